@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class PrefKind { String, Int };
+
+// One stored entry: `text` is meaningful for String, `value` for Int.
+struct PrefEntry {
+    PrefKind kind = PrefKind::String;
+    std::string text;
+    int value = 0;
+
+    friend bool operator==(const PrefEntry&, const PrefEntry&) = default;
+};
+
+// A persistent key-value store holding text and integer entries.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual bool HasKey(std::string_view key) const = 0;
+    // Returns the default when the key is absent or holds an int entry.
+    virtual std::string GetString(std::string_view key,
+                                  std::string_view defaultValue = "") const = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // Returns the default when the key is absent or holds a string entry.
+    virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual std::optional<PrefEntry> Get(std::string_view key) const = 0;
+    // Every key, sorted by byte value.
+    virtual std::vector<std::string> Keys() const = 0;
+};
+
+// Entries keyed by name; lookups take string_view without a copy.
+using PrefMap = std::map<std::string, PrefEntry, std::less<>>;
+
+// Keeps everything in memory; for tests and tools.
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    bool HasKey(std::string_view key) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const override;
+    void SetString(std::string_view key, std::string_view value) override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    void SetInt(std::string_view key, int value) override;
+    void DeleteKey(std::string_view key) override;
+    std::optional<PrefEntry> Get(std::string_view key) const override;
+    std::vector<std::string> Keys() const override;
+
+private:
+    PrefMap _entries;
+};
+
+// A store file that cannot be used; the message names the path and the fault.
+class PreferenceStoreError : public std::runtime_error {
+public:
+    PreferenceStoreError(const std::filesystem::path& file, const std::string& what);
+    const std::filesystem::path& File() const { return _file; }
+
+private:
+    std::filesystem::path _file;
+};
+
+// One SQLite file, table prefs(key TEXT PRIMARY KEY, kind TEXT, value), WAL
+// journal. Every write is its own committed transaction; reads come from a
+// cache filled at open. A file that is not ours is refused, never altered.
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    // Marks files created by this store (PRAGMA application_id): "TALG".
+    static constexpr std::int32_t kApplicationId = 0x54414C47;
+
+    // Creates the file and its parent folders when absent; throws
+    // PreferenceStoreError when the file cannot be opened or is not ours.
+    explicit SqlitePreferenceStore(const std::filesystem::path& file);
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    const std::filesystem::path& File() const { return _file; }
+
+    bool HasKey(std::string_view key) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const override;
+    // Writes throw PreferenceStoreError when the write cannot be committed;
+    // the cache then keeps the previous entry.
+    void SetString(std::string_view key, std::string_view value) override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    void SetInt(std::string_view key, int value) override;
+    void DeleteKey(std::string_view key) override;
+    std::optional<PrefEntry> Get(std::string_view key) const override;
+    std::vector<std::string> Keys() const override;
+
+private:
+    struct Connection;
+
+    void Write(std::string_view key, const PrefEntry& entry);
+
+    std::filesystem::path _file;
+    std::unique_ptr<Connection> _db;
+    PrefMap _cache;
+};
+
+}  // namespace engine
