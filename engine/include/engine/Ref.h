@@ -1,0 +1,88 @@
+#pragma once
+#include <cassert>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace engine {
+
+// Shared by an object and every Ref to it; cleared when the object is
+// destroyed at the end of a frame, so a Ref can tell without dangling.
+struct LifeToken {
+    bool alive = true;
+};
+
+class Object;
+
+// A non-owning reference to a scene object or component. It reads as none
+// once its target has been destroyed and compares equal to nullptr then.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target) {
+        if (target) token_ = static_cast<const Object*>(target)->lifeToken();
+    }
+    Ref(T& target) : Ref(&target) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : ptr_(other.rawPointer()), token_(other.rawToken()) {}
+
+    T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    T* operator->() const {
+        T* target = get();
+        assert(target && "Ref: the referenced object was destroyed or never set");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+    template <class U>
+    friend bool operator==(const Ref& a, const Ref<U>& b) {
+        return a.get() == b.get();
+    }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+    void reset() {
+        ptr_ = nullptr;
+        token_.reset();
+    }
+
+    // For conversions between Ref types; not for game code.
+    T* rawPointer() const { return ptr_; }
+    const std::shared_ptr<LifeToken>& rawToken() const { return token_; }
+
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> token_;
+};
+
+// Base of everything that lives in a scene and can be destroyed.
+class Object {
+public:
+    Object() : token_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { token_->alive = false; }
+
+    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    bool alive() const { return token_->alive; }
+    // Requested for removal at the end of this frame.
+    bool destroyPending() const { return destroyPending_; }
+
+protected:
+    friend class World;
+    void markDead() { token_->alive = false; }
+    bool destroyPending_ = false;
+
+private:
+    std::shared_ptr<LifeToken> token_;
+};
+
+template <class T>
+bool IsAlive(const T* object) {
+    return object && object->alive();
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// Sprite ids and their native sizes in pixels. Drawing looks the pixels up
+// by id; the logic only needs the sizes (an image at its native size).
+class SpriteRegistry {
+public:
+    static SpriteRegistry& Instance();
+    void Register(std::string id, glm::vec2 nativeSize);
+    bool Has(std::string_view id) const;
+    // A sprite nobody registered measures 100 by 100.
+    glm::vec2 NativeSize(std::string_view id) const;
+    void Clear() { sizes_.clear(); }
+
+private:
+    std::unordered_map<std::string, glm::vec2> sizes_;
+};
+
+// RGBA in [0, 1].
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    static Color Hex(unsigned rgb, float alpha = 1) {
+        return {((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f,
+                alpha};
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,286 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class PreferenceStore;
+class Canvas;
+class AnimatedComponent;
+
+class Scene {
+public:
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class World;
+    int buildIndex_ = -1;
+    std::string name_;
+    bool persistent_ = false;
+};
+
+struct AsyncOperationState {
+    int buildIndex = -1;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    float progress = 0;
+};
+
+// A scene load in progress. Awaitable from a sequence; the load happens at
+// the end of a frame once activation is allowed.
+class AsyncOperation {
+public:
+    AsyncOperation() = default;
+    explicit AsyncOperation(std::shared_ptr<AsyncOperationState> state) : state_(std::move(state)) {}
+    bool isDone() const { return state_ && state_->isDone; }
+    float progress() const { return state_ ? state_->progress : 0.f; }
+    bool allowSceneActivation() const { return state_ && state_->allowSceneActivation; }
+    void setAllowSceneActivation(bool allow) { state_->allowSceneActivation = allow; }
+    const std::shared_ptr<AsyncOperationState>& state() const { return state_; }
+
+    bool await_ready() const noexcept { return isDone(); }
+    void await_suspend(Routine::Handle handle) const;
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<AsyncOperationState> state_;
+};
+
+// A factory that builds a fresh object tree from designer data and returns
+// its root component. Instantiate releases the tree into the world.
+template <class T>
+class Template {
+public:
+    using Builder = std::function<T&(World&)>;
+    Template() = default;
+    Template(std::string name, Builder builder)
+        : name_(std::move(name)), builder_(std::make_shared<Builder>(std::move(builder))) {}
+    explicit operator bool() const { return static_cast<bool>(builder_); }
+    friend bool operator==(const Template& a, std::nullptr_t) { return !a.builder_; }
+    const std::string& name() const { return name_; }
+    T& Build(World& world) const { return (*builder_)(world); }
+
+private:
+    std::string name_;
+    std::shared_ptr<Builder> builder_;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+// The runtime: owns every object of the loaded scene and of the persistent
+// set, runs the frame, the sequences and the scene loads. One world is
+// current at a time; the static facades (Time, Input, Random, ...) use it.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+    void MakeCurrent();
+
+    // One frame; see the frame order in the design notes.
+    void Tick(float unscaledDeltaTime);
+
+    // Objects made here are wired by their builder with no hook run; they
+    // join the lifecycle when their tree is released (Release, Instantiate,
+    // or the scene load that built them).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& CreateUIObject(std::string name, Transform* parent = nullptr);
+    // Releases a built tree: Awake and OnEnable for every component of every
+    // active object in build order, Start queued for before the first Update.
+    void Release(GameObject& root);
+
+    template <class T>
+    T& Instantiate(const Template<T>& original, const glm::vec3& position,
+                   const glm::quat& rotation = glm::quat(1, 0, 0, 0), Transform* parent = nullptr) {
+        T& root = original.Build(*this);
+        Transform& transform = root.gameObject().transform();
+        if (parent) transform.SetParent(parent, false);
+        transform.setPosition(position);
+        transform.setRotation(rotation);
+        Release(root.gameObject());
+        return root;
+    }
+    template <class T>
+    T& Instantiate(const Template<T>& original, Transform* parent = nullptr) {
+        T& root = original.Build(*this);
+        if (parent) root.gameObject().transform().SetParent(parent, false);
+        Release(root.gameObject());
+        return root;
+    }
+
+    // Deferred to the end of the frame; until then the object is present.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : objects_) {
+            if (!object->alive() || !object->released()) continue;
+            if (!includeInactive && !object->activeInHierarchy()) continue;
+            if (auto* match = object->GetComponent<T>()) return match;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> result;
+        for (const auto& object : objects_) {
+            if (!object->alive() || !object->released()) continue;
+            if (!includeInactive && !object->activeInHierarchy()) continue;
+            for (T* match : object->GetComponents<T>()) result.push_back(match);
+        }
+        return result;
+    }
+    // Every live object in creation order.
+    std::vector<GameObject*> Objects() const;
+    GameObject* FindObject(std::string_view name) const;
+
+    // Scenes by build index.
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Builds the scene now (the first scene of a run).
+    void LoadScene(int buildIndex);
+    AsyncOperation LoadSceneAsync(int buildIndex);
+    const Scene& activeScene() const { return *activeScene_; }
+
+    // Calls OnApplicationQuit on every behaviour, then destroys what it asked.
+    void Quit();
+
+    // Hooks that throw are logged and the frame goes on, as a game must;
+    // tests may ask for the exception instead.
+    void setRethrowExceptions(bool rethrow) { rethrowExceptions_ = rethrow; }
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RandomSource& random() { return random_; }
+    ApplicationState& application() { return application_; }
+    const ApplicationState& application() const { return application_; }
+
+    PreferenceStore& prefs() const;
+    void setPrefs(PreferenceStore& store) { prefs_ = &store; }
+
+    // Input for the next frame.
+    void QueueKeyDown(Key key) { queuedKeys_.push_back(key); }
+    void QueueTap(glm::vec2 screenPoint) { queuedTaps_.push_back(screenPoint); }
+    bool KeyDownThisFrame(Key key) const;
+    const std::vector<glm::vec2>& tapsThisFrame() const { return taps_; }
+
+    // Registries kept by components themselves.
+    void RegisterCanvas(Canvas* canvas);
+    void UnregisterCanvas(Canvas* canvas);
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    void RegisterAnimated(AnimatedComponent* animated);
+    void UnregisterAnimated(AnimatedComponent* animated);
+
+    // Coroutine scheduler (used by Behaviour and the awaitables).
+    std::shared_ptr<CoroutineState> StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(CoroutineState& state);
+    void StopRoutinesOf(const Behaviour& owner);
+    std::size_t runningRoutineCount() const;
+
+    // Calls a hook, logging (or rethrowing) what it throws.
+    template <class F>
+    void Guard(F&& hook) {
+        try {
+            hook();
+        } catch (const std::exception& error) {
+            HandleHookException(error);
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    GameObject& MakeObject(std::string name, Transform* parent, bool ui);
+    void OnComponentAttached(GameObject& object, Component& component);
+    void ReleaseObjects(std::vector<GameObject*> objects);
+    void WakeComponent(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void RefreshActiveInHierarchy(GameObject& object, bool parentActive,
+                                  std::vector<GameObject*>& changed);
+    void ApplyActivation(const std::vector<GameObject*>& changed);
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunRoutines();
+    void ResumeRoutine(const std::shared_ptr<CoroutineState>& state);
+    void CollectRoutines();
+    friend struct Routine::Awaiter;
+    std::shared_ptr<CoroutineState> StartChildRoutine(CoroutineState& parent, Routine routine);
+    void RunAnimators();
+    void DeliverTaps();
+    void EndOfFrame();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void SweepDead();
+    void PerformSceneLoad(int buildIndex);
+    void HandleHookException(const std::exception& error);
+
+    static World* current_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null when gone
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<std::shared_ptr<CoroutineState>> routines_;
+    std::vector<AnimatedComponent*> animated_;
+    std::vector<Canvas*> canvases_;
+    bool sweepNeeded_ = false;
+
+    std::map<int, std::pair<std::string, SceneBuilder>> sceneBuilders_;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::vector<std::shared_ptr<AsyncOperationState>> pendingLoads_;
+
+    TimeState time_;
+    RandomSource random_;
+    ApplicationState application_;
+    PreferenceStore* prefs_ = nullptr;
+    std::vector<Key> queuedKeys_;
+    std::vector<Key> keysDown_;
+    std::vector<glm::vec2> queuedTaps_;
+    std::vector<glm::vec2> taps_;
+    std::uint64_t nextCreationIndex_ = 1;
+    bool rethrowExceptions_ = false;
+};
+
+// Unity-style free functions on the current world.
+template <class T>
+T& Instantiate(const Template<T>& original, const glm::vec3& position,
+               const glm::quat& rotation = glm::quat(1, 0, 0, 0), Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(GameObject& object) { World::Current().Destroy(object); }
+inline void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+
+class SceneManager {
+public:
+    static AsyncOperation LoadSceneAsync(int buildIndex) {
+        return World::Current().LoadSceneAsync(buildIndex);
+    }
+    static const Scene& GetActiveScene() { return World::Current().activeScene(); }
+};
+
+}  // namespace engine

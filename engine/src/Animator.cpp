@@ -1,0 +1,147 @@
+#include "engine/Animator.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+namespace engine {
+
+const AnimationClip* AnimatorController::Find(std::string_view name) const {
+    for (const auto& clip : clips)
+        if (clip.name == name) return &clip;
+    return nullptr;
+}
+
+void AnimatedComponent::OnEnable() { world().RegisterAnimated(this); }
+void AnimatedComponent::OnDisable() { world().UnregisterAnimated(this); }
+
+void ClipPlayer::Play(const AnimationClip* clip) {
+    clip_ = clip;
+    time_ = 0;
+    fresh_ = true;
+}
+
+float ClipPlayer::normalizedTime() const {
+    if (!clip_ || clip_->length <= 0) return 0;
+    return time_ / clip_->length;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    auto it = bools_.find(name);
+    if (it == bools_.end())
+        bools_.emplace(std::string(name), value);
+    else
+        it->second = value;
+}
+bool Animator::GetBool(std::string_view name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    auto it = ints_.find(name);
+    if (it == ints_.end())
+        ints_.emplace(std::string(name), value);
+    else
+        it->second = value;
+}
+int Animator::GetInteger(std::string_view name) const {
+    auto it = ints_.find(name);
+    return it == ints_.end() ? 0 : it->second;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    auto it = floats_.find(name);
+    if (it == floats_.end())
+        floats_.emplace(std::string(name), value);
+    else
+        it->second = value;
+}
+float Animator::GetFloat(std::string_view name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.f : it->second;
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (!IsTriggerSet(name)) triggers_.emplace_back(name);
+}
+void Animator::ResetTrigger(std::string_view name) { std::erase(triggers_, name); }
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
+}
+
+void Animator::Play(std::string_view clip) {
+    if (!controller) return;
+    if (const AnimationClip* found = controller->Find(clip)) {
+        player_.Play(found);
+        triggered_ = true;
+    }
+}
+
+std::string_view Animator::currentClipName() const {
+    return player_.clip() ? std::string_view(player_.clip()->name) : std::string_view{};
+}
+
+void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
+    if (!controller) return;
+    // A set trigger starts its clip and is consumed.
+    for (const auto& [trigger, clipName] : controller->triggers) {
+        if (!IsTriggerSet(trigger)) continue;
+        ResetTrigger(trigger);
+        if (const AnimationClip* clip = controller->Find(clipName)) {
+            player_.Play(clip);
+            triggered_ = true;
+        }
+        break;
+    }
+    if (!triggered_ || !player_.playing()) {
+        triggered_ = false;
+        const AnimationClip* wanted = controller->Find(controller->defaultClip);
+        for (const auto& [parameter, clipName] : controller->boolClips)
+            if (GetBool(parameter)) {
+                wanted = controller->Find(clipName);
+                break;
+            }
+        if (wanted != player_.clip()) {
+            if (wanted)
+                player_.Play(wanted);
+            else
+                player_.Stop();
+        }
+    }
+    float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
+    Ref<Animator> self(this);
+    bool ended = player_.Advance(step, [&](const AnimationEvent& event) { Dispatch(event.function); });
+    if (ended && self) triggered_ = false;
+}
+
+void Animator::Dispatch(const std::string& function) {
+    auto& components = gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* component = components[i].get();
+        world().Guard([&] { component->OnAnimationEvent(function); });
+    }
+}
+
+bool Animation::Play(std::string_view clip) {
+    for (const auto& candidate : clips)
+        if (candidate.name == clip) {
+            player_.Play(&candidate);
+            return true;
+        }
+    return false;
+}
+
+void Animation::Start() {
+    if (playAutomatically && !clips.empty() && !player_.playing()) player_.Play(&clips.front());
+}
+
+void Animation::Advance(float deltaTime, float unscaledDeltaTime) {
+    float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
+    player_.Advance(step, [&](const AnimationEvent& event) {
+        auto& components = gameObject().components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            Component* component = components[i].get();
+            world().Guard([&] { component->OnAnimationEvent(event.function); });
+        }
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,669 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Animator.h"
+#include "engine/Debug.h"
+#include "engine/Prefs.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+World* World::current_ = nullptr;
+
+World::World() {
+    activeScene_ = std::make_unique<Scene>();
+    persistentScene_ = std::make_unique<Scene>();
+    persistentScene_->name_ = "DontDestroyOnLoad";
+    persistentScene_->persistent_ = true;
+    MakeCurrent();
+}
+
+World::~World() {
+    // Frames of suspended sequences hold no objects, but their locals may
+    // hold Refs; destroy them before the objects go.
+    for (auto& state : routines_)
+        if (state->handle) state->handle.destroy();
+    routines_.clear();
+    objects_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+World& World::Current() {
+    if (!current_) throw std::logic_error("World::Current: no world exists; create one first");
+    return *current_;
+}
+bool World::HasCurrent() { return current_ != nullptr; }
+void World::MakeCurrent() { current_ = this; }
+
+PreferenceStore& World::prefs() const {
+    if (!prefs_) throw std::logic_error("World::prefs: no preference store was set");
+    return *prefs_;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::MakeObject(std::string name, Transform* parent, bool ui) {
+    auto* object = new GameObject(*this, std::move(name), nextCreationIndex_++);
+    objects_.emplace_back(object);
+    object->scene_ = activeScene_.get();
+    if (ui)
+        object->AttachComponent(std::make_unique<RectTransform>());
+    else
+        object->AttachComponent(std::make_unique<Transform>());
+    object->transform_ = static_cast<Transform*>(object->components_.front().get());
+    if (parent) object->transform_->SetParent(parent, false);
+    return *object;
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    return MakeObject(std::move(name), parent, false);
+}
+GameObject& World::CreateUIObject(std::string name, Transform* parent) {
+    return MakeObject(std::move(name), parent, true);
+}
+
+std::vector<GameObject*> World::Objects() const {
+    std::vector<GameObject*> result;
+    result.reserve(objects_.size());
+    for (const auto& object : objects_)
+        if (object->alive()) result.push_back(object.get());
+    return result;
+}
+
+GameObject* World::FindObject(std::string_view name) const {
+    for (const auto& object : objects_)
+        if (object->alive() && object->released() && object->activeInHierarchy() &&
+            object->name() == name)
+            return object.get();
+    return nullptr;
+}
+
+void World::OnComponentAttached(GameObject& object, Component& component) {
+    component.creationIndex_ = nextCreationIndex_++;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        behaviour->updateSlot_ = behaviours_.size();
+        behaviours_.push_back(behaviour);
+    }
+    // A component added to a live object joins the lifecycle at once.
+    if (object.released_ && object.activeInHierarchy_) WakeComponent(component);
+}
+
+void World::WakeComponent(Component& component) {
+    if (!component.alive()) return;
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        Guard([&] { component.Awake(); });
+        if (!component.gameObject().activeInHierarchy_ || !component.alive()) return;
+    }
+    if (component.enabled_ && !component.enabledCalled_) {
+        component.enabledCalled_ = true;
+        Guard([&] { component.OnEnable(); });
+    }
+    if (!component.started_) pendingStarts_.emplace_back(&component);
+}
+
+void World::EnableComponent(Component& component) { WakeComponent(component); }
+
+void World::DisableComponent(Component& component) {
+    if (component.enabledCalled_) {
+        component.enabledCalled_ = false;
+        Guard([&] { component.OnDisable(); });
+    }
+}
+
+void World::Release(GameObject& root) {
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        Transform* at = stack.back();
+        stack.pop_back();
+        tree.push_back(&at->gameObject());
+        for (Transform* child : at->children()) stack.push_back(child);
+    }
+    ReleaseObjects(std::move(tree));
+}
+
+void World::ReleaseObjects(std::vector<GameObject*> objects) {
+    std::erase_if(objects, [](GameObject* object) { return object->released_; });
+    std::sort(objects.begin(), objects.end(), [](const GameObject* a, const GameObject* b) {
+        return a->creationIndex_ < b->creationIndex_;
+    });
+    // The whole tree is released first, so hooks see a complete tree.
+    for (GameObject* object : objects) object->released_ = true;
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (const auto& ref : refs) {
+        GameObject* object = ref.get();
+        if (!object || !object->activeInHierarchy_) continue;
+        // Hooks may add components; walk by index.
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            WakeComponent(*object->components_[i]);
+            if (!object->alive() || !object->activeInHierarchy_) break;
+        }
+    }
+}
+
+void World::RefreshActiveInHierarchy(GameObject& object, bool parentActive,
+                                     std::vector<GameObject*>& changed) {
+    bool active = parentActive && object.activeSelf_;
+    if (active != object.activeInHierarchy_) {
+        object.activeInHierarchy_ = active;
+        changed.push_back(&object);
+    }
+    for (Transform* child : object.transform().children())
+        RefreshActiveInHierarchy(child->gameObject(), active, changed);
+}
+
+void World::ApplyActivation(const std::vector<GameObject*>& changed) {
+    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    for (const auto& ref : refs) {
+        GameObject* object = ref.get();
+        if (!object || !object->released_) continue;
+        if (object->activeInHierarchy_) {
+            for (std::size_t i = 0; i < object->components_.size(); ++i) {
+                if (!object->activeInHierarchy_) break;
+                WakeComponent(*object->components_[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < object->components_.size(); ++i) {
+                Component& component = *object->components_[i];
+                DisableComponent(component);
+                if (auto* behaviour = dynamic_cast<Behaviour*>(&component))
+                    StopRoutinesOf(*behaviour);
+            }
+        }
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_;
+    std::vector<GameObject*> changed;
+    world_->RefreshActiveInHierarchy(*this, parentActive, changed);
+    world_->ApplyActivation(changed);
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_->released() || !gameObject_->activeInHierarchy()) return;
+    if (enabled)
+        world().EnableComponent(*this);
+    else
+        world().DisableComponent(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->released() && gameObject_->activeInHierarchy();
+}
+
+World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+GameObject::GameObject(World& world, std::string name, std::uint64_t creationIndex)
+    : world_(&world), name_(std::move(name)), creationIndex_(creationIndex) {}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& attached = *component;
+    attached.gameObject_ = this;
+    components_.push_back(std::move(component));
+    world_->OnComponentAttached(*this, attached);
+}
+
+// ---------------------------------------------------------------- destroy
+
+void World::Destroy(GameObject& object) {
+    if (!object.alive() || object.destroyPending_) return;
+    object.destroyPending_ = true;
+    destroyQueue_.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (!component.alive() || component.destroyPending_) return;
+    if (&component == &component.gameObject().transform())
+        throw std::logic_error("Destroy: a transform cannot be removed from its object; destroy the object");
+    component.destroyPending_ = true;
+    componentDestroyQueue_.emplace_back(&component);
+}
+
+void World::DestroyNow(GameObject& root) {
+    if (!root.alive()) return;
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        Transform* at = stack.back();
+        stack.pop_back();
+        tree.push_back(&at->gameObject());
+        const auto& children = at->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* object : tree) {
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            Component& component = *object->components_[i];
+            DisableComponent(component);
+            if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) StopRoutinesOf(*behaviour);
+        }
+    }
+    for (GameObject* object : tree) {
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            Component& component = *object->components_[i];
+            if (component.awoken_) Guard([&] { component.OnDestroy(); });
+        }
+    }
+    if (Transform* parent = root.transform().parent()) {
+        std::erase(parent->children_, &root.transform());
+        parent->markChanged();
+        root.transform().parent_ = nullptr;
+    }
+    for (GameObject* object : tree) {
+        for (auto& component : object->components_) {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
+                behaviours_[behaviour->updateSlot_] = nullptr;
+            component->markDead();
+        }
+        object->markDead();
+    }
+    sweepNeeded_ = true;
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (!component.alive()) return;
+    DisableComponent(component);
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour) StopRoutinesOf(*behaviour);
+    if (component.awoken_) Guard([&] { component.OnDestroy(); });
+    if (behaviour) behaviours_[behaviour->updateSlot_] = nullptr;
+    component.markDead();
+    auto& list = component.gameObject().components_;
+    std::erase_if(list, [&](const auto& owned) { return owned.get() == &component; });
+    sweepNeeded_ = true;
+}
+
+void World::SweepDead() {
+    if (!sweepNeeded_) return;
+    sweepNeeded_ = false;
+    std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
+    std::erase_if(pendingStarts_, [](const Ref<Component>& ref) { return ref == nullptr; });
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    Transform* root = &object.transform();
+    while (root->parent()) root = root->parent();
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* at = stack.back();
+        stack.pop_back();
+        at->gameObject().scene_ = persistentScene_.get();
+        for (Transform* child : at->children()) stack.push_back(child);
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Tick(float unscaledDeltaTime) {
+    MakeCurrent();
+    // 1. time
+    time_.unscaledDeltaTime = unscaledDeltaTime;
+    time_.deltaTime = unscaledDeltaTime * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDeltaTime;
+    ++time_.frameCount;
+    // 2. input
+    keysDown_ = std::move(queuedKeys_);
+    queuedKeys_.clear();
+    taps_ = std::move(queuedTaps_);
+    queuedTaps_.clear();
+    // 3. starts
+    RunPendingStarts();
+    // 4. taps into the UI
+    DeliverTaps();
+    // 5. updates
+    RunUpdates();
+    // 6. contacts: added with the physics world
+    // 7. sequences
+    RunRoutines();
+    // 8. animators
+    RunAnimators();
+    // 9. destroys, then a pending scene load
+    EndOfFrame();
+}
+
+bool World::KeyDownThisFrame(Key key) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+void World::RunPendingStarts() {
+    std::vector<Ref<Component>> waiting;
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (const auto& ref : batch) {
+            Component* component = ref.get();
+            if (!component || component->started_) continue;
+            if (!component->isActiveAndEnabled()) {
+                waiting.push_back(ref);
+                continue;
+            }
+            component->started_ = true;
+            Guard([&] { component->Start(); });
+        }
+    }
+    pendingStarts_ = std::move(waiting);
+}
+
+void World::RunUpdates() {
+    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
+        Guard([&] { behaviour->Update(); });
+    }
+}
+
+void World::DeliverTaps() {
+    for (const glm::vec2& tap : taps_) ui::DeliverTap(*this, tap);
+}
+
+void World::RegisterAnimated(AnimatedComponent* animated) { animated_.push_back(animated); }
+void World::UnregisterAnimated(AnimatedComponent* animated) {
+    auto it = std::find(animated_.begin(), animated_.end(), animated);
+    if (it != animated_.end()) *it = nullptr;
+}
+
+void World::RunAnimators() {
+    for (std::size_t i = 0, n = animated_.size(); i < n; ++i) {
+        AnimatedComponent* animated = animated_[i];
+        if (!animated || !animated->isActiveAndEnabled()) continue;
+        Guard([&] { animated->Advance(time_.deltaTime, time_.unscaledDeltaTime); });
+    }
+    std::erase(animated_, nullptr);
+}
+
+void World::RegisterCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
+void World::UnregisterCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
+void World::EndOfFrame() {
+    // Destroy hooks may ask for more destruction; run until nothing is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (const auto& ref : components)
+            if (Component* component = ref.get()) DestroyComponentNow(*component);
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const auto& ref : objects)
+            if (GameObject* object = ref.get()) DestroyNow(*object);
+    }
+    CollectRoutines();
+    SweepDead();
+    if (!pendingLoads_.empty()) {
+        auto load = pendingLoads_.front();
+        if (load->allowSceneActivation) {
+            pendingLoads_.erase(pendingLoads_.begin());
+            PerformSceneLoad(load->buildIndex);
+            load->progress = 1;
+            load->isDone = true;
+        } else {
+            load->progress = 0.9f;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    sceneBuilders_[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+void World::LoadScene(int buildIndex) { PerformSceneLoad(buildIndex); }
+
+AsyncOperation World::LoadSceneAsync(int buildIndex) {
+    if (!sceneBuilders_.count(buildIndex))
+        throw std::out_of_range("LoadSceneAsync: no scene with build index " +
+                                std::to_string(buildIndex));
+    auto state = std::make_shared<AsyncOperationState>();
+    state->buildIndex = buildIndex;
+    pendingLoads_.push_back(state);
+    return AsyncOperation(state);
+}
+
+void World::PerformSceneLoad(int buildIndex) {
+    auto found = sceneBuilders_.find(buildIndex);
+    if (found == sceneBuilders_.end())
+        throw std::out_of_range("LoadScene: no scene with build index " + std::to_string(buildIndex));
+    // Unload: every root of the old scene goes, with its tree.
+    Scene* old = activeScene_.get();
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& object : objects_)
+        if (object->alive() && object->scene_ == old && !object->transform().parent())
+            roots.emplace_back(object.get());
+    for (const auto& root : roots)
+        if (GameObject* object = root.get()) DestroyNow(*object);
+    while (!destroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const auto& ref : objects)
+            if (GameObject* object = ref.get()) DestroyNow(*object);
+    }
+    CollectRoutines();
+    SweepDead();
+
+    auto scene = std::make_unique<Scene>();
+    scene->buildIndex_ = buildIndex;
+    scene->name_ = found->second.first;
+    activeScene_ = std::move(scene);
+    std::size_t firstNew = objects_.size();
+    found->second.second(*this);
+    std::vector<GameObject*> built;
+    for (std::size_t i = firstNew; i < objects_.size(); ++i)
+        if (!objects_[i]->released_) built.push_back(objects_[i].get());
+    ReleaseObjects(std::move(built));
+}
+
+void World::Quit() {
+    application_.quitRequested = true;
+    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* behaviour = behaviours_[i];
+        if (!behaviour || !behaviour->awoken_ || !behaviour->isActiveAndEnabled()) continue;
+        Guard([&] { behaviour->OnApplicationQuit(); });
+    }
+    EndOfFrame();
+}
+
+void World::HandleHookException(const std::exception& error) {
+    if (rethrowExceptions_) throw;
+    Debug::LogError(std::string("Exception: ") + error.what());
+}
+
+// ---------------------------------------------------------------- sequences
+
+std::shared_ptr<CoroutineState> World::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine) return nullptr;
+    if (!owner.gameObject().activeInHierarchy()) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" +
+                        owner.gameObject().name() + "' is inactive");
+        return nullptr;
+    }
+    auto state = std::make_shared<CoroutineState>();
+    state->handle = routine.release();
+    state->handle.promise().state = state.get();
+    state->owner = &owner;
+    state->ownerToken = owner.lifeToken();
+    ++owner.routineCount_;
+    routines_.push_back(state);
+    ResumeRoutine(state);
+    return state;
+}
+
+std::shared_ptr<CoroutineState> World::StartChildRoutine(CoroutineState& parent, Routine routine) {
+    auto state = std::make_shared<CoroutineState>();
+    state->handle = routine.release();
+    state->handle.promise().state = state.get();
+    state->owner = parent.owner;
+    state->ownerToken = parent.ownerToken;
+    state->parent = parent.weak_from_this();
+    if (state->ownerToken->alive) ++state->owner->routineCount_;
+    routines_.push_back(state);
+    ResumeRoutine(state);
+    return state;
+}
+
+void World::ResumeRoutine(const std::shared_ptr<CoroutineState>& state) {
+    if (state->done || state->stopped) return;
+    state->wait = {};
+    state->running = true;
+    state->handle.resume();
+    state->running = false;
+    auto& promise = state->handle.promise();
+    if (promise.exception) {
+        auto exception = promise.exception;
+        promise.exception = nullptr;
+        StopRoutine(*state);
+        try {
+            std::rethrow_exception(exception);
+        } catch (const std::exception& error) {
+            HandleHookException(error);
+        }
+        return;
+    }
+    if (state->handle.done()) {
+        state->done = true;
+        if (state->ownerToken->alive) --state->owner->routineCount_;
+        // The awaiting sequence goes on in the frame its child ended.
+        if (auto parent = state->parent.lock()) {
+            if (!parent->stopped && !parent->done && parent->child == state) {
+                parent->child = nullptr;
+                ResumeRoutine(parent);
+            }
+        }
+    }
+}
+
+void World::StopRoutine(CoroutineState& state) {
+    if (state.done || state.stopped) return;
+    state.stopped = true;
+    if (state.ownerToken->alive) --state.owner->routineCount_;
+    if (state.child) StopRoutine(*state.child);
+}
+
+void World::StopRoutinesOf(const Behaviour& owner) {
+    if (owner.routineCount_ <= 0) return;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        auto& state = routines_[i];
+        if (state->owner == &owner && !state->done && !state->stopped) StopRoutine(*state);
+    }
+}
+
+std::size_t World::runningRoutineCount() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) {
+        return !s->done && !s->stopped;
+    }));
+}
+
+void World::RunRoutines() {
+    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
+        std::shared_ptr<CoroutineState> state = routines_[i];
+        if (state->done || state->stopped || state->running) continue;
+        const RoutineWait& wait = state->wait;
+        bool ready = false;
+        switch (wait.kind) {
+            case RoutineWait::Kind::None:
+            case RoutineWait::Kind::NextFrame:
+                ready = time_.frameCount > wait.afterFrame;
+                break;
+            case RoutineWait::Kind::Seconds:
+                ready = time_.frameCount > wait.afterFrame && time_.time + 1e-6 >= wait.until;
+                break;
+            case RoutineWait::Kind::SecondsRealtime:
+                ready = time_.frameCount > wait.afterFrame &&
+                        time_.unscaledTime + 1e-6 >= wait.until;
+                break;
+            case RoutineWait::Kind::Child:
+                ready = false;
+                break;
+            case RoutineWait::Kind::Operation:
+                ready = time_.frameCount > wait.afterFrame && wait.operation &&
+                        wait.operation->isDone;
+                break;
+        }
+        if (ready) ResumeRoutine(state);
+    }
+    CollectRoutines();
+}
+
+void World::CollectRoutines() {
+    std::erase_if(routines_, [](const std::shared_ptr<CoroutineState>& state) {
+        if (state->running || !(state->done || state->stopped)) return false;
+        if (state->handle) {
+            state->handle.destroy();
+            state->handle = {};
+        }
+        return true;
+    });
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+    return Coroutine(world().StartRoutine(*this, std::move(routine)));
+}
+void Behaviour::StopCoroutine(const Coroutine& coroutine) {
+    if (coroutine.state() && coroutine.state()->owner == this) world().StopRoutine(*coroutine.state());
+}
+void Behaviour::StopAllCoroutines() { world().StopRoutinesOf(*this); }
+
+bool Coroutine::running() const { return state_ && !state_->done && !state_->stopped; }
+
+namespace {
+CoroutineState& StateOf(Routine::Handle handle) {
+    CoroutineState* state = handle.promise().state;
+    if (!state) throw std::logic_error("a Routine can only wait when started with StartCoroutine");
+    return *state;
+}
+}  // namespace
+
+void NextFrame::await_suspend(Routine::Handle handle) const {
+    auto& wait = StateOf(handle).wait;
+    wait.kind = RoutineWait::Kind::NextFrame;
+    wait.afterFrame = World::Current().time().frameCount;
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle handle) const {
+    auto& wait = StateOf(handle).wait;
+    const auto& time = World::Current().time();
+    wait.kind = RoutineWait::Kind::Seconds;
+    wait.afterFrame = time.frameCount;
+    wait.until = time.time + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
+    auto& wait = StateOf(handle).wait;
+    const auto& time = World::Current().time();
+    wait.kind = RoutineWait::Kind::SecondsRealtime;
+    wait.afterFrame = time.frameCount;
+    wait.until = time.unscaledTime + seconds;
+}
+
+void AsyncOperation::await_suspend(Routine::Handle handle) const {
+    auto& wait = StateOf(handle).wait;
+    wait.kind = RoutineWait::Kind::Operation;
+    wait.afterFrame = World::Current().time().frameCount;
+    wait.operation = state_;
+}
+
+bool Routine::Awaiter::await_suspend(Handle parent) {
+    CoroutineState& parentState = StateOf(parent);
+    childState = World::Current().StartChildRoutine(parentState, std::move(child));
+    if (childState->done) return false;
+    if (childState->stopped) {
+        // The child failed at once; the caller ends with it.
+        World::Current().StopRoutine(parentState);
+        return true;
+    }
+    parentState.wait.kind = RoutineWait::Kind::Child;
+    parentState.child = childState;
+    return true;
+}
+
+}  // namespace engine
