@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Settings;
+using platform::SettingsError;
+using platform_test::TempDir;
+using platform_test::WriteText;
+
+platform::Environment FakeEnv(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(Settings, EnvironmentWinsOverTheFile) {
+    TempDir dir;
+    fs::path file = dir.Path() / "settings.json";
+    WriteText(file, R"({
+        "attribution": {"dev_key": "file-key", "app_id": "file-id"},
+        "ads.sdk_key": "file-sdk",
+        "store": {"coins_price": 199, "sandbox": true}
+    })");
+    Settings settings(file, FakeEnv({{"TALGROVE_ATTRIBUTION_DEV_KEY", "env-key"},
+                                     {"TALGROVE_ADS_SDK_KEY", ""},
+                                     {"TALGROVE_STORE_REGION", "eu"}}));
+    EXPECT_EQ(settings.Get("attribution.dev_key"), "env-key");
+    EXPECT_EQ(settings.Get("attribution.app_id"), "file-id");
+    EXPECT_EQ(settings.Get("ads.sdk_key"), "file-sdk") << "an empty variable counts as unset";
+    EXPECT_EQ(settings.Get("store.region"), "eu") << "the environment alone is enough";
+    EXPECT_EQ(settings.Get("store.coins_price"), "199");
+    EXPECT_EQ(settings.Get("store.sandbox"), "true");
+    EXPECT_EQ(settings.Get("store"), std::nullopt) << "an object is not a value";
+    EXPECT_EQ(settings.Get("absent.key"), std::nullopt);
+}
+
+TEST(Settings, MissingFileMeansOnlyTheEnvironment) {
+    TempDir dir;
+    Settings settings(dir.Path() / "none.json",
+                      FakeEnv({{"TALGROVE_ATTRIBUTION_APP_ID", "env-id"}}));
+    EXPECT_EQ(settings.Get("attribution.app_id"), "env-id");
+    EXPECT_EQ(settings.Get("attribution.dev_key"), std::nullopt);
+}
+
+TEST(Settings, BadFileNamesThePathAndNeverTheValue) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated", R"({"attribution": {"dev_key": "Secret-9x7)", "not valid JSON (line 1"},
+        {"second line", "{\n  \"attribution.dev_key\": Secret-9x7\n}", "line 2"},
+        {"array root", R"(["Secret-9x7"])", "must hold a JSON object"},
+        {"array value", R"({"ads": {"sdk_key": ["Secret-9x7"]}})", "\"ads.sdk_key\" must be"},
+        {"null value", R"({"ads.sdk_key": null, "x": "Secret-9x7"})", "\"ads.sdk_key\" must be"},
+        {"given twice", R"({"ads.sdk_key": "Secret-9x7", "ads": {"sdk_key": "Secret-9x7"}})",
+         "given twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path file = dir.Path() / "settings.json";
+        WriteText(file, c.text);
+        try {
+            Settings settings(file, FakeEnv({}));
+            ADD_FAILURE() << "accepted a bad file";
+        } catch (const SettingsError& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+            EXPECT_EQ(message.find("Secret"), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(Settings, KeysMapToEnvironmentNames) {
+    EXPECT_EQ(Settings::EnvName("attribution.dev_key"), "TALGROVE_ATTRIBUTION_DEV_KEY");
+    EXPECT_EQ(Settings::EnvName("attribution.app_id"), "TALGROVE_ATTRIBUTION_APP_ID");
+    EXPECT_EQ(Settings::EnvName("ads.sdk_key"), "TALGROVE_ADS_SDK_KEY");
+    EXPECT_EQ(Settings::EnvName("store.products.coins-100"), "TALGROVE_STORE_PRODUCTS_COINS_100");
+}
+
+TEST(Settings, DefaultFileFollowsXdgConfigHome) {
+    TempDir dir;
+    WriteText(dir.Path() / "talgrove" / "settings.json", R"({"ads": {"sdk_key": "k"}})");
+    Settings settings(FakeEnv({{"XDG_CONFIG_HOME", dir.Path().string()}}));
+    EXPECT_EQ(settings.File(), dir.Path() / "talgrove" / "settings.json");
+    EXPECT_EQ(settings.Get("ads.sdk_key"), "k");
+}
+
+TEST(Paths, XdgFoldersOrHomeFallbacks) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* dataDir;
+        const char* settingsFile;
+    };
+    const Case cases[] = {
+        {{{"HOME", "/home/p"}}, "/home/p/.local/share/talgrove",
+         "/home/p/.config/talgrove/settings.json"},
+        {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}, {"XDG_CONFIG_HOME", "/conf"}},
+         "/data/talgrove", "/conf/talgrove/settings.json"},
+        {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "rel"}, {"XDG_CONFIG_HOME", ""}},
+         "/home/p/.local/share/talgrove", "/home/p/.config/talgrove/settings.json"},
+    };
+    for (const Case& c : cases) {
+        auto env = FakeEnv(c.env);
+        EXPECT_EQ(platform::DefaultDataDir(env), fs::path(c.dataDir));
+        EXPECT_EQ(Settings::DefaultFile(env), fs::path(c.settingsFile));
+    }
+}
+
+}  // namespace

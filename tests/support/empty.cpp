@@ -1,1 +1,0 @@
-// keeps test_support non-empty
