@@ -25,13 +25,15 @@ std::vector<std::string> Lines(const fs::path& file) {
     std::vector<std::string> lines;
     std::istringstream in(ReadText(file));
     for (std::string line; std::getline(in, line);) {
-        EXPECT_NO_THROW((void)nlohmann::ordered_json::parse(line)) << line;
+        EXPECT_TRUE(nlohmann::ordered_json::accept(line)) << line;
         lines.push_back(line);
     }
     return lines;
 }
 
-fs::path FileOf(const TempDir& dir, const char* name) { return dir.Path() / "analytics" / name; }
+fs::path FileOf(const TempDir& dir, const char* name) {
+    return dir.Path() / "analytics" / name;
+}
 
 const AnalyticsFields kVictory = {{"event_time", std::string("01.02.2024 10:00:00")},
                                   {"version", std::string("0.1.0")},
@@ -54,35 +56,38 @@ TEST(LocalAnalytics, EachServiceWritesItsOwnFileInCallOrder) {
     services.design->Initialize();
     services.design->DesignEvent("rv_start_CoinsX2");
     services.design->AdEvent(AdAction::Show, AdKind::RewardedVideo, "", "CoinsX2");
-    services.attribution->SendEvent("rv_start", TextFields{{"event_time", "01.02.2024 10:00:00"},
-                                                           {"Level", "1"}});
-    services.appEvents->LogEvent("Victory", {{"event_time", std::string("01.02.2024 10:00:00")},
-                                             {"Level", 2},
-                                             {"ratio", 0.5}});
+    services.attribution->SendEvent(
+        "rv_start", TextFields{{"event_time", "01.02.2024 10:00:00"}, {"Level", "1"}});
+    services.appEvents->LogEvent(
+        "Victory",
+        {{"event_time", std::string("01.02.2024 10:00:00")}, {"Level", 2}, {"ratio", 0.5}});
     services.appEvents->LogEvent("ad_watched");
     services.design->DesignEvent("Victory", kVictory, false);
     services.design->AdEvent(AdAction::RewardReceived, AdKind::Interstitial, "", "Lose");
 
-    EXPECT_EQ(Lines(FileOf(dir, "design.jsonl")),
-              (std::vector<std::string>{
-                  R"({"op":"initialize"})",
-                  R"({"op":"design_event","name":"rv_start_CoinsX2"})",
-                  R"({"op":"ad_event","action":"Show","kind":"RewardedVideo","network":"","placement":"CoinsX2"})",
-                  R"({"op":"design_event","name":"Victory","fields":{"event_time":"01.02.2024 10:00:00","version":"0.1.0","Level":2,"LevelsCompletedAmount":1},"merge_fields":false})",
-                  R"({"op":"ad_event","action":"RewardReceived","kind":"Interstitial","network":"","placement":"Lose"})",
-              }));
-    EXPECT_EQ(Lines(FileOf(dir, "app_events.jsonl")),
-              (std::vector<std::string>{
-                  R"({"op":"check_dependencies","status":"Available"})",
-                  R"({"op":"default_app"})",
-                  R"({"op":"log_event","name":"Victory","params":{"event_time":"01.02.2024 10:00:00","Level":2,"ratio":0.5}})",
-                  R"({"op":"log_event","name":"ad_watched"})",
-              }));
-    EXPECT_EQ(Lines(FileOf(dir, "attribution.jsonl")),
-              (std::vector<std::string>{
-                  R"({"op":"start"})",
-                  R"({"op":"send_event","name":"rv_start","values":{"event_time":"01.02.2024 10:00:00","Level":"1"}})",
-              }));
+    EXPECT_EQ(
+        Lines(FileOf(dir, "design.jsonl")),
+        (std::vector<std::string>{
+            R"({"op":"initialize"})",
+            R"({"op":"design_event","name":"rv_start_CoinsX2"})",
+            R"({"op":"ad_event","action":"Show","kind":"RewardedVideo","network":"","placement":"CoinsX2"})",
+            R"({"op":"design_event","name":"Victory","fields":{"event_time":"01.02.2024 10:00:00","version":"0.1.0","Level":2,"LevelsCompletedAmount":1},"merge_fields":false})",
+            R"({"op":"ad_event","action":"RewardReceived","kind":"Interstitial","network":"","placement":"Lose"})",
+        }));
+    EXPECT_EQ(
+        Lines(FileOf(dir, "app_events.jsonl")),
+        (std::vector<std::string>{
+            R"({"op":"check_dependencies","status":"Available"})",
+            R"({"op":"default_app"})",
+            R"({"op":"log_event","name":"Victory","params":{"event_time":"01.02.2024 10:00:00","Level":2,"ratio":0.5}})",
+            R"({"op":"log_event","name":"ad_watched"})",
+        }));
+    EXPECT_EQ(
+        Lines(FileOf(dir, "attribution.jsonl")),
+        (std::vector<std::string>{
+            R"({"op":"start"})",
+            R"({"op":"send_event","name":"rv_start","values":{"event_time":"01.02.2024 10:00:00","Level":"1"}})",
+        }));
     EXPECT_EQ(Lines(FileOf(dir, "social.jsonl")),
               (std::vector<std::string>{R"({"op":"is_initialized","result":false})",
                                         R"({"op":"initialize"})",
@@ -102,13 +107,14 @@ TEST(LocalAnalytics, MetricsReachTheFileOnlyOnFlush) {
     metrics.SendEventsBuffer();
     metrics.SendEventsBuffer();  // nothing buffered: only the flush line
     metrics.ReportEvent("Defeat");
-    EXPECT_EQ(Lines(file),
-              (std::vector<std::string>{
-                  R"({"op":"report_event","name":"Victory","params":{"event_time":"01.02.2024 10:00:00","version":"0.1.0","Level":2,"LevelsCompletedAmount":1}})",
-                  R"({"op":"report_event","name":"rv_start"})",
-                  R"({"op":"send_events_buffer","count":2})",
-                  R"({"op":"send_events_buffer","count":0})",
-              }));
+    EXPECT_EQ(
+        Lines(file),
+        (std::vector<std::string>{
+            R"({"op":"report_event","name":"Victory","params":{"event_time":"01.02.2024 10:00:00","version":"0.1.0","Level":2,"LevelsCompletedAmount":1}})",
+            R"({"op":"report_event","name":"rv_start"})",
+            R"({"op":"send_events_buffer","count":2})",
+            R"({"op":"send_events_buffer","count":0})",
+        }));
 }
 
 TEST(LocalAnalytics, AttributionNeverWritesTheKeyOrAppId) {

@@ -26,9 +26,9 @@ TEST(Haptics, RecordingKeepsKindsInOrder) {
     service.PlayImpact(HapticKind::MediumImpact);
     service.PlayImpact(HapticKind::LightImpact);
     service.PlayImpact(HapticKind::HeavyImpact);
-    EXPECT_EQ(haptics.Played(), (std::vector<HapticKind>{HapticKind::MediumImpact,
-                                                         HapticKind::LightImpact,
-                                                         HapticKind::HeavyImpact}));
+    EXPECT_EQ(haptics.Played(),
+              (std::vector<HapticKind>{HapticKind::MediumImpact, HapticKind::LightImpact,
+                                       HapticKind::HeavyImpact}));
     haptics.Clear();
     EXPECT_TRUE(haptics.Played().empty());
 }

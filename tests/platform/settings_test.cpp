@@ -106,12 +106,15 @@ TEST(Paths, XdgFoldersOrHomeFallbacks) {
         const char* settingsFile;
     };
     const Case cases[] = {
-        {{{"HOME", "/home/p"}}, "/home/p/.local/share/talgrove",
+        {{{"HOME", "/home/p"}},
+         "/home/p/.local/share/talgrove",
          "/home/p/.config/talgrove/settings.json"},
         {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}, {"XDG_CONFIG_HOME", "/conf"}},
-         "/data/talgrove", "/conf/talgrove/settings.json"},
+         "/data/talgrove",
+         "/conf/talgrove/settings.json"},
         {{{"HOME", "/home/p"}, {"XDG_DATA_HOME", "rel"}, {"XDG_CONFIG_HOME", ""}},
-         "/home/p/.local/share/talgrove", "/home/p/.config/talgrove/settings.json"},
+         "/home/p/.local/share/talgrove",
+         "/home/p/.config/talgrove/settings.json"},
     };
     for (const Case& c : cases) {
         auto env = FakeEnv(c.env);

@@ -1,0 +1,110 @@
+#include "platform/Settings.h"
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/Paths.h"
+
+namespace platform {
+
+SettingsError::SettingsError(const std::filesystem::path& file, const std::string& what)
+    : std::runtime_error("settings file " + file.string() + ": " + what), _file(file) {}
+
+std::filesystem::path Settings::DefaultFile(const Environment& env) {
+    std::filesystem::path base;
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
+        base = *xdg;
+    else
+        base = HomeDir(env) / ".config";
+    return base / "talgrove" / "settings.json";
+}
+
+std::string Settings::EnvName(std::string_view key) {
+    std::string name = "TALGROVE_";
+    for (char c : key) {
+        auto u = static_cast<unsigned char>(c);
+        name += std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_';
+    }
+    return name;
+}
+
+Settings::Settings(Environment env) : Settings(DefaultFile(env), env) {}
+
+Settings::Settings(std::filesystem::path file, Environment env)
+    : _file(std::move(file)), _env(std::move(env)) {
+    Load();
+}
+
+std::optional<std::string> Settings::Get(std::string_view key) const {
+    if (auto value = _env(EnvName(key)); value && !value->empty()) return value;
+    if (auto it = _fileValues.find(key); it != _fileValues.end()) return it->second;
+    return std::nullopt;
+}
+
+namespace {
+
+// Line and column of a byte offset; parse messages would quote file text,
+// which may be a secret.
+std::string Position(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+void Settings::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(_file, ec)) {
+        if (ec) throw SettingsError(_file, "cannot be checked: " + ec.message());
+        return;
+    }
+    if (std::filesystem::is_directory(_file, ec)) throw SettingsError(_file, "is a folder");
+    std::ifstream in(_file, std::ios::binary);
+    if (!in) throw SettingsError(_file, "cannot be read");
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw SettingsError(_file, "cannot be read");
+
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw SettingsError(_file, "is not valid JSON (" + Position(text, e.byte) + ")");
+    }
+    if (!root.is_object()) throw SettingsError(_file, "must hold a JSON object");
+
+    std::function<void(const nlohmann::json&, const std::string&)> flatten =
+        [&](const nlohmann::json& object, const std::string& prefix) {
+            for (const auto& [name, value] : object.items()) {
+                std::string key = prefix.empty() ? name : prefix + "." + name;
+                if (value.is_object()) {
+                    flatten(value, key);
+                    continue;
+                }
+                std::string text;
+                if (value.is_string())
+                    text = value.get<std::string>();
+                else if (value.is_number() || value.is_boolean())
+                    text = value.dump();
+                else
+                    throw SettingsError(_file, "\"" + key +
+                                                   "\" must be a text, a number, a boolean or an "
+                                                   "object");
+                if (!_fileValues.emplace(key, std::move(text)).second)
+                    throw SettingsError(_file, "\"" + key + "\" is given twice");
+            }
+        };
+    flatten(root, "");
+}
+
+}  // namespace platform
