@@ -91,25 +91,30 @@ void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
         }
         break;
     }
-    if (!triggered_ || !player_.playing()) {
-        triggered_ = false;
-        const AnimationClip* wanted = controller->Find(controller->defaultClip);
-        for (const auto& [parameter, clipName] : controller->boolClips)
-            if (GetBool(parameter)) {
-                wanted = controller->Find(clipName);
-                break;
-            }
-        if (wanted != player_.clip()) {
-            if (wanted)
-                player_.Play(wanted);
-            else
-                player_.Stop();
-        }
-    }
+    SelectIdleClip();
     float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
     Ref<Animator> self(this);
     bool ended = player_.Advance(step, [&](const AnimationEvent& event) { Dispatch(event.function); });
-    if (ended && self) triggered_ = false;
+    if (ended && self) {
+        triggered_ = false;
+        SelectIdleClip();  // no frame without a clip between a triggered one and the idle state
+    }
+}
+
+void Animator::SelectIdleClip() {
+    if (triggered_ && player_.playing()) return;
+    triggered_ = false;
+    const AnimationClip* wanted = controller->Find(controller->defaultClip);
+    for (const auto& [parameter, clipName] : controller->boolClips)
+        if (GetBool(parameter)) {
+            wanted = controller->Find(clipName);
+            break;
+        }
+    if (wanted == player_.clip()) return;
+    if (wanted)
+        player_.Play(wanted);
+    else
+        player_.Stop();
 }
 
 void Animator::Dispatch(const std::string& function) {

@@ -87,6 +87,7 @@ public:
 
 private:
     void Dispatch(const std::string& function);
+    void SelectIdleClip();
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;

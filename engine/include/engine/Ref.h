@@ -12,7 +12,27 @@ struct LifeToken {
     bool alive = true;
 };
 
-class Object;
+// Base of everything that lives in a scene and can be destroyed.
+class Object {
+public:
+    Object() : token_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { token_->alive = false; }
+
+    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    bool alive() const { return token_->alive; }
+    // Requested for removal at the end of this frame.
+    bool destroyPending() const { return destroyPending_; }
+
+protected:
+    friend class World;
+    void markDead() { token_->alive = false; }
+    bool destroyPending_ = false;
+
+private:
+    std::shared_ptr<LifeToken> token_;
+};
 
 // A non-owning reference to a scene object or component. It reads as none
 // once its target has been destroyed and compares equal to nullptr then.
@@ -55,28 +75,6 @@ public:
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> token_;
-};
-
-// Base of everything that lives in a scene and can be destroyed.
-class Object {
-public:
-    Object() : token_(std::make_shared<LifeToken>()) {}
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
-    virtual ~Object() { token_->alive = false; }
-
-    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
-    bool alive() const { return token_->alive; }
-    // Requested for removal at the end of this frame.
-    bool destroyPending() const { return destroyPending_; }
-
-protected:
-    friend class World;
-    void markDead() { token_->alive = false; }
-    bool destroyPending_ = false;
-
-private:
     std::shared_ptr<LifeToken> token_;
 };
 

@@ -15,7 +15,8 @@ struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     glm::vec2 center() const { return {x + width / 2, y + height / 2}; }
     bool Contains(glm::vec2 p) const {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+        return width > 0 && height > 0 && p.x >= x && p.x < x + width && p.y >= y &&
+               p.y < y + height;
     }
 };
 

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "TestWorld.h"
+
+using engine::GameObject;
+using engine::Ref;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    testing_support::TestWorld t;
+    Journal journal;
+    engine::World& world = t.world;
+};
+
+TEST_F(LifecycleTest, BuiltTreeWakesInBuildOrderThenStartsBeforeFirstUpdate) {
+    auto& root = world.CreateObject("root");
+    auto& child = world.CreateObject("child", &root.transform());
+    root.AddComponent<Probe>(&journal);
+    child.AddComponent<Probe>(&journal);
+    EXPECT_TRUE(journal.empty()) << "no hook may run while the builder wires the tree";
+    world.Release(root);
+    EXPECT_EQ(journal, (Journal{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+    journal.clear();
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"root.Start", "child.Start", "root.Update", "child.Update"}));
+}
+
+TEST_F(LifecycleTest, AwakeSeesReferencesSetByTheBuilder) {
+    auto& a = world.CreateObject("a");
+    auto& b = world.CreateObject("b");
+    auto& probeA = a.AddComponent<Probe>(&journal);
+    Ref<GameObject> wired(&b);
+    bool sawWired = false;
+    probeA.onAwake = [&] { sawWired = wired && wired->GetComponent<Probe>() != nullptr; };
+    b.AddComponent<Probe>(&journal);
+    world.Release(a);
+    world.Release(b);
+    EXPECT_TRUE(sawWired);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+    auto& object = world.CreateObject("obj");
+    object.AddComponent<Probe>(&journal);
+    object.SetActive(false);
+    world.Release(object);
+    t.Step(2);
+    EXPECT_TRUE(journal.empty());
+    object.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable"})) << "activation runs inside the caller";
+    object.SetActive(false);
+    object.SetActive(true);
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable", "obj.OnDisable", "obj.OnEnable",
+                                "obj.Start", "obj.Update"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
+    auto& parent = t.Spawn("p");
+    auto& child = world.CreateObject("c", &parent.transform());
+    child.AddComponent<Probe>(&journal);
+    world.Release(child);
+    t.Step();
+    journal.clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"c.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    auto& victim = world.CreateObject("victim");
+    victim.AddComponent<Probe>(&journal);
+    world.Release(victim);
+    Ref<GameObject> ref(&victim);
+    auto& killer = world.CreateObject("killer");
+    auto& probe = killer.AddComponent<Probe>(&journal);
+    bool presentAfterDestroy = false;
+    probe.onUpdate = [&] {
+        if (!ref) return;
+        world.Destroy(*ref);
+        presentAfterDestroy = static_cast<bool>(ref);
+    };
+    world.Release(killer);
+    t.Step();
+    EXPECT_TRUE(presentAfterDestroy) << "a destroyed object is present until the frame ends";
+    EXPECT_TRUE(ref == nullptr);
+    auto end = Journal(journal.end() - 2, journal.end());
+    EXPECT_EQ(end, (Journal{"victim.OnDisable", "victim.OnDestroy"}));
+    EXPECT_EQ(world.FindObject("victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyTakesTheWholeTreeAndRefsOfComponentsReadNone) {
+    auto& root = world.CreateObject("root");
+    auto& child = world.CreateObject("child", &root.transform());
+    Ref<Probe> childProbe(&child.AddComponent<Probe>(&journal));
+    world.Release(root);
+    world.Destroy(root);
+    t.Step();
+    EXPECT_TRUE(childProbe == nullptr);
+    EXPECT_TRUE(world.Objects().empty());
+}
+
+TEST_F(LifecycleTest, InstantiateWakesTheNewTreeInsideTheCaller) {
+    engine::Template<Probe> original("unit", [&](engine::World& w) -> Probe& {
+        auto& root = w.CreateObject("unit");
+        w.CreateObject("hp", &root.transform()).AddComponent<Probe>(&journal);
+        return root.AddComponent<Probe>(&journal);
+    });
+    Probe& made = world.Instantiate(original, {3, 4, 0});
+    EXPECT_EQ(journal, (Journal{"unit.Awake", "unit.OnEnable", "hp.Awake", "hp.OnEnable"}));
+    EXPECT_FLOAT_EQ(made.transform().position().x, 3.f);
+    journal.clear();
+    t.Step();
+    // Updates run in component creation order: the builder made hp's first.
+    EXPECT_EQ(journal, (Journal{"unit.Start", "hp.Start", "hp.Update", "unit.Update"}));
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
+    auto& spawner = world.CreateObject("spawner");
+    auto& probe = spawner.AddComponent<Probe>(&journal);
+    bool spawned = false;
+    probe.onUpdate = [&] {
+        if (spawned) return;
+        spawned = true;
+        auto& fresh = world.CreateObject("fresh");
+        fresh.AddComponent<Probe>(&journal);
+        world.Release(fresh);
+    };
+    world.Release(spawner);
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"spawner.Awake", "spawner.OnEnable", "spawner.Start",
+                                "spawner.Update", "fresh.Awake", "fresh.OnEnable"}));
+    journal.clear();
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"fresh.Start", "spawner.Update", "fresh.Update"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourWakesButDoesNotStartOrUpdate) {
+    auto& object = world.CreateObject("obj");
+    auto& probe = object.AddComponent<Probe>(&journal);
+    probe.setEnabled(false);
+    world.Release(object);
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"obj.Awake"}));
+    probe.setEnabled(true);
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable", "obj.Start", "obj.Update"}));
+}
+
+TEST_F(LifecycleTest, LookupsFollowHierarchyOrderAndActivity) {
+    auto& root = world.CreateObject("root");
+    auto& a = world.CreateObject("a", &root.transform());
+    auto& b = world.CreateObject("b", &root.transform());
+    auto& pa = a.AddComponent<Probe>(&journal);
+    auto& pb = b.AddComponent<Probe>(&journal);
+    world.Release(root);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &pa);
+    EXPECT_EQ(root.GetComponentsInChildren<Probe>(), (std::vector<Probe*>{&pa, &pb}));
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &pb);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(true), &pa);
+    EXPECT_EQ(world.FindObjectOfType<Probe>(), &pb);
+    EXPECT_EQ(pb.GetComponentInParent<engine::Transform>(), &b.transform());
+}
+
+TEST_F(LifecycleTest, HookExceptionsAreLoggedWhenNotRethrown) {
+    world.setRethrowExceptions(false);
+    auto& object = world.CreateObject("obj");
+    auto& probe = object.AddComponent<Probe>(&journal);
+    probe.onUpdate = [] { throw std::out_of_range("newState"); };
+    world.Release(object);
+    t.Step();
+    EXPECT_TRUE(engine::Debug::Contains("Exception: newState"));
+}
+
+TEST(TransformTest, WorldPlacementFollowsParents) {
+    testing_support::TestWorld t;
+    auto& parent = t.Spawn("parent");
+    auto& child = t.Spawn("child");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setLocalScale({2, 2, 1});
+    child.transform().SetParent(&parent.transform(), false);
+    child.transform().setLocalPosition({1, 1, 0});
+    EXPECT_NEAR(child.transform().position().x, 12.f, 1e-5);
+    EXPECT_NEAR(child.transform().position().y, 2.f, 1e-5);
+    child.transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child.transform().position().x, 12.f, 1e-5);
+    parent.transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_NEAR(parent.transform().right().y, 1.f, 1e-5);
+    EXPECT_NEAR(parent.transform().localEulerAngles().z, 90.f, 1e-3);
+    parent.transform().setLocalEulerAngles({0, 180, 0});
+    EXPECT_NEAR(parent.transform().localEulerAngles().y, 180.f, 1e-3);
+    auto& looker = t.Spawn("looker");
+    looker.transform().LookAt({0, 0, 5});
+    EXPECT_NEAR(looker.transform().forward().z, 1.f, 1e-5);
+}
+
+}  // namespace
