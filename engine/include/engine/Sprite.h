@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,11 @@ public:
 private:
     std::unordered_map<std::string, glm::vec2> sizes_;
 };
+
+// Registers every "<id>.svg" in the folder with the native size of its root
+// <svg> (width and height, else the viewBox), so logic knows sizes headless.
+// Files whose size cannot be read are skipped with a warning.
+void LoadSpriteSizes(const std::filesystem::path& spriteDir);
 
 // RGBA in [0, 1].
 struct Color {
