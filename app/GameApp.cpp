@@ -1,0 +1,84 @@
+#include "GameApp.h"
+
+#include <fstream>
+#include <memory>
+
+#include "engine/Debug.h"
+#include "engine/Sprite.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "services/GameServices.h"
+
+namespace talgrove_app {
+
+GameApp::GameApp(const AppOptions& options) {
+    namespace fs = std::filesystem;
+    dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
+    std::error_code error;
+    fs::create_directories(dataDir_, error);
+    if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+
+    if (!options.logFile.empty()) {
+        auto log = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
+        if (!*log) throw StartupError("log file " + options.logFile.string() + ": cannot be written");
+        logSink_ = engine::Debug::AddSink([log](engine::LogLevel, std::string_view line) {
+            *log << line << '\n';
+            log->flush();
+        });
+    }
+
+    fs::path prefsFile = options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
+    try {
+        prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile);
+    } catch (const engine::PreferenceStoreError& failure) {
+        throw StartupError(failure.what());
+    }
+
+    fs::path contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    auto content = std::make_shared<Talgrove::GameContent>();
+    try {
+        *content = Talgrove::LoadGameContent(contentDir);
+        platform::Settings settings;
+        content->product.attributionDevKey = settings.Get("attribution.dev_key").value_or("");
+        content->product.attributionAppId = settings.Get("attribution.app_id").value_or("");
+    } catch (const Talgrove::ContentError& failure) {
+        throw StartupError(failure.what());
+    } catch (const platform::SettingsError& failure) {
+        throw StartupError(failure.what());
+    }
+    content_ = content;
+    engine::LoadSpriteSizes(contentDir / "sprites");
+
+    haptics_ = std::make_unique<platform::LogHaptics>();
+    try {
+        analytics_ = std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
+    } catch (const std::runtime_error& failure) {
+        throw StartupError(failure.what());
+    }
+    Talgrove::GameServices services;
+    services.haptics = haptics_.get();
+    services.analytics = analytics_.get();
+    Talgrove::GameServices::Set(services);
+
+    world_ = std::make_unique<engine::World>();
+    world_->setPrefs(*prefs_);
+    world_->application().version = TALGROVE_VERSION;
+    if (options.seed) world_->random().Seed(*options.seed);
+    Talgrove::RegisterGameScene(*world_, content_);
+    world_->LoadScene(0);
+}
+
+void GameApp::Shutdown() {
+    if (!world_) return;
+    world_->Quit();
+    world_.reset();
+    Talgrove::GameServices::Set({});
+    analytics_.reset();
+    prefs_.reset();
+    if (logSink_) engine::Debug::RemoveSink(logSink_);
+    logSink_ = 0;
+}
+
+GameApp::~GameApp() { Shutdown(); }
+
+}  // namespace talgrove_app

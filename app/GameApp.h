@@ -1,0 +1,58 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Prefs.h"
+#include "engine/World.h"
+#include "platform/Analytics.h"
+#include "platform/Haptics.h"
+#include "scene/GameScene.h"
+
+namespace talgrove_app {
+
+struct AppOptions {
+    bool headless = false;
+    std::filesystem::path dataDir;      // empty: the user's data folder
+    std::filesystem::path prefsFile;    // empty: <data>/prefs.sqlite
+    std::filesystem::path contentDir;   // empty: next to the binary or the source tree
+    std::filesystem::path executableDir;
+    std::optional<std::uint32_t> seed;
+    float step = 1.f / 60.f;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::filesystem::path script;
+    std::filesystem::path logFile;
+};
+
+// A start-up failure the player must see: a store or content file that
+// cannot be used. The message names the file.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The game put together: store, services, content, world, the game scene.
+class GameApp {
+public:
+    explicit GameApp(const AppOptions& options);
+    ~GameApp();
+
+    engine::World& world() { return *world_; }
+    engine::PreferenceStore& prefs() { return *prefs_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Closes the store after the last frame; the world's objects go first.
+    void Shutdown();
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<engine::PreferenceStore> prefs_;
+    std::unique_ptr<platform::Haptics> haptics_;
+    std::unique_ptr<platform::AnalyticsServices> analytics_;
+    std::shared_ptr<const Talgrove::GameContent> content_;
+    std::unique_ptr<engine::World> world_;
+    int logSink_ = 0;
+};
+
+}  // namespace talgrove_app

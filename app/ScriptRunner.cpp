@@ -1,0 +1,177 @@
+#include "ScriptRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Debug.h"
+#include "engine/Prefs.h"
+#include "flow/GameManager.h"
+
+namespace talgrove_app {
+namespace {
+
+std::string Trim(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+double ParseNumber(const std::string& text, const char* what) {
+    try {
+        std::size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(value) && value >= 0) return value;
+    } catch (const std::exception&) {
+    }
+    throw CommandError(std::string(what) + " needs a non-negative number, got \"" + text + "\"");
+}
+
+// Buttons in tap order: topmost canvas first, later drawn first.
+std::vector<engine::Button*> ButtonsTopFirst(const engine::World& world) {
+    std::vector<engine::Button*> result;
+    std::vector<engine::Graphic*> graphics;
+    for (engine::Canvas* canvas : engine::ui::CanvasesTopFirst(world)) {
+        graphics.clear();
+        engine::ui::CollectGraphics(*canvas, graphics);
+        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+            auto* button = (*it)->gameObject().GetComponent<engine::Button>();
+            if (!button || !button->isActiveAndEnabled()) continue;
+            if (std::find(result.begin(), result.end(), button) == result.end()) result.push_back(button);
+        }
+    }
+    return result;
+}
+
+glm::vec2 CentreOf(const engine::Button& button) {
+    return static_cast<engine::RectTransform&>(button.transform()).WorldRect().center();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(engine::World& world, float step, std::ostream& out)
+    : world_(world), step_(step), out_(out) {}
+
+void ScriptRunner::AddCommand(std::string name, Command command) {
+    commands_[std::move(name)] = std::move(command);
+}
+
+void ScriptRunner::Frames(long count) {
+    for (long i = 0; i < count; ++i) {
+        if (frameHook_) frameHook_();
+        world_.Tick(step_);
+    }
+}
+
+void ScriptRunner::Wait(double seconds) {
+    // Whole frames covering the time; a hair of tolerance for float steps.
+    auto frames = static_cast<long>(std::ceil(seconds / step_ - 1e-6));
+    Frames(frames);
+}
+
+std::vector<engine::Button*> ScriptRunner::ClickableButtons() const {
+    std::vector<engine::Button*> result;
+    for (engine::Button* button : ButtonsTopFirst(world_)) {
+        if (!button->IsInteractable()) continue;
+        if (engine::ui::Raycast(world_, CentreOf(*button)).button != button) continue;
+        result.push_back(button);
+    }
+    return result;
+}
+
+std::optional<ScriptFailure> ScriptRunner::Run(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        auto space = line.find_first_of(" \t");
+        std::string command = line.substr(0, space);
+        std::string argument = space == std::string::npos ? "" : Trim(line.substr(space));
+        try {
+            Execute(command, argument);
+        } catch (const std::exception& error) {
+            return ScriptFailure{static_cast<int>(i + 1), error.what()};
+        }
+    }
+    return std::nullopt;
+}
+
+void ScriptRunner::Execute(const std::string& command, const std::string& argument) {
+    if (command == "wait") {
+        Wait(ParseNumber(argument, "wait"));
+    } else if (command == "frames") {
+        Frames(static_cast<long>(ParseNumber(argument, "frames")));
+    } else if (command == "click") {
+        Click(argument);
+    } else if (command == "key") {
+        engine::Key key = engine::KeyFromName(argument);
+        if (key == engine::Key::None) throw CommandError("unknown key \"" + argument + "\"");
+        world_.QueueKeyDown(key);
+    } else if (command == "buttons") {
+        for (engine::Button* button : ClickableButtons()) out_ << button->gameObject().name() << '\n';
+        out_.flush();
+    } else if (command == "expect") {
+        Expect(argument);
+    } else if (auto found = commands_.find(command); found != commands_.end()) {
+        found->second(argument);
+    } else {
+        throw CommandError("unknown command \"" + command + "\"");
+    }
+}
+
+void ScriptRunner::Click(const std::string& name) {
+    if (name.empty()) throw CommandError("click needs a button name");
+    engine::Button* target = nullptr;
+    for (engine::Button* button : ButtonsTopFirst(world_))
+        if (button->gameObject().name() == name) {
+            target = button;
+            break;
+        }
+    if (!target) throw CommandError("no active button named \"" + name + "\"");
+    if (!target->IsInteractable()) throw CommandError("button \"" + name + "\" is not interactable");
+    glm::vec2 centre = CentreOf(*target);
+    auto hit = engine::ui::Raycast(world_, centre);
+    if (hit.button != target) {
+        std::string cover = hit.graphic ? hit.graphic->gameObject().name() : "nothing";
+        throw CommandError("button \"" + name + "\" is covered by \"" + cover + "\"");
+    }
+    world_.QueueTap(centre);
+    Frames(1);
+}
+
+void ScriptRunner::Expect(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string what;
+    words >> what;
+    std::string rest;
+    std::getline(words, rest);
+    rest = Trim(rest);
+    if (what == "state") {
+        auto* manager = Talgrove::Managers::GameManager::Instance();
+        if (!manager) throw CommandError("expect state: there is no game manager");
+        std::string actual(Talgrove::ToString(manager->State()));
+        if (actual != rest) throw CommandError("expected state " + rest + ", the state is " + actual);
+    } else if (what == "pref") {
+        auto space = rest.find_first_of(" \t");
+        if (space == std::string::npos) throw CommandError("expect pref needs a key and a text");
+        std::string key = rest.substr(0, space);
+        std::string expected = Trim(rest.substr(space));
+        auto entry = world_.prefs().Get(key);
+        if (!entry) throw CommandError("expected pref " + key + " = " + expected + ", the key is absent");
+        std::string actual =
+            entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text;
+        if (actual != expected)
+            throw CommandError("expected pref " + key + " = " + expected + ", it holds " + actual);
+    } else if (what == "log") {
+        if (rest.empty()) throw CommandError("expect log needs a text");
+        if (!engine::Debug::Contains(rest)) throw CommandError("no log line contains \"" + rest + "\"");
+    } else {
+        throw CommandError("expect needs state, pref or log, got \"" + what + "\"");
+    }
+}
+
+}  // namespace talgrove_app

@@ -1,0 +1,39 @@
+#include "flow/GameManager.h"
+
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "services/CustomAnalytics.h"
+
+namespace Talgrove::Managers {
+
+void GameManager::Start() {
+    engine::Screen::setSleepTimeout(engine::Screen::NeverSleep);
+    engine::Application::setTargetFrameRate(60);
+    if (state_ == GameState::None) ChangeState(GameState::GameField);
+}
+
+void GameManager::ChangeState(GameState newState) {
+    OnBeforeStateChanged.Invoke(newState);
+    state_ = newState;
+    RequireDefined(newState, "newState");
+    auto* analytics = Ads::CustomAnalytics::Analytics();
+    switch (analytics ? newState : GameState::None) {
+        case GameState::Game:
+            analytics->LevelStart();
+            break;
+        case GameState::Victory:
+            analytics->LevelFinish(true);
+            break;
+        case GameState::Defeat:
+            analytics->LevelFinish(false);
+            break;
+        default:
+            break;
+    }
+    OnAfterStateChanged.Invoke(newState);
+    engine::Debug::Log("<color=green>New state: " + std::string(ToString(newState)) + "</color>");
+}
+
+}  // namespace Talgrove::Managers

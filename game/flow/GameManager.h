@@ -1,0 +1,25 @@
+#pragma once
+#include "data/Enums.h"
+#include "engine/Event.h"
+#include "foundation/Singletons.h"
+
+namespace Talgrove::Managers {
+
+// Holds the one game state and announces every change.
+class GameManager : public HCTalgroveCore::StaticInstance<GameManager> {
+public:
+    static inline engine::Event<GameState> OnBeforeStateChanged;
+    static inline engine::Event<GameState> OnAfterStateChanged;
+
+    GameState State() const { return state_; }
+    // Carried out at once; requesting the current state runs every step again.
+    void ChangeState(GameState newState);
+
+protected:
+    void Start() override;
+
+private:
+    GameState state_ = GameState::None;
+};
+
+}  // namespace Talgrove::Managers

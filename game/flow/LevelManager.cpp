@@ -1,0 +1,55 @@
+#include "flow/LevelManager.h"
+
+#include "engine/Input.h"
+#include "flow/Constants.h"
+#include "flow/GameManager.h"
+#include "services/CustomAnalytics.h"
+
+namespace Talgrove::Managers {
+
+using HCTalgroveCore::SavableValue;
+
+void LevelManager::Awake() {
+    PersistentSingleton::Awake();
+    level_ = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0);
+    totalLevelsCompleted_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0);
+    levelAttempts_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0);
+}
+
+void LevelManager::OnEnable() {
+    GameManager::OnAfterStateChanged.Add(this, &LevelManager::GameManagerOnOnAfterStateChanged);
+}
+
+void LevelManager::OnDisable() {
+    GameManager::OnAfterStateChanged.Remove(this, &LevelManager::GameManagerOnOnAfterStateChanged);
+}
+
+void LevelManager::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::C)) {
+        LevelComplete();
+        if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::Defeat);
+    }
+}
+
+int LevelManager::LevelDataIndex(int level) const {
+    int count = levels ? levels->GetLevelsAmount() : 0;
+    if (level < count || count == 0) return level;
+    int loopStart = std::clamp(levelLoopStart, 0, count - 1);
+    return loopStart + (level - count) % (count - loopStart);
+}
+
+void LevelManager::LevelComplete() {
+    level_->SetValue(level_->Value() + 1);
+    totalLevelsCompleted_->SetValue(totalLevelsCompleted_->Value() + 1);
+    levelUpdate_ = true;
+    levelAttempts_->SetValue(0);
+    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelCompleted();
+}
+
+void LevelManager::GameManagerOnOnAfterStateChanged(GameState state) {
+    if (state != GameState::Defeat) return;
+    levelAttempts_->SetValue(levelAttempts_->Value() + 1);
+    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelFailed();
+}
+
+}  // namespace Talgrove::Managers

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+#include "data/Enums.h"
+#include "data/WavesSO.h"
+#include "foundation/SavableValue.h"
+#include "foundation/Singletons.h"
+
+namespace Talgrove::Managers {
+
+// Owns the player's level counters and the level data; survives reloads.
+class LevelManager : public HCTalgroveCore::PersistentSingleton<LevelManager> {
+public:
+    // Designer data.
+    std::shared_ptr<const WavesSO> levels;
+    // The first level that is played again once the last one is done.
+    int levelLoopStart = 0;
+
+    int CurrentLevel() const { return level_->Value(); }
+    int TotalLevels() const { return totalLevelsCompleted_->Value(); }
+    int LevelAttempts() const { return levelAttempts_->Value(); }
+    bool LevelUpdate() const { return levelUpdate_; }
+    const WavesSO& GetLevels() const { return *levels; }
+
+    // The entry of the level data that a level index plays: past the last
+    // level the game loops from levelLoopStart, while the counters go on.
+    int LevelDataIndex(int level) const;
+    int CurrentLevelDataIndex() const { return LevelDataIndex(CurrentLevel()); }
+
+    void LevelComplete();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void GameManagerOnOnAfterStateChanged(GameState state);
+
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> level_;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> totalLevelsCompleted_;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> levelAttempts_;
+    bool levelUpdate_ = false;
+};
+
+}  // namespace Talgrove::Managers

@@ -1,0 +1,50 @@
+#include "flow/Screens.h"
+
+#include "engine/Application.h"
+#include "flow/GameManager.h"
+#include "meta/EpochController.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove::UI {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+namespace {
+void RequestOnClick(engine::Button& button, GameState state) {
+    button.onClick.AddListener([state] { GameManager::Instance()->ChangeState(state); });
+}
+}  // namespace
+
+void MainMenuUI::Start() {
+    // A missing button ends the wiring of the ones after it.
+    if (!upgradeMenuButton) return;
+    RequestOnClick(*upgradeMenuButton, GameState::UpgradeMenu);
+    if (!battleButton) return;
+    RequestOnClick(*battleButton, GameState::GameField);
+    if (!levelMapButton) return;
+    RequestOnClick(*levelMapButton, GameState::LevelMap);
+}
+
+}  // namespace Talgrove::UI
+
+namespace Talgrove {
+
+void StartGameUI::Start() {
+    if (!startGameButton) return;
+    startGameButton->onClick.AddListener([] {
+        Vibrate(platform::HapticKind::LightImpact);
+        Managers::GameManager::Instance()->ChangeState(Managers::GameState::Game);
+    });
+}
+
+void VersionVisual::Start() {
+    if (auto* text = GetComponent<engine::Text>()) text->text = "v." + engine::Application::version();
+}
+
+void UIVisualUpdate::OnEnable() { EpochController::OnEpochChanged.Add(this, &UIVisualUpdate::UpdateVisual); }
+void UIVisualUpdate::OnDisable() {
+    EpochController::OnEpochChanged.Remove(this, &UIVisualUpdate::UpdateVisual);
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,94 @@
+#include "flow/UIController.h"
+
+#include "flow/GameManager.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove::UI {
+
+using Managers::GameState;
+
+namespace {
+using Element = UIController::Element;
+void Activate(const Element& e) { e->gameObject().SetActive(true); }
+void Show(const Element& e) { e->Show(); }
+void Hide(const Element& e) { e->Hide(); }
+void ShowNow(const Element& e) { e->ShowInstantly(); }
+void HideNow(const Element& e) { e->HideInstantly(); }
+}  // namespace
+
+void UIController::OnEnable() {
+    Managers::GameManager::OnAfterStateChanged.Add(this, &UIController::OnGameStateChange);
+}
+void UIController::OnDisable() {
+    Managers::GameManager::OnAfterStateChanged.Remove(this, &UIController::OnGameStateChange);
+}
+
+void UIController::OnGameStateChange(GameState gameState) {
+    RequireDefined(gameState, "gameState");
+    switch (gameState) {
+        case GameState::None:
+        case GameState::LoadingMainMenu:
+            break;
+        case GameState::MainMenu:
+            Activate(mainMenu);
+            Show(mainMenu);
+            break;
+        case GameState::UpgradeMenu:
+            ShowNow(upgradeMenu);
+            HideNow(upgradeMetaMenu);
+            HideNow(startBattleButton);
+            HideNow(shop);
+            HideNow(levelMap);
+            break;
+        case GameState::SettingsMenu:
+            HideNow(mainMenu);
+            break;
+        case GameState::GameField:
+            HideNow(upgradeMenu);
+            HideNow(levelMap);
+            HideNow(upgradeMetaMenu);
+            ShowNow(startBattleButton);
+            HideNow(shop);
+            break;
+        case GameState::Game:
+            HideNow(startBattleButton);
+            HideNow(mainMenu);
+            Activate(mainGame);
+            Show(mainGame);
+            break;
+        case GameState::Victory:
+            Hide(mainGame);
+            Activate(victoryScreen);
+            Show(victoryScreen);
+            Vibrate(platform::HapticKind::MediumImpact);
+            break;
+        case GameState::Defeat:
+            Hide(mainGame);
+            Activate(defeatScreen);
+            Show(defeatScreen);
+            Vibrate(platform::HapticKind::MediumImpact);
+            break;
+        case GameState::LevelMap:
+            HideNow(upgradeMetaMenu);
+            HideNow(upgradeMenu);
+            HideNow(startBattleButton);
+            ShowNow(levelMap);
+            break;
+        case GameState::UpgradeMetaMenu:
+            ShowNow(upgradeMetaMenu);
+            HideNow(shop);
+            HideNow(upgradeMenu);
+            HideNow(startBattleButton);
+            HideNow(levelMap);
+            break;
+        case GameState::Shop:
+            ShowNow(shop);
+            HideNow(upgradeMetaMenu);
+            HideNow(upgradeMenu);
+            HideNow(startBattleButton);
+            HideNow(levelMap);
+            break;
+    }
+}
+
+}  // namespace Talgrove::UI

@@ -1,0 +1,36 @@
+#include "meta/EpochController.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+
+namespace Talgrove {
+
+void EpochController::Awake() {
+    _currentEpochIndex = std::make_unique<HCTalgroveCore::SavableValue<int>>("currentEpochIndex", 0);
+    instance_ = engine::Ref<EpochController>(this);
+    // A stored number outside the list (a damaged store) clamps to it.
+    int stored = std::clamp(_currentEpochIndex->Value(), 0, EnumCount<Epoch>() - 1);
+    currentEpoch = static_cast<Epoch>(stored);
+}
+
+Epoch EpochController::GetNextEpoch() const {
+    int next = std::min(_currentEpochIndex->Value() + 1, EnumCount<Epoch>() - 1);
+    return static_cast<Epoch>(next);
+}
+
+bool EpochController::ChangeEpoch() {
+    if (IsLastEpoch()) {
+        engine::Debug::Log("The army is already in the last epoch");
+        return false;
+    }
+    currentEpoch = static_cast<Epoch>(static_cast<int>(currentEpoch) + 1);
+    _currentEpochIndex->SetValue(static_cast<int>(currentEpoch));
+    return true;
+}
+
+void EpochController::UpgradeEpoch() {
+    if (ChangeEpoch()) OnEpochChanged.Invoke();
+}
+
+}  // namespace Talgrove

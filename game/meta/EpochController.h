@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "data/Enums.h"
+#include "engine/Event.h"
+#include "engine/World.h"
+#include "foundation/SavableValue.h"
+
+namespace Talgrove {
+
+// Holds and stores the army's epoch; it only moves forward, one step per
+// evolution, and stops at the last epoch.
+class EpochController : public engine::Behaviour {
+public:
+    static inline engine::Event<> OnEpochChanged;
+    static EpochController* Instance() { return instance_.get(); }
+
+    Epoch currentEpoch = Epoch::Cave;
+
+    // Advances one epoch and announces it; in the last epoch nothing happens.
+    void UpgradeEpoch();
+    Epoch GetCurrentEpoch() const { return currentEpoch; }
+    Epoch GetNextEpoch() const;
+    bool IsLastEpoch() const { return currentEpoch == Epoch::Future; }
+
+protected:
+    void Awake() override;
+
+private:
+    bool ChangeEpoch();
+
+    static inline engine::Ref<EpochController> instance_;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> _currentEpochIndex;
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,215 @@
+#include "scene/GameScene.h"
+
+#include "engine/SpriteRenderer.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "flow/Screens.h"
+#include "flow/UIController.h"
+#include "foundation/UIHider.h"
+#include "foundation/UIScaler.h"
+#include "meta/EpochController.h"
+#include "scene/UiKit.h"
+#include "services/CustomAnalytics.h"
+#include "services/VibrationButton.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+using engine::World;
+using SceneKit::Place;
+
+namespace {
+
+Color ParseColor(const ContentReader& reader, const nlohmann::json& value, const std::string& where) {
+    if (!value.is_string()) reader.Fail(where, "expected a colour like \"#rrggbb\"");
+    std::string text = value.get<std::string>();
+    if (text.size() != 7 || text[0] != '#') reader.Fail(where, "expected a colour like \"#rrggbb\"");
+    try {
+        return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
+    } catch (const std::exception&) {
+        reader.Fail(where, "expected a colour like \"#rrggbb\"");
+    }
+}
+
+struct ScreenStyle {
+    bool fade = true;
+    bool hidden = false;
+    float showDelay = 0;
+    float showTime = 0.3f;
+    float bounce = 0.4f;
+    bool hasBackground = false;
+    Color color = Color::Clear();
+    std::string title;
+};
+
+ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screens, const std::string& name) {
+    std::string at = "screens." + name;
+    const auto& entry = reader.Member(screens, name, "screens");
+    ScreenStyle style;
+    std::string kind = reader.Text(entry, "kind", at);
+    if (kind != "fade" && kind != "scale") reader.Fail(at + ".kind", "must be \"fade\" or \"scale\"");
+    style.fade = kind == "fade";
+    style.hidden = reader.Flag(entry, "hidden", at, false);
+    style.showDelay = static_cast<float>(reader.Number(entry, "showDelay", at, 0.5));
+    style.showTime = static_cast<float>(reader.Number(entry, "showTime", at, 0.3));
+    style.bounce = static_cast<float>(reader.Number(entry, "bounce", at, 0.4));
+    if (const auto* color = reader.Optional(entry, "color")) {
+        style.hasBackground = true;
+        style.color = ParseColor(reader, *color, at + ".color");
+        style.color.a = static_cast<float>(reader.Number(entry, "alpha", at, 1.0));
+    }
+    if (const auto* title = reader.Optional(entry, "title")) style.title = title->get<std::string>();
+    return style;
+}
+
+// A full-screen element driven by the screen controller.
+HCTalgroveCore::UIElement& MakeScreen(World& world, Transform& canvas, const std::string& name,
+                                      const ScreenStyle& style, const Place& place = Place::Fill()) {
+    GameObject* object;
+    if (style.hasBackground) {
+        object = &SceneKit::Panel(world, name, canvas, place, style.color).gameObject();
+    } else {
+        object = &SceneKit::Node(world, name, canvas, place);
+    }
+    if (!style.title.empty()) {
+        auto& title = SceneKit::Label(world, "title", object->transform(),
+                                      Place::At({0.5f, 1}, {0, -140}, {900, 120}), style.title, 80);
+        title.bold = true;
+    }
+    if (style.fade) {
+        object->AddComponent<engine::CanvasGroup>();
+        auto& hider = object->AddComponent<HCTalgroveCore::UIHider>();
+        hider.isHidden = style.hidden;
+        hider.showDelay = style.showDelay;
+        hider.showTime = style.showTime;
+        return hider;
+    }
+    auto& scaler = object->AddComponent<HCTalgroveCore::UIScaler>();
+    scaler.isHidden = style.hidden;
+    scaler.showDelay = style.showDelay;
+    scaler.showTime = style.showTime;
+    scaler.bounceKoef = style.bounce;
+    return scaler;
+}
+
+template <class T>
+T& Manager(World& world, const std::string& name) {
+    return world.CreateObject(name).AddComponent<T>();
+}
+
+}  // namespace
+
+GameContent LoadGameContent(const std::filesystem::path& contentDir) {
+    GameContent content;
+    content.dir = contentDir;
+    content.levels = LoadLevels(contentDir);
+    auto screens = ContentReader::Open(contentDir / "screens.json");
+    content.screens = screens.root();
+    // Check every screen now, so a bad file stops start-up, not a reload.
+    for (const char* name : {"upgradeMenu", "upgradeMetaMenu", "startBattleButton", "mainMenu", "mainGame",
+                             "victoryScreen", "defeatScreen", "levelMap", "shop"})
+        ReadScreen(screens, screens.Member(screens.root(), "screens", "root"), name);
+    return content;
+}
+
+void BuildGameScene(World& world, const GameContent& content) {
+    ContentReader screensReader(content.dir / "screens.json", content.screens);
+    const auto& screens = screensReader.Member(content.screens, "screens", "root");
+
+    // Managers.
+    auto& analytics = Manager<Ads::CustomAnalytics>(world, "CustomAnalytics");
+    analytics.devKeyAttribution = content.product.attributionDevKey;
+    analytics.appIdAttribution = content.product.attributionAppId;
+    auto& levelManager = Manager<Managers::LevelManager>(world, "LevelManager");
+    levelManager.levels = content.levels.waves;
+    levelManager.levelLoopStart = content.levels.levelLoopStart;
+    Manager<EpochController>(world, "EpochController");
+    Manager<VibrationManager>(world, "VibrationManager");
+    Manager<Managers::GameManager>(world, "GameManager");
+
+    // The battlefield camera.
+    auto& cameraObject = world.CreateObject("MainCamera");
+    cameraObject.AddComponent<engine::Camera>().orthographicSize = 9.6f;
+
+    // Screens.
+    auto& canvasObject = world.CreateUIObject("MainCanvas");
+    canvasObject.AddComponent<engine::Canvas>();
+    Transform& canvas = canvasObject.transform();
+    auto& controller = canvasObject.AddComponent<UI::UIController>();
+
+    auto style = [&](const char* name) { return ReadScreen(screensReader, screens, name); };
+
+    // Full-screen menus first, so the menu bar stays on top of them.
+    auto& mainGame = MakeScreen(world, canvas, "mainGame", style("mainGame"));
+    mainGame.gameObject().AddComponent<UI::InGameUI>();
+    auto& upgradeMenu = MakeScreen(world, canvas, "upgradeMenu", style("upgradeMenu"));
+    auto& upgradeMetaMenu = MakeScreen(world, canvas, "upgradeMetaMenu", style("upgradeMetaMenu"));
+    auto& levelMap = MakeScreen(world, canvas, "levelMap", style("levelMap"));
+    auto& shop = MakeScreen(world, canvas, "shop", style("shop"));
+
+    // The base view's menu: the three menu buttons along the top.
+    auto& mainMenu = MakeScreen(world, canvas, "mainMenu", style("mainMenu"));
+    auto& menu = mainMenu.gameObject().AddComponent<UI::MainMenuUI>();
+    Transform& menuRoot = mainMenu.transform();
+    const Color menuColor = Color::Hex(0x35507a);
+    menu.upgradeMenuButton = &SceneKit::MakeButton(world, "upgradeMenuButton", menuRoot,
+                                                   Place::At({0.5f, 1}, {-330, -110}, {300, 120}),
+                                                   "Upgrades", menuColor);
+    menu.battleButton = &SceneKit::MakeButton(world, "battleButton", menuRoot,
+                                              Place::At({0.5f, 1}, {0, -110}, {300, 120}), "Base", menuColor);
+    menu.levelMapButton = &SceneKit::MakeButton(world, "levelMapButton", menuRoot,
+                                                Place::At({0.5f, 1}, {330, -110}, {300, 120}), "Map",
+                                                menuColor);
+
+    // Vibration switch with its two indicators.
+    auto& vibration = SceneKit::MakeButton(world, "vibrationButton", menuRoot,
+                                           Place::At({1, 1}, {-90, -260}, {120, 120}), "",
+                                           Color::Hex(0x4a4a4a));
+    auto& onIndicator = SceneKit::Label(world, "on", vibration.transform(), Place::Fill(), "Vib\nON", 30);
+    auto& offIndicator = SceneKit::Label(world, "off", vibration.transform(), Place::Fill(), "Vib\nOFF", 30,
+                                         Color::Hex(0xaaaaaa));
+    onIndicator.gameObject().SetActive(false);
+    offIndicator.gameObject().SetActive(false);
+    auto& vibrationButton = vibration.gameObject().AddComponent<VibrationButton>();
+    vibrationButton.on = &onIndicator.transform();
+    vibrationButton.off = &offIndicator.transform();
+
+    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({0, 0}, {110, 40}, {200, 50}), "", 28,
+                                    Color{1, 1, 1, 0.7f});
+    version.gameObject().AddComponent<VersionVisual>();
+
+    // The start-battle button panel.
+    auto& startPanel = MakeScreen(world, canvas, "startBattleButton", style("startBattleButton"),
+                                  Place::At({0.5f, 0}, {0, 330}, {560, 220}));
+    auto& start = startPanel.gameObject().AddComponent<StartGameUI>();
+    start.startGameButton = &SceneKit::MakeButton(world, "startGameButton", startPanel.transform(),
+                                                  Place::Fill(), "BATTLE", Color::Hex(0x3aa655));
+
+    auto& victory = MakeScreen(world, canvas, "victoryScreen", style("victoryScreen"));
+    victory.gameObject().AddComponent<UI::VictoryScreen>();
+    victory.gameObject().SetActive(false);
+    auto& defeat = MakeScreen(world, canvas, "defeatScreen", style("defeatScreen"));
+    defeat.gameObject().AddComponent<UI::DefeatScreen>();
+    defeat.gameObject().SetActive(false);
+
+
+    controller.upgradeMenu = &upgradeMenu;
+    controller.upgradeMetaMenu = &upgradeMetaMenu;
+    controller.startBattleButton = &startPanel;
+    controller.mainMenu = &mainMenu;
+    controller.mainGame = &mainGame;
+    controller.victoryScreen = &victory;
+    controller.defeatScreen = &defeat;
+    controller.levelMap = &levelMap;
+    controller.shop = &shop;
+}
+
+void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {
+    world.RegisterScene(0, "Game", [content](World& w) { BuildGameScene(w, *content); });
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/Content.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+
+// Product settings the scene hands to the objects that use them.
+struct ProductSettings {
+    std::string attributionDevKey;
+    std::string attributionAppId;
+};
+
+// Everything the game scene is built from; read once at start-up, so a bad
+// file stops the game before anything runs.
+struct GameContent {
+    std::filesystem::path dir;
+    LevelsContent levels;
+    nlohmann::json screens;
+    ProductSettings product;
+};
+
+GameContent LoadGameContent(const std::filesystem::path& contentDir);
+
+// Builds the one game scene (build index 0).
+void BuildGameScene(engine::World& world, const GameContent& content);
+
+// Registers the game scene with the world under build index 0.
+void RegisterGameScene(engine::World& world, std::shared_ptr<const GameContent> content);
+
+}  // namespace Talgrove

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "data/Enums.h"
+#include "engine/World.h"
+#include "platform/Analytics.h"
+
+namespace Talgrove::Ads {
+
+// The one object through which the game reports its events; each report
+// fans out to the analytics services in a fixed order.
+class CustomAnalytics : public engine::Behaviour {
+public:
+    static CustomAnalytics* Analytics() { return analytics_.get(); }
+
+    // Product settings, secret; never logged.
+    std::string devKeyAttribution;
+    std::string appIdAttribution;
+
+    bool HasApp() const { return hasApp_; }
+
+    void AdsStarted(AdsType type, PlacementType placementType);
+    void AdsAvailable(AdsType type, PlacementType placementType, bool IsSuccess);
+    void AdsWatched(AdsType type, PlacementType placementType);
+    void LevelStart();
+    void LevelFinish(bool isFailed);
+    void LevelCompleted();
+    void LevelFailed();
+    void BoosterUsed(Boosters boosters);
+    void CoinsX2();
+    void UnitUpgrade(UnitType type, std::string_view stat);
+    void StructureUpgrade(Talgrove::StructureUpgrade structureType);
+
+    // "dd.MM.yyyy HH:mm:ss" in local time.
+    static std::string FormatEventTime(std::time_t when);
+
+protected:
+    void Awake() override;
+
+private:
+    void InitializeAppEvents();
+    void InitializeAttribution();
+    platform::AnalyticsServices& Services() const;
+    void Flush() const;
+
+    static inline engine::Ref<CustomAnalytics> analytics_;
+    bool hasApp_ = false;
+    platform::AppHandle app_;
+};
+
+}  // namespace Talgrove::Ads

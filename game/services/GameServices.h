@@ -1,0 +1,24 @@
+#pragma once
+#include <ctime>
+#include <functional>
+
+#include "platform/Analytics.h"
+#include "platform/Haptics.h"
+
+namespace Talgrove {
+
+// The platform services the game reaches, set by the executable (or a test)
+// before the scene is built. Nothing here is owned.
+struct GameServices {
+    platform::Haptics* haptics = nullptr;
+    platform::AnalyticsServices* analytics = nullptr;
+    // Local wall clock for event times; tests pin it.
+    std::function<std::time_t()> clock;
+
+    static GameServices& Current();
+    static void Set(const GameServices& services);
+
+    std::time_t Now() const { return clock ? clock() : std::time(nullptr); }
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,11 @@
+#include "services/VibrationManager.h"
+
+#include "engine/Debug.h"
+#include "engine/Prefs.h"
+#include "services/GameServices.h"
+
+void VibrationManager::PlayVibration(platform::HapticKind kind) {
+    if (world().prefs().GetInt("vibration", 0) != 1) return;
+    engine::Debug::Log("Vibrate");
+    if (auto* haptics = Talgrove::GameServices::Current().haptics) haptics->PlayImpact(kind);
+}
