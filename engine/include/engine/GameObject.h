@@ -51,6 +51,7 @@ protected:
     friend class GameObject;
     friend class Animator;
     friend class Animation;
+    friend class PhysicsWorld;
 
     virtual void Awake() {}
     virtual void OnEnable() {}

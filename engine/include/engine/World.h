@@ -227,6 +227,7 @@ private:
     void RunAnimators();
     void DeliverTaps();
     void EndOfFrame();
+    void RunDestroyQueues();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void SweepDead();

@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "TestWorld.h"
+#include "platform/Analytics.h"
+#include "platform/Haptics.h"
+#include "platform/RecordingAnalytics.h"
+#include "services/GameServices.h"
+
+namespace testing_support {
+
+// A test world with recording platform services installed and the wall
+// clock pinned to 2026-03-04 05:06:07 local time.
+class GameTestWorld : public TestWorld {
+public:
+    GameTestWorld() : analytics(platform::MakeRecordingAnalytics(record)) {
+        Talgrove::GameServices services;
+        services.haptics = &haptics;
+        services.analytics = &analytics;
+        services.clock = [] {
+            std::tm local{};
+            local.tm_year = 2026 - 1900;
+            local.tm_mon = 2;
+            local.tm_mday = 4;
+            local.tm_hour = 5;
+            local.tm_min = 6;
+            local.tm_sec = 7;
+            local.tm_isdst = -1;
+            return std::mktime(&local);
+        };
+        Talgrove::GameServices::Set(services);
+    }
+    ~GameTestWorld() { Talgrove::GameServices::Set({}); }
+
+    platform::RecordingHaptics haptics;
+    platform::AnalyticsRecord record;
+    platform::AnalyticsServices analytics;
+};
+
+}  // namespace testing_support
