@@ -1,0 +1,672 @@
+#include "render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Debug.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace render {
+
+// ---------------------------------------------------------------- letterbox
+
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight) {
+    Letterbox box;
+    box.logicalWidth = std::max(1, logicalWidth);
+    box.logicalHeight = std::max(1, logicalHeight);
+    box.scale = std::min(static_cast<float>(outputWidth) / static_cast<float>(box.logicalWidth),
+                         static_cast<float>(outputHeight) / static_cast<float>(box.logicalHeight));
+    if (box.scale <= 0) box.scale = 1;
+    box.offsetX = (static_cast<float>(outputWidth) - box.scale * box.logicalWidth) / 2;
+    box.offsetY = (static_cast<float>(outputHeight) - box.scale * box.logicalHeight) / 2;
+    return box;
+}
+
+glm::vec2 Letterbox::ToOutput(glm::vec2 logical) const {
+    return {offsetX + logical.x * scale, offsetY + (logicalHeight - logical.y) * scale};
+}
+
+std::optional<glm::vec2> Letterbox::ToLogical(glm::vec2 output) const {
+    glm::vec2 logical{(output.x - offsetX) / scale, logicalHeight - (output.y - offsetY) / scale};
+    if (logical.x < 0 || logical.y < 0 || logical.x >= logicalWidth || logical.y >= logicalHeight)
+        return std::nullopt;
+    return logical;
+}
+
+// ---------------------------------------------------------------- sprite folder
+
+namespace {
+std::filesystem::path& DefaultDirOverride() {
+    static std::filesystem::path dir;
+    return dir;
+}
+}  // namespace
+
+void SetDefaultSpriteDir(std::filesystem::path dir) { DefaultDirOverride() = std::move(dir); }
+
+std::filesystem::path DefaultSpriteDir() {
+    if (!DefaultDirOverride().empty()) return DefaultDirOverride();
+    if (const char* content = std::getenv("TALGROVE_CONTENT"); content && *content)
+        return std::filesystem::path(content) / "sprites";
+    return std::filesystem::path("content") / "sprites";
+}
+
+// ---------------------------------------------------------------- renderer
+
+namespace {
+
+SDL_Color ToSdl(const engine::Color& c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+engine::Color Multiply(engine::Color a, const engine::Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// An affine patch of the output: point(u, v) = origin + u * axisU + v * axisV,
+// with (0, 0) the bottom-left corner of the thing drawn and v going up.
+struct Patch {
+    glm::vec2 origin{0}, axisU{0}, axisV{0};
+    glm::vec2 At(glm::vec2 uv) const { return origin + uv.x * axisU + uv.y * axisV; }
+    Patch Sub(glm::vec2 lo, glm::vec2 hi) const {
+        return {At(lo), axisU * (hi.x - lo.x), axisV * (hi.y - lo.y)};
+    }
+};
+
+// Raster height buckets: steps of a half octave, so a texture is at most
+// ~1.4 times the size it is drawn at.
+int BucketHeight(float pixels) {
+    float clamped = std::clamp(pixels, 8.f, 2048.f);
+    float step = std::ceil(std::log2(clamped) * 2) / 2;
+    return static_cast<int>(std::lround(std::exp2(step)));
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+constexpr std::uint64_t kNever = ~std::uint64_t{0};
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* silhouette = nullptr;  // white with the sprite's alpha, made on first flash
+        SDL_Surface* pixels = nullptr;      // kept until the silhouette exists
+    };
+    struct SpriteSource {
+        bool missing = false;
+        bool svg = true;
+        std::string bytes;
+        glm::vec2 nativeSize{100, 100};
+        std::map<int, Raster> rasters;  // by bucket height
+    };
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    SDL_Renderer* sdl;
+    RendererOptions options;
+    RenderStats stats;
+    Letterbox box;
+    std::uint64_t frame = 0;
+    bool ttfReady = false;
+
+    std::unordered_map<std::string, SpriteSource> sprites;
+    SDL_Texture* placeholder = nullptr;
+    std::set<std::string, std::less<>> loggedMissing;
+    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    std::set<std::pair<bool, int>> failedFonts;
+    std::unordered_map<std::string, TextEntry> texts;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<engine::Graphic*> graphics;
+
+    Impl(SDL_Renderer* target, RendererOptions opts) : sdl(target), options(std::move(opts)) {
+        if (options.spriteDir.empty()) options.spriteDir = DefaultSpriteDir();
+        ttfReady = TTF_Init() == 0;
+        if (!ttfReady) engine::Debug::LogWarning(std::string("Text disabled: ") + TTF_GetError());
+    }
+
+    ~Impl() {
+        for (auto& [id, source] : sprites)
+            for (auto& [bucket, raster] : source.rasters) FreeRaster(raster);
+        if (placeholder) SDL_DestroyTexture(placeholder);
+        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        if (ttfReady) TTF_Quit();
+    }
+
+    static void FreeRaster(Raster& raster) {
+        if (raster.texture) SDL_DestroyTexture(raster.texture);
+        if (raster.silhouette) SDL_DestroyTexture(raster.silhouette);
+        if (raster.pixels) SDL_FreeSurface(raster.pixels);
+        raster = {};
+    }
+
+    SDL_Texture* MakeTexture(SDL_Surface* surface) {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
+        if (!texture) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        ++stats.texturesCreated;
+        ++stats.texturesCreatedLastFrame;
+        return texture;
+    }
+
+    // ------------------------------------------------------------ sprites
+
+    SpriteSource& Source(const std::string& id) {
+        auto it = sprites.find(id);
+        if (it != sprites.end()) return it->second;
+        SpriteSource& source = sprites[id];
+        auto svg = options.spriteDir / (id + ".svg");
+        auto png = options.spriteDir / (id + ".png");
+        if (std::filesystem::exists(svg)) {
+            source.bytes = ReadFile(svg);
+        } else if (std::filesystem::exists(png)) {
+            source.bytes = ReadFile(png);
+            source.svg = false;
+        }
+        source.missing = source.bytes.empty();
+        auto& registry = engine::SpriteRegistry::Instance();
+        if (!source.missing && registry.Has(id)) {
+            source.nativeSize = registry.NativeSize(id);
+        } else if (!source.missing) {
+            // Native size from the file itself, so an unregistered sprite keeps its shape.
+            SDL_Surface* probe = IMG_Load_RW(SDL_RWFromConstMem(source.bytes.data(),
+                                                                static_cast<int>(source.bytes.size())),
+                                             1);
+            if (probe) {
+                source.nativeSize = {probe->w, probe->h};
+                SDL_FreeSurface(probe);
+            } else {
+                source.missing = true;
+            }
+        }
+        if (source.missing) {
+            source.bytes.clear();
+            source.nativeSize = engine::SpriteRegistry::Instance().NativeSize(id);
+            if (loggedMissing.insert(id).second)
+                engine::Debug::LogWarning("Missing sprite: " + id + " (looked in " +
+                                          options.spriteDir.string() + ")");
+        }
+        return source;
+    }
+
+    SDL_Texture* Placeholder() {
+        if (placeholder) return placeholder;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return nullptr;
+        Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+        Uint32 dark = SDL_MapRGBA(surface->format, 32, 0, 32, 255);
+        for (int y = 0; y < 16; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < 16; ++x) row[x] = ((x / 4 + y / 4) % 2 == 0) ? magenta : dark;
+        }
+        placeholder = MakeTexture(surface);
+        if (placeholder) SDL_SetTextureScaleMode(placeholder, SDL_ScaleModeNearest);  // crisp cells
+        SDL_FreeSurface(surface);
+        return placeholder;
+    }
+
+    // The raster of a sprite for a drawn height; null for a missing sprite.
+    Raster* RasterFor(SpriteSource& source, float drawnHeight) {
+        if (source.missing) return nullptr;
+        int bucket = source.svg ? BucketHeight(drawnHeight) : 0;  // bitmaps have one size
+        auto it = source.rasters.find(bucket);
+        if (it != source.rasters.end()) return it->second.texture ? &it->second : nullptr;
+        Raster& raster = source.rasters[bucket];
+        SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        SDL_Surface* surface = nullptr;
+        if (source.svg) {
+            int width = std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
+                                                                 std::max(1.f, source.nativeSize.y))));
+            surface = IMG_LoadSizedSVG_RW(rw, width, bucket);
+            SDL_RWclose(rw);
+        } else {
+            surface = IMG_Load_RW(rw, 1);
+        }
+        if (!surface) return nullptr;
+        raster.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        raster.texture = MakeTexture(raster.pixels ? raster.pixels : surface);
+        SDL_FreeSurface(surface);
+        ++stats.spriteTextures;
+        return raster.texture ? &raster : nullptr;
+    }
+
+    SDL_Texture* Silhouette(Raster& raster) {
+        if (raster.silhouette || !raster.pixels) return raster.silhouette;
+        SDL_Surface* white = SDL_DuplicateSurface(raster.pixels);
+        if (!white) return nullptr;
+        SDL_LockSurface(white);
+        for (int y = 0; y < white->h; ++y) {
+            auto* row = reinterpret_cast<Uint8*>(white->pixels) + y * white->pitch;
+            for (int x = 0; x < white->w; ++x) row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+        }
+        SDL_UnlockSurface(white);
+        raster.silhouette = MakeTexture(white);
+        SDL_FreeSurface(white);
+        SDL_FreeSurface(raster.pixels);
+        raster.pixels = nullptr;
+        ++stats.spriteTextures;
+        return raster.silhouette;
+    }
+
+    // ------------------------------------------------------------ geometry
+
+    // Triangles given in the image's own (s, t) space, t up; flipU mirrors
+    // the picture inside the patch.
+    void DrawTriangles(SDL_Texture* texture, const Patch& patch, const std::vector<glm::vec2>& st,
+                       SDL_Color color, bool flipU = false) {
+        if (color.a == 0 || st.empty()) return;
+        vertices.clear();
+        for (glm::vec2 p : st) {
+            glm::vec2 uv{flipU ? 1 - p.x : p.x, p.y};
+            glm::vec2 at = patch.At(uv);
+            SDL_Vertex vertex;
+            vertex.position = {at.x, at.y};
+            vertex.color = color;
+            vertex.tex_coord = {p.x, 1 - p.y};
+            vertices.push_back(vertex);
+        }
+        SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    }
+
+    static std::vector<glm::vec2> Rectangle(glm::vec2 lo, glm::vec2 hi) {
+        return {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+    }
+
+    // A fan from the centre, starting at the top and running clockwise.
+    // Corners are visited exactly, so the result has straight edges.
+    static std::vector<glm::vec2> RadialFill(float amount) {
+        std::vector<glm::vec2> triangles;
+        if (amount <= 0) return triangles;
+        const float end = 2 * std::numbers::pi_v<float> * std::min(amount, 1.f);
+        auto edge = [](float angle) {
+            glm::vec2 d{std::sin(angle), std::cos(angle)};
+            float m = std::max(std::abs(d.x), std::abs(d.y));
+            return glm::vec2(0.5f) + d * (0.5f / m);
+        };
+        std::vector<float> angles{0};
+        for (int k = 0; k < 4; ++k) {
+            float corner = std::numbers::pi_v<float> * (0.25f + 0.5f * k);
+            if (corner < end) angles.push_back(corner);
+        }
+        angles.push_back(end);
+        for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+            triangles.push_back({0.5f, 0.5f});
+            triangles.push_back(edge(angles[i]));
+            triangles.push_back(edge(angles[i + 1]));
+        }
+        return triangles;
+    }
+
+    // ------------------------------------------------------------ frame
+
+    void Draw(const engine::World& world) {
+        ++frame;
+        ++stats.frames;
+        stats.texturesCreatedLastFrame = 0;
+        stats.spritesDrawn = stats.graphicsDrawn = 0;
+
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(sdl, &outputWidth, &outputHeight);
+        const auto& app = world.application();
+        box = Letterbox::Fit(outputWidth, outputHeight, app.screenWidth, app.screenHeight);
+
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+
+        SDL_Rect screen{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
+                        static_cast<int>(std::lround(box.scale * box.logicalWidth)),
+                        static_cast<int>(std::lround(box.scale * box.logicalHeight))};
+        SDL_RenderSetClipRect(sdl, &screen);
+
+        DrawWorld(world, screen);
+        DrawUI(world);
+
+        SDL_RenderSetClipRect(sdl, nullptr);
+        EvictTexts();
+        stats.textTextures = texts.size();
+    }
+
+    void DrawWorld(const engine::World& world, const SDL_Rect& screen) {
+        const engine::Camera* camera = nullptr;
+        for (const auto* candidate : world.FindObjectsOfType<engine::Camera>())
+            if (candidate->enabled()) {
+                camera = candidate;
+                break;
+            }
+        SDL_Color background = camera ? ToSdl(camera->background) : SDL_Color{24, 24, 28, 255};
+        background.a = 255;
+        SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, 255);
+        SDL_RenderFillRect(sdl, &screen);
+        if (!camera || camera->orthographicSize <= 0) return;
+
+        std::vector<engine::SpriteRenderer*> renderers;
+        for (auto* candidate : world.FindObjectsOfType<engine::SpriteRenderer>())
+            if (candidate->enabled() && !candidate->sprite.empty()) renderers.push_back(candidate);
+        std::sort(renderers.begin(), renderers.end(), [](const auto* a, const auto* b) {
+            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+            return a->creationIndex() < b->creationIndex();
+        });
+
+        const glm::vec3 eye = camera->transform().position();
+        const float unitsToLogical = static_cast<float>(box.logicalHeight) / (2 * camera->orthographicSize);
+        auto toOutput = [&](glm::vec3 p) {
+            glm::vec2 logical{(p.x - eye.x) * unitsToLogical + box.logicalWidth / 2.f,
+                              (p.y - eye.y) * unitsToLogical + box.logicalHeight / 2.f};
+            return box.ToOutput(logical);
+        };
+        for (const auto* sprite : renderers) DrawSprite(*sprite, toOutput);
+    }
+
+    template <class ToOutput>
+    void DrawSprite(const engine::SpriteRenderer& sprite, const ToOutput& toOutput) {
+        SpriteSource& source = Source(sprite.sprite);
+        float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.f;
+        glm::vec2 half = source.nativeSize / ppu / 2.f;
+        glm::mat4 m = sprite.transform().localToWorldMatrix();
+        auto corner = [&](float x, float y) { return toOutput(glm::vec3(m * glm::vec4(x, y, 0, 1))); };
+        Patch patch;
+        patch.origin = corner(-half.x, -half.y);
+        patch.axisU = corner(half.x, -half.y) - patch.origin;
+        patch.axisV = corner(-half.x, half.y) - patch.origin;
+
+        float fill = sprite.HasProperty("_Fill") ? std::clamp(sprite.GetFloat("_Fill"), 0.f, 1.f) : 1.f;
+        if (fill <= 0) return;
+        auto triangles = Rectangle({0, 0}, {fill, 1});
+        engine::Color tint = sprite.color;
+        ++stats.spritesDrawn;
+
+        Raster* raster = RasterFor(source, glm::length(patch.axisV));
+        if (!raster) {
+            DrawTriangles(Placeholder(), patch, triangles, {255, 255, 255, 255}, false);
+            return;
+        }
+        DrawTriangles(raster->texture, patch, triangles, ToSdl(tint), sprite.flipX);
+
+        float flash = std::clamp(sprite.GetFloat("_FlashAmount"), 0.f, 1.f);
+        if (flash > 0) {
+            engine::Color overlay = sprite.GetColor("_FlashColor", engine::Color::White());
+            overlay.a *= flash * tint.a;
+            if (SDL_Texture* white = Silhouette(*raster))
+                DrawTriangles(white, patch, triangles, ToSdl(overlay), sprite.flipX);
+        }
+    }
+
+    void DrawUI(const engine::World& world) {
+        auto canvases = engine::ui::CanvasesTopFirst(world);
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+            graphics.clear();
+            engine::ui::CollectGraphics(**it, graphics);
+            for (const engine::Graphic* graphic : graphics) {
+                if (!graphic->isActiveAndEnabled()) continue;
+                float alpha = engine::ui::GroupsOf(graphic->gameObject()).alpha;
+                if (alpha <= 0) continue;
+                if (const auto* image = dynamic_cast<const engine::Image*>(graphic))
+                    DrawImage(*image, alpha);
+                else if (const auto* text = dynamic_cast<const engine::Text*>(graphic))
+                    DrawText(*text, alpha);
+            }
+        }
+    }
+
+    Patch PatchOf(const engine::RectTransform& rect) const {
+        auto corners = rect.GetWorldCorners();  // bottom left, top left, top right, bottom right
+        Patch patch;
+        patch.origin = box.ToOutput(glm::vec2(corners[0]));
+        patch.axisU = box.ToOutput(glm::vec2(corners[3])) - patch.origin;
+        patch.axisV = box.ToOutput(glm::vec2(corners[1])) - patch.origin;
+        return patch;
+    }
+
+    void DrawImage(const engine::Image& image, float groupAlpha) {
+        engine::Color color = image.color;
+        color.a *= groupAlpha;
+        if (const auto* button = image.gameObject().GetComponent<engine::Button>();
+            button && !button->IsInteractable())
+            color = Multiply(color, button->disabledTint);
+        if (color.a <= 0) return;
+
+        Patch patch = PatchOf(image.rectTransform());
+        SDL_Texture* texture = nullptr;
+        bool placeholderShown = false;
+        if (!image.sprite.empty()) {
+            SpriteSource& source = Source(image.sprite);
+            if (image.preserveAspect && source.nativeSize.x > 0 && source.nativeSize.y > 0) {
+                float rectAspect = glm::length(patch.axisU) / std::max(1e-3f, glm::length(patch.axisV));
+                float spriteAspect = source.nativeSize.x / source.nativeSize.y;
+                glm::vec2 size{1, 1};
+                if (rectAspect > spriteAspect)
+                    size.x = spriteAspect / rectAspect;
+                else
+                    size.y = rectAspect / spriteAspect;
+                glm::vec2 lo = (glm::vec2(1) - size) / 2.f;
+                patch = patch.Sub(lo, lo + size);
+            }
+            if (Raster* raster = RasterFor(source, glm::length(patch.axisV)))
+                texture = raster->texture;
+            else
+                texture = Placeholder(), placeholderShown = true;
+        }
+
+        std::vector<glm::vec2> triangles;
+        float amount = image.type == engine::Image::Type::Filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
+        if (amount <= 0) return;
+        switch (image.type == engine::Image::Type::Filled ? image.fillMethod
+                                                          : engine::Image::FillMethod::Horizontal) {
+            case engine::Image::FillMethod::Horizontal:
+                triangles = Rectangle({0, 0}, {amount, 1});
+                break;
+            case engine::Image::FillMethod::Vertical:
+                triangles = Rectangle({0, 0}, {1, amount});
+                break;
+            case engine::Image::FillMethod::Radial360:
+                triangles = RadialFill(amount);
+                break;
+        }
+        ++stats.graphicsDrawn;
+        SDL_Color drawn = placeholderShown ? SDL_Color{255, 255, 255, ToSdl(color).a} : ToSdl(color);
+        DrawTriangles(texture, patch, triangles, drawn);
+    }
+
+    // ------------------------------------------------------------ text
+
+    TTF_Font* Font(bool bold, int size) {
+        auto key = std::make_pair(bold, size);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        if (!ttfReady || failedFonts.count(key)) return nullptr;
+        const std::string& path = bold ? options.boldFontPath : options.fontPath;
+        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        if (!font) {
+            if (failedFonts.empty())
+                engine::Debug::LogWarning("Font cannot be opened: " + path + ": " + TTF_GetError());
+            failedFonts.insert(key);
+            return nullptr;
+        }
+        fonts[key] = font;
+        return font;
+    }
+
+    void DrawText(const engine::Text& text, float groupAlpha) {
+        if (text.text.empty()) return;
+        engine::Color color = text.color;
+        color.a *= groupAlpha;
+        if (color.a <= 0) return;
+
+        const auto& rect = text.rectTransform();
+        engine::Rect area = rect.WorldRect();
+        float uiScale = std::abs(rect.lossyScale().y);
+        int size = std::max(1, static_cast<int>(std::lround(text.fontSize * uiScale * box.scale)));
+        int wrap = std::max(0, static_cast<int>(std::floor(area.width * box.scale)));
+
+        std::string key = text.text;
+        key += '\x1f';
+        key += std::to_string(size) + (text.bold ? "b" : "r") + std::to_string(wrap) +
+               std::to_string(static_cast<int>(text.alignment));
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            TTF_Font* font = Font(text.bold, size);
+            if (!font) return;
+            TTF_SetFontWrappedAlign(font, text.alignment == engine::Text::Alignment::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                          : text.alignment == engine::Text::Alignment::Right
+                                              ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER);
+            // Rendered white and tinted when drawn, so colour and fades share one texture.
+            SDL_Surface* surface =
+                TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                               static_cast<Uint32>(wrap));
+            if (!surface) return;
+            TextEntry entry;
+            entry.texture = MakeTexture(surface);
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (!entry.texture) return;
+            it = texts.emplace(std::move(key), entry).first;
+        }
+        TextEntry& entry = it->second;
+        entry.lastUsed = frame;
+
+        glm::vec2 topLeft = box.ToOutput({area.x, area.y + area.height});
+        float width = area.width * box.scale, height = area.height * box.scale;
+        float x = topLeft.x;
+        if (text.alignment == engine::Text::Alignment::Center) x += (width - entry.width) / 2;
+        if (text.alignment == engine::Text::Alignment::Right) x += width - entry.width;
+        float y = topLeft.y + (height - entry.height) / 2;
+        SDL_FRect target{std::round(x), std::round(y), static_cast<float>(entry.width),
+                         static_cast<float>(entry.height)};
+        SDL_Color tint = ToSdl(color);
+        SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(entry.texture, tint.a);
+        SDL_RenderCopyF(sdl, entry.texture, nullptr, &target);
+        ++stats.graphicsDrawn;
+    }
+
+    void EvictTexts() {
+        const auto idle = static_cast<std::uint64_t>(std::max(1, options.textIdleFrames));
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > idle) {
+                SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* target, RendererOptions options)
+    : impl_(std::make_unique<Impl>(target, std::move(options))) {}
+Renderer::~Renderer() = default;
+void Renderer::Draw(const engine::World& world) { impl_->Draw(world); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+const Letterbox& Renderer::letterbox() const { return impl_->box; }
+const std::filesystem::path& Renderer::spriteDir() const { return impl_->options.spriteDir; }
+
+// ---------------------------------------------------------------- offscreen
+
+OffscreenFrame::OffscreenFrame(int width, int height, RendererOptions options)
+    : options_(std::move(options)), requestedWidth_(width), requestedHeight_(height) {
+    if (width > 0 && height > 0) Create(width, height);
+}
+
+OffscreenFrame::~OffscreenFrame() {
+    renderer_.reset();  // its textures belong to the target
+    if (target_) SDL_DestroyRenderer(target_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenFrame::Create(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        error_ = std::string("cannot make a surface: ") + SDL_GetError();
+        return;
+    }
+    target_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!target_) {
+        error_ = std::string("cannot make a software renderer: ") + SDL_GetError();
+        return;
+    }
+    renderer_ = std::make_unique<Renderer>(target_, options_);
+}
+
+void OffscreenFrame::Draw(const engine::World& world) {
+    if (!surface_ && error_.empty())
+        Create(requestedWidth_ > 0 ? requestedWidth_ : world.application().screenWidth,
+               requestedHeight_ > 0 ? requestedHeight_ : world.application().screenHeight);
+    if (!renderer_) return;
+    renderer_->Draw(world);
+    SDL_RenderFlush(target_);
+}
+
+int OffscreenFrame::width() const { return surface_ ? surface_->w : 0; }
+int OffscreenFrame::height() const { return surface_ ? surface_->h : 0; }
+
+Pixel OffscreenFrame::At(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
+    Pixel pixel;
+    SDL_GetRGBA(value, surface_->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
+    return pixel;
+}
+
+Pixel OffscreenFrame::AtLogical(glm::vec2 logical) const {
+    if (!renderer_) return {};
+    glm::vec2 out = renderer_->letterbox().ToOutput(logical);
+    return At(static_cast<int>(std::floor(out.x)), static_cast<int>(std::floor(out.y)));
+}
+
+bool OffscreenFrame::SavePng(const std::filesystem::path& path, std::string* error) const {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    if (!surface_) return fail(error_.empty() ? "nothing drawn yet" : error_);
+    if (path.has_parent_path()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
+    if (IMG_SavePNG(surface_, path.string().c_str()) != 0)
+        return fail("cannot write " + path.string() + ": " + IMG_GetError());
+    return true;
+}
+
+bool SavePng(const engine::World& world, const std::filesystem::path& path, std::string* error, int width,
+             int height, const RendererOptions& options) {
+    OffscreenFrame frame(width, height, options);
+    frame.Draw(world);
+    if (!frame.ok()) {
+        if (error) *error = frame.error();
+        return false;
+    }
+    return frame.SavePng(path, error);
+}
+
+}  // namespace render
