@@ -1,0 +1,165 @@
+#include "Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/Debug.h"
+#include "render/Renderer.h"
+
+namespace talgrove_app {
+
+std::optional<glm::vec2> WindowToLogical(glm::vec2 windowPixel, int windowWidth, int windowHeight,
+                                         int logicalWidth, int logicalHeight) {
+    return render::Letterbox::Fit(windowWidth, windowHeight, logicalWidth, logicalHeight)
+        .ToLogical(windowPixel);
+}
+
+engine::Key KeyFromSdl(int code) {
+    using engine::Key;
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Alpha1) + (code - SDLK_KP_1));
+    switch (code) {
+        case SDLK_KP_0: return Key::Alpha0;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return Key::None;
+    }
+}
+
+std::filesystem::path FindSpriteDir() {
+    std::error_code error;
+    std::vector<std::filesystem::path> candidates{render::DefaultSpriteDir()};
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) candidates.push_back(self.parent_path() / "content" / "sprites");
+#ifdef TALGROVE_SOURCE_CONTENT
+    candidates.push_back(std::filesystem::path(TALGROVE_SOURCE_CONTENT) / "sprites");
+#endif
+    for (const auto& dir : candidates)
+        if (std::filesystem::is_directory(dir, error)) return dir;
+    return candidates.front();
+}
+
+bool SaveScreenshot(const engine::World& world, const std::string& path, std::string* error) {
+    render::RendererOptions options;
+    options.spriteDir = FindSpriteDir();
+    return render::SavePng(world, path, error, 0, 0, options);
+}
+
+namespace {
+
+// Owns the SDL objects of one run, torn down in reverse.
+struct WindowSession {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* target = nullptr;
+    std::unique_ptr<render::Renderer> renderer;
+    bool videoStarted = false;
+
+    ~WindowSession() {
+        renderer.reset();  // its textures belong to the target
+        if (target) SDL_DestroyRenderer(target);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+void HandleEvent(const SDL_Event& event, engine::World& world, SDL_Window* window, bool& running) {
+    switch (event.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window, &width, &height);
+            const auto& app = world.application();
+            if (auto point = WindowToLogical({event.button.x + 0.5f, event.button.y + 0.5f}, width,
+                                             height, app.screenWidth, app.screenHeight))
+                world.QueueTap(*point);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (auto key = KeyFromSdl(event.key.keysym.sym); key != engine::Key::None)
+                world.QueueKeyDown(key);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int RunWindowed(engine::World& world, const WindowOptions& options) {
+    WindowSession session;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Debug::LogError(std::string("No window: ") + SDL_GetError());
+        return 1;
+    }
+    session.videoStarted = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    session.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!session.window) {
+        engine::Debug::LogError(std::string("No window: ") + SDL_GetError());
+        return 1;
+    }
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    session.target = SDL_CreateRenderer(session.window, -1, rendererFlags);
+    if (!session.target) session.target = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!session.target) {
+        engine::Debug::LogError(std::string("No renderer: ") + SDL_GetError());
+        return 1;
+    }
+    render::RendererOptions renderOptions;
+    renderOptions.spriteDir = options.spriteDir.empty() ? FindSpriteDir() : options.spriteDir;
+    session.renderer = std::make_unique<render::Renderer>(session.target, renderOptions);
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = 1.f / 60.f;  // the first frame has nothing to measure
+    bool running = true;
+    for (long frame = 0; running && (options.maxFrames <= 0 || frame < options.maxFrames); ++frame) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) HandleEvent(event, world, session.window, running);
+        if (!running) break;
+
+        world.Tick(std::min(dt, options.maxFrameTime));
+        if (world.application().quitRequested) break;
+        session.renderer->Draw(world);
+        SDL_RenderPresent(session.target);
+        if (options.onFrame) options.onFrame(world);
+        if (world.application().quitRequested) break;
+
+        // Cap the rate even when vsync runs faster (or is off).
+        int fps = options.maxFps;
+        if (int target = world.application().targetFrameRate; target > 0) fps = fps > 0 ? std::min(fps, target) : target;
+        if (fps > 0) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+            double wait = 1.0 / fps - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+    }
+    return 0;
+}
+
+}  // namespace talgrove_app
