@@ -294,6 +294,50 @@ TEST_F(RendererTest, ImageSpritesStretchOrKeepTheirAspect) {
     EXPECT_TRUE(Near(frame.AtLogical({540, 400}), Of(kPanel))) << "letterboxed inside its rect";
 }
 
+TEST_F(RendererTest, TextIsAlignedAndWrappedInsideItsRect) {
+    BuildScene();
+    // The label's rect spans logical x 140..940, y 620..740.
+    auto inkColumns = [&](render::OffscreenFrame& frame, int& first, int& last, int& rows) {
+        first = 2000, last = -1, rows = 0;
+        for (int y = 560; y < 800; y += 2) {
+            bool rowInked = false;
+            for (int x = 100; x < 980; x += 2) {
+                if (frame.AtLogical({x, y}).g >= 60) continue;
+                first = std::min(first, x), last = std::max(last, x), rowInked = true;
+            }
+            rows += rowInked;
+        }
+    };
+    label->text = "Go";
+    struct Case {
+        engine::Text::Alignment alignment;
+        int minFirst, maxLast;
+    };
+    const Case cases[] = {
+        {engine::Text::Alignment::Left, 140, 340},
+        {engine::Text::Alignment::Center, 440, 640},
+        {engine::Text::Alignment::Right, 740, 940},
+    };
+    render::OffscreenFrame frame(540, 960, options);
+    int first, last, oneLineRows;
+    for (const auto& c : cases) {
+        label->alignment = c.alignment;
+        frame.Draw(world);
+        inkColumns(frame, first, last, oneLineRows);
+        EXPECT_GE(first, c.minFirst) << int(c.alignment);
+        EXPECT_LE(last, c.maxLast) << int(c.alignment);
+    }
+    label->alignment = engine::Text::Alignment::Center;
+    label->text = "Hold the line until the last wave falls";
+    Rect(label->gameObject()).setSizeDelta({400, 120});  // x 340..740
+    frame.Draw(world);
+    int rows;
+    inkColumns(frame, first, last, rows);
+    EXPECT_GE(first, 336) << "wrapped inside the rect's width";
+    EXPECT_LE(last, 744);
+    EXPECT_GT(rows, 2 * oneLineRows) << "several lines";
+}
+
 TEST_F(RendererTest, MissingSpriteDrawsAPlaceholderAndWarnsOnce) {
     BuildScene();
     sprite->sprite = "no_such_sprite";

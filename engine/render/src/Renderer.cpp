@@ -140,8 +140,12 @@ struct Renderer::Impl {
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     std::set<std::pair<bool, int>> failedFonts;
     std::unordered_map<std::string, TextEntry> texts;
+    // Scratch buffers kept between frames.
     std::vector<SDL_Vertex> vertices;
     std::vector<engine::Graphic*> graphics;
+    std::vector<engine::SpriteRenderer*> renderers;
+    std::vector<glm::vec2> triangles;
+    std::string textKey;
 
     Impl(SDL_Renderer* target, RendererOptions opts) : sdl(target), options(std::move(opts)) {
         if (options.spriteDir.empty()) options.spriteDir = DefaultSpriteDir();
@@ -294,33 +298,33 @@ struct Renderer::Impl {
         SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
     }
 
-    static std::vector<glm::vec2> Rectangle(glm::vec2 lo, glm::vec2 hi) {
-        return {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+    static void Rectangle(glm::vec2 lo, glm::vec2 hi, std::vector<glm::vec2>& out) {
+        out.assign({{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {hi.x, lo.y}});
     }
 
     // A fan from the centre, starting at the top and running clockwise.
     // Corners are visited exactly, so the result has straight edges.
-    static std::vector<glm::vec2> RadialFill(float amount) {
-        std::vector<glm::vec2> triangles;
-        if (amount <= 0) return triangles;
+    static void RadialFill(float amount, std::vector<glm::vec2>& triangles) {
+        triangles.clear();
+        if (amount <= 0) return;
         const float end = 2 * std::numbers::pi_v<float> * std::min(amount, 1.f);
         auto edge = [](float angle) {
             glm::vec2 d{std::sin(angle), std::cos(angle)};
             float m = std::max(std::abs(d.x), std::abs(d.y));
             return glm::vec2(0.5f) + d * (0.5f / m);
         };
-        std::vector<float> angles{0};
+        float angles[6] = {0};
+        int count = 1;
         for (int k = 0; k < 4; ++k) {
             float corner = std::numbers::pi_v<float> * (0.25f + 0.5f * k);
-            if (corner < end) angles.push_back(corner);
+            if (corner < end) angles[count++] = corner;
         }
-        angles.push_back(end);
-        for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        angles[count++] = end;
+        for (int i = 0; i + 1 < count; ++i) {
             triangles.push_back({0.5f, 0.5f});
             triangles.push_back(edge(angles[i]));
             triangles.push_back(edge(angles[i + 1]));
         }
-        return triangles;
     }
 
     // ------------------------------------------------------------ frame
@@ -367,7 +371,7 @@ struct Renderer::Impl {
         SDL_RenderFillRect(sdl, &screen);
         if (!camera || camera->orthographicSize <= 0) return;
 
-        std::vector<engine::SpriteRenderer*> renderers;
+        renderers.clear();
         for (auto* candidate : world.FindObjectsOfType<engine::SpriteRenderer>())
             if (candidate->enabled() && !candidate->sprite.empty()) renderers.push_back(candidate);
         std::sort(renderers.begin(), renderers.end(), [](const auto* a, const auto* b) {
@@ -399,7 +403,7 @@ struct Renderer::Impl {
 
         float fill = sprite.HasProperty("_Fill") ? std::clamp(sprite.GetFloat("_Fill"), 0.f, 1.f) : 1.f;
         if (fill <= 0) return;
-        auto triangles = Rectangle({0, 0}, {fill, 1});
+        Rectangle({0, 0}, {fill, 1}, triangles);
         engine::Color tint = sprite.color;
         ++stats.spritesDrawn;
 
@@ -475,19 +479,18 @@ struct Renderer::Impl {
                 texture = Placeholder(), placeholderShown = true;
         }
 
-        std::vector<glm::vec2> triangles;
         float amount = image.type == engine::Image::Type::Filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
         if (amount <= 0) return;
         switch (image.type == engine::Image::Type::Filled ? image.fillMethod
                                                           : engine::Image::FillMethod::Horizontal) {
             case engine::Image::FillMethod::Horizontal:
-                triangles = Rectangle({0, 0}, {amount, 1});
+                Rectangle({0, 0}, {amount, 1}, triangles);
                 break;
             case engine::Image::FillMethod::Vertical:
-                triangles = Rectangle({0, 0}, {1, amount});
+                Rectangle({0, 0}, {1, amount}, triangles);
                 break;
             case engine::Image::FillMethod::Radial360:
-                triangles = RadialFill(amount);
+                RadialFill(amount, triangles);
                 break;
         }
         ++stats.graphicsDrawn;
@@ -525,10 +528,13 @@ struct Renderer::Impl {
         int size = std::max(1, static_cast<int>(std::lround(text.fontSize * uiScale * box.scale)));
         int wrap = std::max(0, static_cast<int>(std::floor(area.width * box.scale)));
 
-        std::string key = text.text;
+        std::string& key = textKey;
+        key.assign(text.text);
         key += '\x1f';
-        key += std::to_string(size) + (text.bold ? "b" : "r") + std::to_string(wrap) +
-               std::to_string(static_cast<int>(text.alignment));
+        key += std::to_string(size);
+        key += text.bold ? 'b' : 'r';
+        key += std::to_string(wrap);
+        key += static_cast<char>('0' + static_cast<int>(text.alignment));
         auto it = texts.find(key);
         if (it == texts.end()) {
             TTF_Font* font = Font(text.bold, size);
@@ -548,7 +554,7 @@ struct Renderer::Impl {
             entry.height = surface->h;
             SDL_FreeSurface(surface);
             if (!entry.texture) return;
-            it = texts.emplace(std::move(key), entry).first;
+            it = texts.emplace(key, entry).first;
         }
         TextEntry& entry = it->second;
         entry.lastUsed = frame;
