@@ -18,24 +18,36 @@ std::optional<glm::vec2> WindowToLogical(glm::vec2 windowPixel, int windowWidth,
 
 engine::Key KeyFromSdl(int code) {
     using engine::Key;
-    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
     if (code >= SDLK_0 && code <= SDLK_9)
         return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
         return static_cast<Key>(static_cast<int>(Key::Alpha1) + (code - SDLK_KP_1));
     switch (code) {
-        case SDLK_KP_0: return Key::Alpha0;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_KP_0:
+            return Key::Alpha0;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::None;
     }
 }
 
@@ -119,9 +131,11 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         engine::Debug::LogError(std::string("No window: ") + SDL_GetError());
         return 1;
     }
-    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rendererFlags =
+        SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     session.target = SDL_CreateRenderer(session.window, -1, rendererFlags);
-    if (!session.target) session.target = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!session.target)
+        session.target = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
     if (!session.target) {
         engine::Debug::LogError(std::string("No renderer: ") + SDL_GetError());
         return 1;
@@ -134,7 +148,8 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.f / 60.f;  // the first frame has nothing to measure
     bool running = true;
-    for (long frame = 0; running && (options.maxFrames <= 0 || frame < options.maxFrames); ++frame) {
+    for (long frame = 0; running && (options.maxFrames <= 0 || frame < options.maxFrames);
+         ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event, world, session.window, running);
@@ -149,9 +164,11 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
 
         // Cap the rate even when vsync runs faster (or is off).
         int fps = options.maxFps;
-        if (int target = world.application().targetFrameRate; target > 0) fps = fps > 0 ? std::min(fps, target) : target;
+        if (int target = world.application().targetFrameRate; target > 0)
+            fps = fps > 0 ? std::min(fps, target) : target;
         if (fps > 0) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
             double wait = 1.0 / fps - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
         }

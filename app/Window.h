@@ -16,9 +16,9 @@ struct WindowOptions {
     int width = 540, height = 960;  // portrait; the logical screen is letterboxed into it
     bool resizable = true;
     bool vsync = true;
-    int maxFps = 60;             // also capped by the world's targetFrameRate when lower
-    float maxFrameTime = 0.1f;   // a long stall is not simulated as one huge step
-    long maxFrames = 0;          // 0: until closed
+    int maxFps = 60;                  // also capped by the world's targetFrameRate when lower
+    float maxFrameTime = 0.1f;        // a long stall is not simulated as one huge step
+    long maxFrames = 0;               // 0: until closed
     std::filesystem::path spriteDir;  // empty: found next to the binary or in the source tree
     // Called after each frame was ticked and presented.
     std::function<void(engine::World&)> onFrame;

@@ -30,7 +30,8 @@ std::optional<std::string> RootSvgTag(const std::string& text) {
         std::string tag = text.substr(at, end - at);
         // Accept a namespace prefix such as <svg:svg.
         std::size_t nameEnd = tag.find_first_of(" \t\r\n/");
-        std::string name = tag.substr(1, nameEnd == std::string::npos ? std::string::npos : nameEnd - 1);
+        std::string name =
+            tag.substr(1, nameEnd == std::string::npos ? std::string::npos : nameEnd - 1);
         if (name == "svg" || (name.size() > 4 && name.ends_with(":svg"))) return tag;
         return std::nullopt;
     }
@@ -45,8 +46,10 @@ std::optional<std::string> Attribute(const std::string& tag, std::string_view na
         while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
         if (startsWord && after < tag.size() && tag[after] == '=') {
             ++after;
-            while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after]))) ++after;
-            if (after >= tag.size() || (tag[after] != '"' && tag[after] != '\'')) return std::nullopt;
+            while (after < tag.size() && std::isspace(static_cast<unsigned char>(tag[after])))
+                ++after;
+            if (after >= tag.size() || (tag[after] != '"' && tag[after] != '\''))
+                return std::nullopt;
             char quote = tag[after];
             std::size_t close = tag.find(quote, after + 1);
             if (close == std::string::npos) return std::nullopt;
@@ -60,11 +63,14 @@ std::optional<std::string> Attribute(const std::string& tag, std::string_view na
 // A length in pixels; relative units (%, em) have no size of their own.
 std::optional<float> Length(const std::string& value) {
     std::string trimmed = value;
-    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+        trimmed.pop_back();
     std::size_t start = 0;
-    while (start < trimmed.size() && std::isspace(static_cast<unsigned char>(trimmed[start]))) ++start;
+    while (start < trimmed.size() && std::isspace(static_cast<unsigned char>(trimmed[start])))
+        ++start;
     float number = 0;
-    auto [end, error] = std::from_chars(trimmed.data() + start, trimmed.data() + trimmed.size(), number);
+    auto [end, error] =
+        std::from_chars(trimmed.data() + start, trimmed.data() + trimmed.size(), number);
     if (error != std::errc() || number <= 0) return std::nullopt;
     std::string unit(end, static_cast<const char*>(trimmed.data() + trimmed.size()));
     // 96 dots per inch, as the rasteriser uses.
@@ -93,7 +99,8 @@ void LoadSpriteSizes(const std::filesystem::path& spriteDir) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(spriteDir, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".svg") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".svg")
+            files.push_back(entry.path());
     if (error) {
         Debug::LogWarning("Sprite folder cannot be read: " + spriteDir.string());
         return;

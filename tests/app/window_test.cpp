@@ -19,14 +19,14 @@ TEST(WindowInput, ClicksMapToTheLogicalScreenAndBarsAreIgnored) {
         std::optional<glm::vec2> logical;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, 540, 960, glm::vec2(1, 1919)},          // top left, y flipped
+        {{0.5f, 0.5f}, 540, 960, glm::vec2(1, 1919)},  // top left, y flipped
         {{270, 480}, 540, 960, glm::vec2(540, 960)},
-        {{270, 480}, 640, 960, glm::vec2(440, 960)},           // 50 px bars each side
-        {{20, 480}, 640, 960, std::nullopt},                   // in the left bar
-        {{620, 480}, 640, 960, std::nullopt},                  // in the right bar
-        {{270, 30}, 540, 1080, std::nullopt},                  // bar above
-        {{270, 1079}, 540, 1080, std::nullopt},                // bar below
-        {{1080, 1920}, 2160, 3840, glm::vec2(540, 960)},       // double scale
+        {{270, 480}, 640, 960, glm::vec2(440, 960)},      // 50 px bars each side
+        {{20, 480}, 640, 960, std::nullopt},              // in the left bar
+        {{620, 480}, 640, 960, std::nullopt},             // in the right bar
+        {{270, 30}, 540, 1080, std::nullopt},             // bar above
+        {{270, 1079}, 540, 1080, std::nullopt},           // bar below
+        {{1080, 1920}, 2160, 3840, glm::vec2(540, 960)},  // double scale
     };
     for (const auto& c : cases) {
         auto got = talgrove_app::WindowToLogical(c.window, c.width, c.height, 1080, 1920);
@@ -40,9 +40,9 @@ TEST(WindowInput, ClicksMapToTheLogicalScreenAndBarsAreIgnored) {
 
 TEST(WindowInput, KeysMapToEngineKeys) {
     const std::pair<int, Key> cases[] = {
-        {SDLK_a, Key::A},         {SDLK_c, Key::C},           {SDLK_z, Key::Z},
-        {SDLK_0, Key::Alpha0},    {SDLK_9, Key::Alpha9},      {SDLK_KP_3, Key::Alpha3},
-        {SDLK_KP_0, Key::Alpha0}, {SDLK_SPACE, Key::Space},   {SDLK_ESCAPE, Key::Escape},
+        {SDLK_a, Key::A},           {SDLK_c, Key::C},         {SDLK_z, Key::Z},
+        {SDLK_0, Key::Alpha0},      {SDLK_9, Key::Alpha9},    {SDLK_KP_3, Key::Alpha3},
+        {SDLK_KP_0, Key::Alpha0},   {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape},
         {SDLK_RETURN, Key::Return}, {SDLK_LEFT, Key::Left},   {SDLK_F1, Key::None},
         {SDLK_LSHIFT, Key::None},
     };
@@ -102,7 +102,9 @@ TEST(Window, RunsTheWorldTurnsClicksIntoTapsAndStopsOnQuit) {
         }
         if (frames == 5) world.application().quitRequested = true;
     };
-    ASSERT_EQ(talgrove_app::RunWindowed(t.world, options), 0);
+    int code = talgrove_app::RunWindowed(t.world, options);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(code, 0);
     EXPECT_EQ(frames, 5) << "quit ends the loop after the frame that asked";
     EXPECT_EQ(recorder.frames, 5);
     EXPECT_EQ(clicks, 1);

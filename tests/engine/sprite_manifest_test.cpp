@@ -36,13 +36,15 @@ TEST_F(SpriteManifestTest, RegistersRootSizesWithViewBoxFallback) {
         glm::vec2 size;
     };
     const Case cases[] = {
-        {"plain.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)",
+        {"plain.svg",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80"></svg>)",
          {120, 80}},
         {"units.svg", R"(<svg width='64px' height="1in" viewBox="0 0 10 10"/>)", {64, 96}},
         // The prolog, a comment and a child's stroke-width are not the root size.
         {"prolog.svg",
          "<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"1\"> -->\n"
-         "<svg stroke-width=\"9\"\n  viewBox=\"0,0 256 128\"><rect width=\"5\" height=\"5\"/></svg>",
+         "<svg stroke-width=\"9\"\n  viewBox=\"0,0 256 128\"><rect width=\"5\" "
+         "height=\"5\"/></svg>",
          {256, 128}},
         {"percent.svg", R"(<svg width="100%" height="100%" viewBox="-10 -10 50 40"/>)", {50, 40}},
         {"onewidth.svg", R"(<svg width="200" viewBox="0 0 100 50"/>)", {200, 100}},

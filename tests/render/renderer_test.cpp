@@ -61,22 +61,23 @@ struct RendererTest : ::testing::Test {
     engine::SpriteRenderer* sprite = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talgrove-render-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "talgrove-render-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         options.spriteDir = dir;
         WriteSvg("red_square", 100, 100, R"(<rect width="100" height="100" fill="#ff0000"/>)");
-        WriteSvg("halves", 200, 100,
-                 R"(<rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/>)");
+        WriteSvg(
+            "halves", 200, 100,
+            R"(<rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/>)");
         WriteSvg("wide", 200, 100, R"(<rect width="200" height="100" fill="#ffff00"/>)");
         engine::SpriteRegistry::Instance().Clear();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     void WriteSvg(const std::string& id, int w, int h, const std::string& body) {
-        std::ofstream(dir / (id + ".svg"))
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-            << "\">" << body << "</svg>";
+        std::ofstream(dir / (id + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+                                           << w << "\" height=\"" << h << "\">" << body << "</svg>";
     }
 
     RectTransform& Rect(engine::GameObject& object) {
@@ -138,8 +139,7 @@ TEST_F(RendererTest, SyntheticSceneShowsEveryLayerAtHalfScale) {
     // The label inks dark pixels inside its rect and nowhere near it.
     int dark = 0, darkOutside = 0;
     for (int x = 140; x < 940; x += 2) {
-        for (int y = 620; y < 740; y += 2)
-            dark += frame.AtLogical({x, y}).g < 60;
+        for (int y = 620; y < 740; y += 2) dark += frame.AtLogical({x, y}).g < 60;
         darkOutside += frame.AtLogical({x, 780}).g < 60;
     }
     EXPECT_GT(dark, 100);
@@ -274,7 +274,8 @@ TEST_F(RendererTest, ImagesFillHorizontallyVerticallyAndRadially) {
         image.fillMethod = c.method;
         image.fillAmount = c.amount;
         frame.Draw(world);
-        EXPECT_TRUE(Near(frame.AtLogical(c.filled), Of(kButton))) << int(c.method) << " " << c.amount;
+        EXPECT_TRUE(Near(frame.AtLogical(c.filled), Of(kButton)))
+            << int(c.method) << " " << c.amount;
         EXPECT_TRUE(Near(frame.AtLogical(c.empty), Of(kPanel))) << int(c.method) << " " << c.amount;
     }
 }
@@ -346,10 +347,10 @@ TEST_F(RendererTest, MissingSpriteDrawsAPlaceholderAndWarnsOnce) {
     render::OffscreenFrame frame(540, 960, options);
     for (int i = 0; i < 3; ++i) frame.Draw(world);
 
-    auto count = std::count_if(engine::Debug::Lines().begin(), engine::Debug::Lines().end(),
-                               [](const std::string& line) {
-                                   return line.find("Missing sprite: no_such_sprite") != std::string::npos;
-                               });
+    auto count = std::count_if(
+        engine::Debug::Lines().begin(), engine::Debug::Lines().end(), [](const std::string& line) {
+            return line.find("Missing sprite: no_such_sprite") != std::string::npos;
+        });
     EXPECT_EQ(count, 1);
     auto isPlaceholder = [](Pixel p) {
         return (p.r > 200 && p.g < 40 && p.b > 200) || (p.r < 60 && p.g < 20 && p.b < 60);
@@ -363,7 +364,8 @@ TEST_F(RendererTest, MissingSpriteDrawsAPlaceholderAndWarnsOnce) {
     EXPECT_EQ(world, 17);
     EXPECT_EQ(ui, 17);
     std::set<bool> magentaSeen;
-    for (int d = -80; d <= 80; d += 10) magentaSeen.insert(frame.AtLogical({924 + d, 1536}).r > 200);
+    for (int d = -80; d <= 80; d += 10)
+        magentaSeen.insert(frame.AtLogical({924 + d, 1536}).r > 200);
     EXPECT_EQ(magentaSeen.size(), 2u) << "a checker, not a flat colour";
 }
 
@@ -402,8 +404,8 @@ TEST_F(RendererTest, LetterboxKeepsTheAspectAndMapsPointsBothWays) {
     const Case cases[] = {
         {1080, 1920, 1, 0, 0},
         {540, 960, 0.5f, 0, 0},
-        {1000, 960, 0.5f, 230, 0},   // bars left and right
-        {540, 1200, 0.5f, 0, 120},   // bars above and below
+        {1000, 960, 0.5f, 230, 0},  // bars left and right
+        {540, 1200, 0.5f, 0, 120},  // bars above and below
     };
     for (const auto& c : cases) {
         auto box = render::Letterbox::Fit(c.width, c.height, 1080, 1920);

@@ -17,15 +17,51 @@ std::filesystem::path SpriteDir() {
 
 // Ids the game's data and screens rely on.
 TEST(Sprites, EveryNeededIdExists) {
-    std::vector<std::string> ids = {
-        "base", "base_enemy", "base_ruin", "trench", "trench_slot", "fence", "fence_broken", "tower",
-        "tower_turret", "projectile_arrow", "projectile_shell", "projectile_rock", "projectile_bullet",
-        "projectile_rocket", "projectile_laser", "coin", "orb", "gem", "booster_meteor", "booster_freeze",
-        "booster_currency", "meteor", "icon_tab_upgrade", "icon_tab_battle", "icon_tab_map",
-        "icon_tab_artifacts", "icon_tab_shop", "icon_lock", "chest", "chest_open", "artifact", "button",
-        "panel", "hp_bar_back", "hp_bar_fill", "ice", "blood", "map_node", "map_character", "arrow_hint",
-        "unit_tank_enemy", "unit_trojan_horse_enemy", "tank_cannon_enemy"};
-    for (const char* epoch : {"cave", "greek", "middleages", "renaissance", "ww1", "ww2", "modernity", "future"}) {
+    std::vector<std::string> ids = {"base",
+                                    "base_enemy",
+                                    "base_ruin",
+                                    "trench",
+                                    "trench_slot",
+                                    "fence",
+                                    "fence_broken",
+                                    "tower",
+                                    "tower_turret",
+                                    "projectile_arrow",
+                                    "projectile_shell",
+                                    "projectile_rock",
+                                    "projectile_bullet",
+                                    "projectile_rocket",
+                                    "projectile_laser",
+                                    "coin",
+                                    "orb",
+                                    "gem",
+                                    "booster_meteor",
+                                    "booster_freeze",
+                                    "booster_currency",
+                                    "meteor",
+                                    "icon_tab_upgrade",
+                                    "icon_tab_battle",
+                                    "icon_tab_map",
+                                    "icon_tab_artifacts",
+                                    "icon_tab_shop",
+                                    "icon_lock",
+                                    "chest",
+                                    "chest_open",
+                                    "artifact",
+                                    "button",
+                                    "panel",
+                                    "hp_bar_back",
+                                    "hp_bar_fill",
+                                    "ice",
+                                    "blood",
+                                    "map_node",
+                                    "map_character",
+                                    "arrow_hint",
+                                    "unit_tank_enemy",
+                                    "unit_trojan_horse_enemy",
+                                    "tank_cannon_enemy"};
+    for (const char* epoch :
+         {"cave", "greek", "middleages", "renaissance", "ww1", "ww2", "modernity", "future"}) {
         ids.push_back(std::string("base_") + epoch);
         for (const char* type : {"unit1", "unit2", "unit3", "melee", "boss"}) {
             for (const char* side : {"player", "enemy"}) {
@@ -60,7 +96,8 @@ TEST(Sprites, EveryFileRasterisesAtItsRegisteredSize) {
         int drawn = 0;
         for (int y = 0; y < rgba->h; ++y) {
             const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) drawn += row[4 * x + 3] > 32;  // overlays are translucent on purpose
+            for (int x = 0; x < rgba->w; ++x)
+                drawn += row[4 * x + 3] > 32;  // overlays are translucent on purpose
         }
         EXPECT_GT(drawn, rgba->w * rgba->h / 50) << id << " is nearly empty";
         SDL_FreeSurface(rgba);

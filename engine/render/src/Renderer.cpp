@@ -56,7 +56,9 @@ std::filesystem::path& DefaultDirOverride() {
 }
 }  // namespace
 
-void SetDefaultSpriteDir(std::filesystem::path dir) { DefaultDirOverride() = std::move(dir); }
+void SetDefaultSpriteDir(std::filesystem::path dir) {
+    DefaultDirOverride() = std::move(dir);
+}
 
 std::filesystem::path DefaultSpriteDir() {
     if (!DefaultDirOverride().empty()) return DefaultDirOverride();
@@ -70,7 +72,9 @@ std::filesystem::path DefaultSpriteDir() {
 namespace {
 
 SDL_Color ToSdl(const engine::Color& c) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+    };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -199,9 +203,8 @@ struct Renderer::Impl {
             source.nativeSize = registry.NativeSize(id);
         } else if (!source.missing) {
             // Native size from the file itself, so an unregistered sprite keeps its shape.
-            SDL_Surface* probe = IMG_Load_RW(SDL_RWFromConstMem(source.bytes.data(),
-                                                                static_cast<int>(source.bytes.size())),
-                                             1);
+            SDL_Surface* probe = IMG_Load_RW(
+                SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size())), 1);
             if (probe) {
                 source.nativeSize = {probe->w, probe->h};
                 SDL_FreeSurface(probe);
@@ -221,12 +224,14 @@ struct Renderer::Impl {
 
     SDL_Texture* Placeholder() {
         if (placeholder) return placeholder;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface) return nullptr;
         Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
         Uint32 dark = SDL_MapRGBA(surface->format, 32, 0, 32, 255);
         for (int y = 0; y < 16; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                  y * surface->pitch);
             for (int x = 0; x < 16; ++x) row[x] = ((x / 4 + y / 4) % 2 == 0) ? magenta : dark;
         }
         placeholder = MakeTexture(surface);
@@ -242,11 +247,13 @@ struct Renderer::Impl {
         auto it = source.rasters.find(bucket);
         if (it != source.rasters.end()) return it->second.texture ? &it->second : nullptr;
         Raster& raster = source.rasters[bucket];
-        SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
         SDL_Surface* surface = nullptr;
         if (source.svg) {
-            int width = std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
-                                                                 std::max(1.f, source.nativeSize.y))));
+            int width =
+                std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
+                                                         std::max(1.f, source.nativeSize.y))));
             surface = IMG_LoadSizedSVG_RW(rw, width, bucket);
             SDL_RWclose(rw);
         } else {
@@ -295,11 +302,13 @@ struct Renderer::Impl {
             vertex.tex_coord = {p.x, 1 - p.y};
             vertices.push_back(vertex);
         }
-        SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        SDL_RenderGeometry(sdl, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           nullptr, 0);
     }
 
     static void Rectangle(glm::vec2 lo, glm::vec2 hi, std::vector<glm::vec2>& out) {
-        out.assign({{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {hi.x, lo.y}});
+        out.assign(
+            {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {lo.x, lo.y}, {hi.x, hi.y}, {hi.x, lo.y}});
     }
 
     // A fan from the centre, starting at the top and running clockwise.
@@ -345,7 +354,8 @@ struct Renderer::Impl {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
 
-        SDL_Rect screen{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
+        SDL_Rect screen{static_cast<int>(std::lround(box.offsetX)),
+                        static_cast<int>(std::lround(box.offsetY)),
                         static_cast<int>(std::lround(box.scale * box.logicalWidth)),
                         static_cast<int>(std::lround(box.scale * box.logicalHeight))};
         SDL_RenderSetClipRect(sdl, &screen);
@@ -380,7 +390,8 @@ struct Renderer::Impl {
         });
 
         const glm::vec3 eye = camera->transform().position();
-        const float unitsToLogical = static_cast<float>(box.logicalHeight) / (2 * camera->orthographicSize);
+        const float unitsToLogical =
+            static_cast<float>(box.logicalHeight) / (2 * camera->orthographicSize);
         auto toOutput = [&](glm::vec3 p) {
             glm::vec2 logical{(p.x - eye.x) * unitsToLogical + box.logicalWidth / 2.f,
                               (p.y - eye.y) * unitsToLogical + box.logicalHeight / 2.f};
@@ -395,13 +406,16 @@ struct Renderer::Impl {
         float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.f;
         glm::vec2 half = source.nativeSize / ppu / 2.f;
         glm::mat4 m = sprite.transform().localToWorldMatrix();
-        auto corner = [&](float x, float y) { return toOutput(glm::vec3(m * glm::vec4(x, y, 0, 1))); };
+        auto corner = [&](float x, float y) {
+            return toOutput(glm::vec3(m * glm::vec4(x, y, 0, 1)));
+        };
         Patch patch;
         patch.origin = corner(-half.x, -half.y);
         patch.axisU = corner(half.x, -half.y) - patch.origin;
         patch.axisV = corner(-half.x, half.y) - patch.origin;
 
-        float fill = sprite.HasProperty("_Fill") ? std::clamp(sprite.GetFloat("_Fill"), 0.f, 1.f) : 1.f;
+        float fill =
+            sprite.HasProperty("_Fill") ? std::clamp(sprite.GetFloat("_Fill"), 0.f, 1.f) : 1.f;
         if (fill <= 0) return;
         Rectangle({0, 0}, {fill, 1}, triangles);
         engine::Color tint = sprite.color;
@@ -463,7 +477,8 @@ struct Renderer::Impl {
         if (!image.sprite.empty()) {
             SpriteSource& source = Source(image.sprite);
             if (image.preserveAspect && source.nativeSize.x > 0 && source.nativeSize.y > 0) {
-                float rectAspect = glm::length(patch.axisU) / std::max(1e-3f, glm::length(patch.axisV));
+                float rectAspect =
+                    glm::length(patch.axisU) / std::max(1e-3f, glm::length(patch.axisV));
                 float spriteAspect = source.nativeSize.x / source.nativeSize.y;
                 glm::vec2 size{1, 1};
                 if (rectAspect > spriteAspect)
@@ -479,7 +494,9 @@ struct Renderer::Impl {
                 texture = Placeholder(), placeholderShown = true;
         }
 
-        float amount = image.type == engine::Image::Type::Filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
+        float amount = image.type == engine::Image::Type::Filled
+                           ? std::clamp(image.fillAmount, 0.f, 1.f)
+                           : 1.f;
         if (amount <= 0) return;
         switch (image.type == engine::Image::Type::Filled ? image.fillMethod
                                                           : engine::Image::FillMethod::Horizontal) {
@@ -494,7 +511,8 @@ struct Renderer::Impl {
                 break;
         }
         ++stats.graphicsDrawn;
-        SDL_Color drawn = placeholderShown ? SDL_Color{255, 255, 255, ToSdl(color).a} : ToSdl(color);
+        SDL_Color drawn =
+            placeholderShown ? SDL_Color{255, 255, 255, ToSdl(color).a} : ToSdl(color);
         DrawTriangles(texture, patch, triangles, drawn);
     }
 
@@ -539,14 +557,14 @@ struct Renderer::Impl {
         if (it == texts.end()) {
             TTF_Font* font = Font(text.bold, size);
             if (!font) return;
-            TTF_SetFontWrappedAlign(font, text.alignment == engine::Text::Alignment::Left ? TTF_WRAPPED_ALIGN_LEFT
+            TTF_SetFontWrappedAlign(font, text.alignment == engine::Text::Alignment::Left
+                                              ? TTF_WRAPPED_ALIGN_LEFT
                                           : text.alignment == engine::Text::Alignment::Right
                                               ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
             // Rendered white and tinted when drawn, so colour and fades share one texture.
-            SDL_Surface* surface =
-                TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                               static_cast<Uint32>(wrap));
+            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+                font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
             if (!surface) return;
             TextEntry entry;
             entry.texture = MakeTexture(surface);
@@ -590,10 +608,18 @@ struct Renderer::Impl {
 Renderer::Renderer(SDL_Renderer* target, RendererOptions options)
     : impl_(std::make_unique<Impl>(target, std::move(options))) {}
 Renderer::~Renderer() = default;
-void Renderer::Draw(const engine::World& world) { impl_->Draw(world); }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
-const Letterbox& Renderer::letterbox() const { return impl_->box; }
-const std::filesystem::path& Renderer::spriteDir() const { return impl_->options.spriteDir; }
+void Renderer::Draw(const engine::World& world) {
+    impl_->Draw(world);
+}
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
+const Letterbox& Renderer::letterbox() const {
+    return impl_->box;
+}
+const std::filesystem::path& Renderer::spriteDir() const {
+    return impl_->options.spriteDir;
+}
 
 // ---------------------------------------------------------------- offscreen
 
@@ -631,8 +657,12 @@ void OffscreenFrame::Draw(const engine::World& world) {
     SDL_RenderFlush(target_);
 }
 
-int OffscreenFrame::width() const { return surface_ ? surface_->w : 0; }
-int OffscreenFrame::height() const { return surface_ ? surface_->h : 0; }
+int OffscreenFrame::width() const {
+    return surface_ ? surface_->w : 0;
+}
+int OffscreenFrame::height() const {
+    return surface_ ? surface_->h : 0;
+}
 
 Pixel OffscreenFrame::At(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
@@ -664,8 +694,8 @@ bool OffscreenFrame::SavePng(const std::filesystem::path& path, std::string* err
     return true;
 }
 
-bool SavePng(const engine::World& world, const std::filesystem::path& path, std::string* error, int width,
-             int height, const RendererOptions& options) {
+bool SavePng(const engine::World& world, const std::filesystem::path& path, std::string* error,
+             int width, int height, const RendererOptions& options) {
     OffscreenFrame frame(width, height, options);
     frame.Draw(world);
     if (!frame.ok()) {
