@@ -91,6 +91,13 @@ int main(int argc, char** argv) {
 #endif
         }
         ScriptRunner runner(app.world(), options.step, std::cout);
+#ifdef TALGROVE_WINDOW
+        runner.AddCommand("screenshot", [&app](const std::string& file) {
+            if (file.empty()) throw CommandError("screenshot needs a file name");
+            std::string error;
+            if (!SaveScreenshot(app.world(), file, &error)) throw CommandError("screenshot: " + error);
+        });
+#endif
         if (auto failure = runner.Run(lines)) {
             std::cerr << "script line " << failure->line << ": " << failure->message << "\n";
             app.Shutdown();

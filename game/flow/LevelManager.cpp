@@ -2,6 +2,7 @@
 
 #include "engine/Input.h"
 #include "flow/Constants.h"
+#include "flow/Fader.h"
 #include "flow/GameManager.h"
 #include "services/CustomAnalytics.h"
 
@@ -44,6 +45,26 @@ void LevelManager::LevelComplete() {
     levelUpdate_ = true;
     levelAttempts_->SetValue(0);
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelCompleted();
+}
+
+void LevelManager::ReloadLevel() {
+    auto* manager = GameManager::Instance();
+    if (!manager) return;
+    GameState state = manager->State();
+    if (state != GameState::Victory && state != GameState::Defeat && state != GameState::LevelMap) return;
+    StartCoroutine(ReloadSequence());
+}
+
+engine::Routine LevelManager::ReloadSequence() {
+    constexpr float kFadeTime = 0.25f;
+    co_await engine::WaitForSeconds(0.5);
+    if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeOut(kFadeTime);
+    co_await engine::SceneManager::LoadSceneAsync(0);
+    if (levelUpdate_)
+        if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::LevelMap);
+    if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeIn(kFadeTime);
+    if (!levelUpdate_) co_return;
+    levelUpdate_ = false;
 }
 
 void LevelManager::GameManagerOnOnAfterStateChanged(GameState state) {

@@ -28,6 +28,8 @@ public:
     int CurrentLevelDataIndex() const { return LevelDataIndex(CurrentLevel()); }
 
     void LevelComplete();
+    // Starts the reload sequence when the state is Victory, Defeat or LevelMap.
+    void ReloadLevel();
 
 protected:
     void Awake() override;
@@ -37,6 +39,7 @@ protected:
 
 private:
     void GameManagerOnOnAfterStateChanged(GameState state);
+    engine::Routine ReloadSequence();
 
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> level_;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> totalLevelsCompleted_;

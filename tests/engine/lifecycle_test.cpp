@@ -10,8 +10,8 @@ using Journal = std::vector<std::string>;
 namespace {
 
 struct LifecycleTest : ::testing::Test {
+    Journal journal;  // outlives the world, whose teardown still writes to it
     testing_support::TestWorld t;
-    Journal journal;
     engine::World& world = t.world;
 };
 

@@ -11,9 +11,9 @@ using engine::WaitForSecondsRealtime;
 namespace {
 
 struct RoutineTest : ::testing::Test {
-    testing_support::TestWorld t;
-    std::vector<std::string> journal;
+    std::vector<std::string> journal;  // outlive the world
     std::vector<std::string> hooks;
+    testing_support::TestWorld t;
     engine::World& world = t.world;
     engine::GameObject& host = t.Spawn("host");
     Probe& owner = host.AddComponent<Probe>(&hooks);

@@ -24,9 +24,9 @@ public:
 };
 
 struct SceneTest : ::testing::Test {
+    std::vector<std::string> hooks;  // outlives the world
     testing_support::TestWorld t;
     engine::World& world = t.world;
-    std::vector<std::string> hooks;
     int builds = 0;
 
     void SetUp() override {

@@ -1,0 +1,16 @@
+#include "flow/LoadingScene.h"
+
+#include "flow/LevelManager.h"
+
+namespace Talgrove::System {
+
+void LoadingScene::Start() { StartCoroutine(Load()); }
+
+engine::Routine LoadingScene::Load() {
+    auto operation = engine::SceneManager::LoadSceneAsync(Managers::LevelManager::Instance()->CurrentLevel());
+    operation.setAllowSceneActivation(false);
+    co_await engine::WaitForSeconds(secondsToLoad);
+    operation.setAllowSceneActivation(true);
+}
+
+}  // namespace Talgrove::System
