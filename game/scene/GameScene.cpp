@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "engine/SpriteRenderer.h"
+#include "flow/Fader.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "flow/Screens.h"
@@ -99,6 +100,18 @@ HCTalgroveCore::UIElement& MakeScreen(World& world, Transform& canvas, const std
 template <class T>
 T& Manager(World& world, const std::string& name) {
     return world.CreateObject(name).AddComponent<T>();
+}
+
+void BuildFader(World& world) {
+    // Its own canvas above every screen, so the cover takes every tap.
+    auto& canvasObject = world.CreateUIObject("FaderCanvas");
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 1000;
+    auto& cover = SceneKit::Panel(world, "fader", canvasObject.transform(), Place::Fill(), Color::Black());
+    auto& group = cover.gameObject().AddComponent<engine::CanvasGroup>();
+    group.alpha = 0;
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    cover.gameObject().AddComponent<Fader>()._canvasGroup = &group;
 }
 
 }  // namespace
@@ -206,6 +219,8 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.defeatScreen = &defeat;
     controller.levelMap = &levelMap;
     controller.shop = &shop;
+
+    BuildFader(world);
 }
 
 void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {
