@@ -42,7 +42,7 @@ engine::Button& MakeButton(engine::World& world, const std::string& name, engine
     auto& button = image.gameObject().AddComponent<engine::Button>();
     if (!caption.empty()) {
         auto& label = Label(world, "label", image.transform(), Place::Fill(), caption,
-                            std::min(56.f, place.size.y * 0.42f));
+                            place.size.y > 0 ? std::min(56.f, place.size.y * 0.42f) : 56.f);
         label.bold = true;
     }
     return button;

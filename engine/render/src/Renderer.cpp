@@ -543,6 +543,8 @@ struct Renderer::Impl {
         const auto& rect = text.rectTransform();
         engine::Rect area = rect.WorldRect();
         float uiScale = std::abs(rect.lossyScale().y);
+        // A label scaled to nothing (a hidden scaling screen) is not drawn.
+        if (area.width <= 0 || area.height <= 0 || uiScale * text.fontSize * box.scale < 0.5f) return;
         int size = std::max(1, static_cast<int>(std::lround(text.fontSize * uiScale * box.scale)));
         int wrap = std::max(0, static_cast<int>(std::floor(area.width * box.scale)));
 
