@@ -35,6 +35,7 @@ GameApp::GameApp(const AppOptions& options) {
     }
 
     fs::path contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    contentDir_ = contentDir;
     auto content = std::make_shared<Talgrove::GameContent>();
     try {
         *content = Talgrove::LoadGameContent(contentDir);

@@ -42,11 +42,13 @@ public:
     engine::World& world() { return *world_; }
     engine::PreferenceStore& prefs() { return *prefs_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
     // Closes the store after the last frame; the world's objects go first.
     void Shutdown();
 
 private:
     std::filesystem::path dataDir_;
+    std::filesystem::path contentDir_;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<platform::Haptics> haptics_;
     std::unique_ptr<platform::AnalyticsServices> analytics_;

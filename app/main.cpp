@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #if __has_include("Window.h")
 #include "Window.h"
+#include "render/Renderer.h"
 #define TALGROVE_WINDOW 1
 #endif
 
@@ -79,9 +80,13 @@ int main(int argc, char** argv) {
         std::vector<std::string> lines;
         if (!options.script.empty()) lines = ReadLines(options.script);
         GameApp app(options);
+#ifdef TALGROVE_WINDOW
+        render::SetDefaultSpriteDir(app.contentDir() / "sprites");
+#endif
         if (!options.headless) {
 #ifdef TALGROVE_WINDOW
             WindowOptions window;
+            window.spriteDir = app.contentDir() / "sprites";
             int code = RunWindowed(app.world(), window);
             app.Shutdown();
             return code;
