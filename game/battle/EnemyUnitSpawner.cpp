@@ -1,0 +1,38 @@
+#include "battle/EnemyUnitSpawner.h"
+
+#include "battle/Unit.h"
+#include "battle/UnitSpawner.h"
+#include "engine/Random.h"
+
+namespace Talgrove::Spawners {
+
+void EnemyUnitSpawner::Start() {
+    glm::vec3 start = startTrench->position();
+    glm::vec3 end = endTrench->position();
+    int n = spawnPositions;
+    glm::vec3 offset = end - start;
+    float length = glm::length(offset);
+    glm::vec3 direction = length > 0.00001f ? offset / length : glm::vec3(0);
+    float step = length / static_cast<float>(n - 1);
+    positions.clear();
+    for (int i = 0; i < n; ++i) positions.push_back(start + direction * (step * static_cast<float>(i)));
+}
+
+glm::vec3 EnemyUnitSpawner::GetRandomPosition() const {
+    return positions[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(positions.size())))];
+}
+
+Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
+    glm::vec3 position = GetRandomPosition();
+    auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
+    Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
+    engine::Transform* point = playerUnitSpawner->FindClosestTransformByX(enemy);
+    engine::Ref<Units::Unit> sent(&enemy);
+    engine::Ref<UnitSpawner> base = playerUnitSpawner;
+    enemy.MoveToPoint(*point, [sent, base] {
+        if (sent && base) sent->MoveToPlayerSpawn(*base);
+    });
+    return enemy;
+}
+
+}  // namespace Talgrove::Spawners

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "battle/UnitsCollection.h"
+#include "data/Enums.h"
+#include "engine/World.h"
+
+namespace Talgrove::Spawners {
+
+class UnitSpawner;
+
+// Creates each enemy at a random point of the spawn line and sends it at the base.
+class EnemyUnitSpawner : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> startTrench;
+    engine::Ref<engine::Transform> endTrench;
+    int spawnPositions = 2;
+    std::shared_ptr<const Units::UnitsCollection> unitsCollection;
+    engine::Ref<UnitSpawner> playerUnitSpawner;
+    std::vector<glm::vec3> positions;
+
+    Units::Unit& SpawnEnemy(Epoch epoch, UnitType type);
+
+protected:
+    void Start() override;
+
+private:
+    glm::vec3 GetRandomPosition() const;
+};
+
+}  // namespace Talgrove::Spawners

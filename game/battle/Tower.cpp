@@ -1,0 +1,104 @@
+#include "battle/Tower.h"
+
+#include <limits>
+
+#include "battle/DamageFlash.h"
+#include "battle/HPBar.h"
+#include "battle/Projectile.h"
+#include "battle/StructureUpgradeHandler.h"
+#include "battle/Unit.h"
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/Time.h"
+#include "meta/ArtifactsController.h"
+
+namespace Talgrove {
+
+void Tower::OnEnable() {
+    StructureUpgradeHandler::OnStructureUpgraded.Add(this, &Tower::StructureUpgradeOnOnStructureUpgraded);
+}
+void Tower::OnDisable() {
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &Tower::StructureUpgradeOnOnStructureUpgraded);
+}
+
+void Tower::Update() {
+    _attackTimer -= engine::Time::deltaTime();
+    HandleAttack();
+}
+
+bool Tower::HandleAttack() {
+    if (!_targetUnit) SearchForTarget();
+    if (!_targetUnit) return false;
+    if (_attackTimer <= 0) {
+        _attackTimer = 1.f / attacksInSec;
+        Attack();
+    }
+    return true;
+}
+
+void Tower::SearchForTarget() {
+    glm::vec2 at(transform().position());
+    _targetUnit = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (engine::Collider2D* collider : engine::Physics2D::OverlapCircleAll(at, attackRange)) {
+        // Only units: fences and bases are not tower targets.
+        auto* unit = collider->gameObject().GetComponent<Units::Unit>();
+        if (!unit || unit->IsEnemy() == isEnemy) continue;
+        float distance = glm::distance(at, glm::vec2(collider->transform().position()));
+        if (distance < best) {
+            best = distance;
+            _targetUnit = unit;
+        }
+    }
+}
+
+void Tower::Attack() {
+    if (attackProjectile) {
+        glm::vec3 from = shootingPos ? shootingPos->position() : transform().position();
+        Projectile& shot = world().Instantiate(attackProjectile, from);
+        // No shooting unit: tower shots never splash.
+        shot.SetTarget(_targetUnit.get(), attackDamage, nullptr);
+        return;
+    }
+    if (_targetUnit) _targetUnit->TakeDamage(attackDamage);
+}
+
+void Tower::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) {
+    if (structure != structureType) return;
+    attackDamage = attackDamageValuesSO->GetValue(level);
+    attacksInSec = attackSpeedValuesSO->GetValue(level);
+}
+
+void Fence::OnEnable() {
+    StructureUpgradeHandler::OnStructureUpgraded.Add(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+}
+void Fence::OnDisable() {
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+}
+
+void Fence::Start() {
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->Setup(_healthPoints);
+}
+
+void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) {
+    if (structure != structureType) return;
+    float base = hpValuesSO->GetValue(level);
+    float p = 0;
+    if (auto* artifacts = ArtifactsController::Instance())
+        p = artifacts->GetArtifactPercentage(ArtifactType::StructuresHP) +
+            artifacts->GetArtifactPercentage(ArtifactType::StructuresHP2);
+    _healthPoints = base + base * p / 100.f;
+}
+
+void Fence::TakeDamage(float damage) {
+    _healthPoints -= damage;
+    if (auto* flash = GetComponent<Units::DamageFlash>()) flash->CallDamageFlash();
+    if (auto* clips = GetComponent<engine::Animation>()) clips->Play("GateHit");
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
+    if (_healthPoints <= 0) {
+        _healthPoints = 0;
+        world().Destroy(gameObject());
+    }
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+
+#include "battle/Damageable.h"
+#include "battle/IUnit.h"
+#include "battle/IStructure.h"
+#include "data/CostSO.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+
+class Projectile;
+
+// Shoots the nearest enemy unit in range at its level's rate; cannot be attacked.
+class Tower : public engine::Behaviour, public IStructure {
+public:
+    StructureUpgrade structureType = StructureUpgrade::Turrets;
+    std::shared_ptr<const FloatListValuesSO> attackDamageValuesSO;
+    std::shared_ptr<const FloatListValuesSO> attackSpeedValuesSO;
+    engine::Ref<engine::Transform> shootingPos;
+    bool isEnemy = false;
+    engine::Template<Projectile> attackProjectile;
+    float attackRange = 6;
+    float attackDamage = 1;
+    float attacksInSec = 1;
+
+    bool HandleAttack();
+    void Attack();
+    void StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) override;
+    Damageable* Target() const { return _targetUnit.get(); }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void SearchForTarget();
+
+    engine::Ref<Damageable> _targetUnit;
+    float _attackTimer = 0;
+};
+
+// An obstacle with hit points that enemy units attack like any target.
+class Fence : public Damageable, public IUnit, public IStructure {
+public:
+    bool isEnemy = false;
+    StructureUpgrade structureType = StructureUpgrade::Fence;
+    std::shared_ptr<const FloatListValuesSO> hpValuesSO;
+
+    bool IsEnemy() const override { return isEnemy; }
+    void TakeDamage(float damage) override;
+    glm::vec3 GetPosition() const override { return transform().position(); }
+    void StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) override;
+    float HealthPoints() const { return _healthPoints; }
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    float _healthPoints = 0;
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,99 @@
+#include "battle/UnitButton.h"
+
+#include "battle/ButtonCooldown.h"
+#include "battle/CurrencyManager.h"
+#include "battle/UnitSpawner.h"
+#include "data/UnitSpawnCostSO.h"
+#include "engine/Debug.h"
+#include "meta/EpochController.h"
+#include "meta/LockObject.h"
+#include "presentation/EpochUnitUI.h"
+#include "presentation/UIContainer.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove::Core {
+
+using Managers::CurrencyManager;
+
+void UnitButton::OnEnable() {
+    CurrencyManager::MoneyChangedEvent.Add(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+}
+void UnitButton::OnDisable() {
+    CurrencyManager::MoneyChangedEvent.Remove(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+}
+
+void UnitButton::Start() {
+    if (button) button->onClick.AddListener([this] { Click(); });
+    CheckForAvailable();
+}
+
+void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
+    engine::Debug::Log("Setup");
+    if (auto* container = UIContainer::Instance())
+        if (const auto* visual = container->EpochUnitUI(unitType); visual && icon) {
+            icon->sprite = visual->Icon;
+            icon->SetNativeSize();
+        }
+    engine::Debug::Log(std::string(ToString(EpochController::Instance()->currentEpoch)));
+    cost = costSO.GetSpawnCost(unitType);
+    if (costTextMesh) costTextMesh->text = std::to_string(cost);
+}
+
+void UnitButton::SetUsable(bool usable) {
+    if (button) button->interactable = usable;
+    if (nonInteractable) nonInteractable->SetActive(!usable);
+}
+
+void UnitButton::CheckForAvailable() {
+    auto* cooldown = GetComponent<ButtonCooldown>();
+    if (cooldown && cooldown->OnCooldown()) return;
+    auto* currency = CurrencyManager::Instance();
+    SetUsable(currency && currency->Currency() >= cost);
+}
+
+void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) { CheckForAvailable(); }
+
+void UnitButton::Click() {
+    if (auto* cooldown = GetComponent<ButtonCooldown>()) cooldown->Cooldown([this] { CheckForAvailable(); });
+    Vibrate(platform::HapticKind::LightImpact);
+    SetUsable(false);
+    CurrencyManager::Instance()->SpendCurrency(cost);
+    if (auto* base = world().FindObjectOfType<Spawners::UnitSpawner>()) base->SpawnUnit(unitType);
+}
+
+}  // namespace Talgrove::Core
+
+namespace Talgrove::Units {
+
+void UnitButtonsController::OnEnable() {
+    LockObject::OnUnitUnlock.Add(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+}
+void UnitButtonsController::OnDisable() {
+    LockObject::OnUnitUnlock.Remove(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+}
+
+void UnitButtonsController::LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked) {
+    engine::Debug::Log(std::string(ToString(type)) + " is unlocked" + (isUnlocked ? "True" : "False"));
+    engine::Ref<Core::UnitButton> chosen;
+    switch (type) {
+        case UnitType::Unit1:
+            chosen = unit1Button;
+            break;
+        case UnitType::Unit2:
+            chosen = unit2Button;
+            break;
+        case UnitType::Unit3:
+            chosen = unit3Button;
+            break;
+        case UnitType::UnitMelee:
+            return;
+        default:
+            throw std::out_of_range("type: value " + std::to_string(static_cast<int>(type)) +
+                                    " has no unit button");
+    }
+    if (!chosen) return;
+    chosen->gameObject().SetActive(isUnlocked);
+    if (isUnlocked && unitSpawnCostSO) chosen->Setup(*unitSpawnCostSO);
+}
+
+}  // namespace Talgrove::Units

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "data/Enums.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+struct UnitSpawnCostSO;
+class ButtonCooldown;
+}  // namespace Talgrove
+
+namespace Talgrove::Core {
+
+// One buy button of the battle screen: usable while the battle currency
+// covers the price and no cooldown runs.
+class UnitButton : public engine::Behaviour {
+public:
+    UnitType unitType = UnitType::Unit1;
+    std::uint32_t cost = 0;
+    engine::Ref<engine::Image> icon;
+    engine::Ref<engine::Text> costTextMesh;
+    engine::Ref<engine::GameObject> nonInteractable;
+    engine::Ref<engine::Button> button;
+
+    void Setup(const UnitSpawnCostSO& costSO);
+    void CheckForAvailable();
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
+    void Click();
+    void SetUsable(bool usable);
+};
+
+}  // namespace Talgrove::Core
+
+namespace Talgrove::Units {
+
+// Shows the buy buttons of unlocked unit types and prepares them.
+class UnitButtonsController : public engine::Behaviour {
+public:
+    engine::Ref<Core::UnitButton> unit1Button;
+    engine::Ref<Core::UnitButton> unit2Button;
+    engine::Ref<Core::UnitButton> unit3Button;
+    std::shared_ptr<const UnitSpawnCostSO> unitSpawnCostSO;
+
+    void LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Talgrove::Units

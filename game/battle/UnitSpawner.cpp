@@ -1,0 +1,104 @@
+#include "battle/UnitSpawner.h"
+
+#include "battle/DamageFlash.h"
+#include "battle/HPBar.h"
+#include "battle/Trench.h"
+#include "battle/Unit.h"
+#include "flow/GameManager.h"
+#include "meta/ArtifactsController.h"
+#include "meta/EpochController.h"
+#include "meta/UpgradeUnitsListener.h"
+
+namespace Talgrove::Spawners {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+namespace {
+float Percentage(ArtifactType first, ArtifactType second) {
+    auto* artifacts = ArtifactsController::Instance();
+    if (!artifacts) return 0;
+    return artifacts->GetArtifactPercentage(first) + artifacts->GetArtifactPercentage(second);
+}
+}  // namespace
+
+void UnitSpawner::OnEnable() {
+    GameManager::OnAfterStateChanged.Add(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+}
+void UnitSpawner::OnDisable() {
+    GameManager::OnAfterStateChanged.Remove(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+}
+
+float UnitSpawner::HealthPointsFor(Epoch epoch) const {
+    RequireDefined(epoch, "epoch");
+    const float values[] = {healthPointsCave, healthPointsGreek,  healthPointsMiddleAges,
+                            healthPointsRenaissance, healthPointsWW1, healthPointsWW2,
+                            healthPointsModernity, healthPointsFuture};
+    return values[static_cast<int>(epoch)];
+}
+
+const engine::Template<engine::Transform>& UnitSpawner::RuinFor(Epoch epoch) const {
+    RequireDefined(epoch, "epoch");
+    const engine::Template<engine::Transform>* ruins[] = {
+        &destroyedCave, &destroyedMainHouse, &destroyedRennaisanse, &destroyedRenaissance,
+        &destroyedWW1,  &destroyedWW2,       &destroyedModernity,   &destroyedFuture};
+    return *ruins[static_cast<int>(epoch)];
+}
+
+void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
+    if (state != GameState::Game) return;
+    _healthPoints = HealthPointsFor(EpochController::Instance()->currentEpoch);
+    float p = Percentage(ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
+    _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->Setup(_healthPoints);
+}
+
+void UnitSpawner::TakeDamage(float damage) {
+    _healthPoints -= damage;
+    if (auto* flash = GetComponentInChildren<Units::DamageFlash>(true)) flash->CallDamageFlash();
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
+    if (_healthPoints > 0) return;
+    _healthPoints = 0;
+    GameManager::Instance()->ChangeState(GameState::Defeat);
+    const auto& ruin = RuinFor(EpochController::Instance()->currentEpoch);
+    if (ruin) world().Instantiate(ruin, transform().position(), transform().rotation());
+    world().Destroy(gameObject());
+}
+
+void UnitSpawner::SpawnUnit(UnitType type) {
+    OnPlayerUnitSpawned.Invoke();
+    auto unitTemplate = unitsCollection->GetUnit(EpochController::Instance()->currentEpoch, type, false);
+    Units::Unit& unit = world().Instantiate(unitTemplate, spawnPoint->position(), spawnPoint->rotation());
+    // The trench is chosen now and kept, even if the first frees up on the way.
+    engine::Ref<Trench> chosen = trench->HasFreePosition() ? trench : secondTrench;
+    engine::Ref<Units::Unit> sent(&unit);
+    unit.MoveToPoint(*wayPoint, [sent, chosen] {
+        if (sent && chosen) sent->MoveToTrench(*chosen);
+    });
+    float attack = Percentage(ArtifactType::AttackDamage, ArtifactType::AttackDamage2);
+    unit.attackDamage = unit.attackDamage + (attack / 100.f) * unit.attackDamage;
+    float health = Percentage(ArtifactType::UnitHP, ArtifactType::UnitHP2);
+    unit.healthPoints = unit.healthPoints + (health / 100.f) * unit.healthPoints;
+    float speed = Percentage(ArtifactType::AttackSpeed, ArtifactType::AttackSpeed2);
+    unit.attacksInSec = unit.attacksInSec + (speed / 100.f) * unit.attacksInSec;
+    if (upgradeUnitsListener) {
+        unit.healthPoints += upgradeUnitsListener->ReturnStatUpgrade(type, Upgrades::Health);
+        unit.attackDamage += upgradeUnitsListener->ReturnStatUpgrade(type, Upgrades::Attack);
+    }
+}
+
+engine::Transform* UnitSpawner::FindClosestTransformByX(const Units::Unit& unit) const {
+    engine::Transform* closest = nullptr;
+    float best = 0;
+    float x = unit.transform().position().x;
+    for (engine::Transform* child : wayPoint->children()) {
+        float distance = std::abs(child->position().x - x);
+        if (!closest || distance < best) {
+            closest = child;
+            best = distance;
+        }
+    }
+    return closest;
+}
+
+}  // namespace Talgrove::Spawners

@@ -1,0 +1,66 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "battle/Damageable.h"
+#include "battle/UnitsCollection.h"
+#include "data/Enums.h"
+#include "engine/Event.h"
+
+namespace Talgrove {
+class Trench;
+class UpgradeUnitsListener;
+}  // namespace Talgrove
+
+namespace Talgrove::Spawners {
+
+// The player's base: hit points by epoch, and where bought units appear.
+class UnitSpawner : public Damageable {
+public:
+    static inline engine::Event<> OnPlayerUnitSpawned;
+
+    bool isEnemy = false;
+    float healthPointsCave = 10;
+    float healthPointsGreek = 10;
+    float healthPointsMiddleAges = 10;
+    // The later epochs have their own hit points and ruins too.
+    float healthPointsRenaissance = 10;
+    float healthPointsWW1 = 10;
+    float healthPointsWW2 = 10;
+    float healthPointsModernity = 10;
+    float healthPointsFuture = 10;
+    engine::Template<engine::Transform> destroyedCave;
+    engine::Template<engine::Transform> destroyedMainHouse;
+    engine::Template<engine::Transform> destroyedRennaisanse;
+    engine::Template<engine::Transform> destroyedRenaissance;
+    engine::Template<engine::Transform> destroyedWW1;
+    engine::Template<engine::Transform> destroyedWW2;
+    engine::Template<engine::Transform> destroyedModernity;
+    engine::Template<engine::Transform> destroyedFuture;
+    engine::Ref<engine::Transform> wayPoint;
+    engine::Ref<engine::Transform> spawnPoint;
+    engine::Ref<Trench> trench;
+    engine::Ref<Trench> secondTrench;
+    std::shared_ptr<const Units::UnitsCollection> unitsCollection;
+    engine::Ref<UpgradeUnitsListener> upgradeUnitsListener;
+
+    bool IsEnemy() const override { return isEnemy; }
+    void TakeDamage(float damage) override;
+    void SpawnUnit(UnitType type);
+    engine::Transform* FindClosestTransformByX(const Units::Unit& unit) const;
+
+    float HealthPoints() const { return _healthPoints; }
+    float HealthPointsFor(Epoch epoch) const;
+    const engine::Template<engine::Transform>& RuinFor(Epoch epoch) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void GameManagerOnOnAfterStateChanged(Managers::GameState state);
+
+    float _healthPoints = 0;
+};
+
+}  // namespace Talgrove::Spawners

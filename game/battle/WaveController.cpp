@@ -1,0 +1,75 @@
+#include "battle/WaveController.h"
+
+#include "battle/EnemyUnitSpawner.h"
+#include "battle/Unit.h"
+#include "engine/Time.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "presentation/LevelVisual.h"
+
+namespace Talgrove {
+
+using Managers::GameManager;
+using Managers::GameState;
+using Managers::LevelManager;
+
+void WaveController::OnEnable() {
+    Units::Unit::OnAnyUnitDead.Add(this, &WaveController::UnitOnOnAnyUnitDead);
+    GameManager::OnAfterStateChanged.Add(this, &WaveController::GameManagerOnOnAfterStateChanged);
+}
+
+void WaveController::OnDisable() {
+    Units::Unit::OnAnyUnitDead.Remove(this, &WaveController::UnitOnOnAnyUnitDead);
+    GameManager::OnAfterStateChanged.Remove(this, &WaveController::GameManagerOnOnAfterStateChanged);
+}
+
+void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
+    if (state != GameState::Game) return;
+    auto* levels = LevelManager::Instance();
+    int total = levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
+    if (levelVisual) levelVisual->SetLevelVisual(total);
+}
+
+void WaveController::Update() {
+    auto* manager = GameManager::Instance();
+    if (!manager || manager->State() != GameState::Game || _waveCount != 0) return;
+    _timer += engine::Time::deltaTime();
+    if (_timer >= timeToSpawnNextWave) {
+        SpawnWave();
+        _timer = 0;
+    }
+}
+
+void WaveController::SpawnWave() {
+    auto* levels = LevelManager::Instance();
+    int level = levels->CurrentLevelDataIndex();
+    if (_waveCount < levels->GetLevels().WavesCount(level)) {
+        StartCoroutine(WaveSequence(level, _waveCount));
+        return;
+    }
+    levels->LevelComplete();
+    GameManager::Instance()->ChangeState(GameState::Victory);
+}
+
+engine::Routine WaveController::WaveSequence(int level, int wave) {
+    OnWaveSpawned.Invoke();
+    const WavesSO& waves = LevelManager::Instance()->GetLevels();
+    auto units = waves.GetUnits(level, wave);
+    // The booster is only looked up when someone listens.
+    if (OnWaveHaveBooster.HasHandlers()) OnWaveHaveBooster.Invoke(waves.GetBoosterOnWave(level, wave));
+    _waveCount = wave + 1;
+    _enemyCount = static_cast<int>(units.size());
+    auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
+    for (const UnitToSpawn& unit : units) {
+        spawner->SpawnEnemy(unit.epoch, unit.type);
+        co_await engine::WaitForSeconds(0.6);
+    }
+}
+
+void WaveController::UnitOnOnAnyUnitDead(Units::Unit* unit) {
+    if (!unit->IsEnemy()) return;
+    int before = _enemyCount--;
+    if (before == 1) SpawnWave();
+}
+
+}  // namespace Talgrove

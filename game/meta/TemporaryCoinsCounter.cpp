@@ -1,0 +1,60 @@
+#include "meta/TemporaryCoinsCounter.h"
+
+#include "battle/Unit.h"
+#include "flow/GameManager.h"
+#include "meta/ArtifactsController.h"
+
+namespace Talgrove {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+void TemporaryCoinsCounter::OnEnable() {
+    Units::Unit::OnAnyUnitDead.Add(this, &TemporaryCoinsCounter::AnyUnitDead);
+    GameManager::OnAfterStateChanged.Add(this, &TemporaryCoinsCounter::UpdateText);
+}
+void TemporaryCoinsCounter::OnDisable() {
+    Units::Unit::OnAnyUnitDead.Remove(this, &TemporaryCoinsCounter::AnyUnitDead);
+    GameManager::OnAfterStateChanged.Remove(this, &TemporaryCoinsCounter::UpdateText);
+}
+
+void TemporaryCoinsCounter::AnyUnitDead(Units::Unit* unit) {
+    if (unit->IsEnemy()) AddCurrency(unit->GetCoins());
+}
+
+void TemporaryCoinsCounter::AddCurrency(std::uint32_t amount) {
+    _count += amount;
+    if (coinsCollectedTextMesh) coinsCollectedTextMesh->text = std::to_string(_count);
+}
+
+void TemporaryCoinsCounter::RemoveCurrency(std::uint32_t amount) {
+    if (_count == 0) return;
+    _count -= amount;
+    if (_count != 0) return;
+    if (loseScreenCoinsTextMesh) loseScreenCoinsTextMesh->gameObject().SetActive(false);
+    if (winScreenCoinsTextMesh) winScreenCoinsTextMesh->gameObject().SetActive(false);
+}
+
+std::uint32_t TemporaryCoinsCounter::GetCount() {
+    if (_count < _minValue) _count = _minValue;
+    return _count;
+}
+
+void TemporaryCoinsCounter::UpdateText(GameState state) {
+    if (state == GameState::Defeat) {
+        if (_count < _minValue) _count = _minValue;
+    } else if (state != GameState::Victory) {
+        return;
+    }
+    float p = 0;
+    if (auto* artifacts = ArtifactsController::Instance())
+        p = artifacts->GetArtifactPercentage(ArtifactType::Income) +
+            artifacts->GetArtifactPercentage(ArtifactType::Income2);
+    auto bonus = static_cast<std::uint32_t>((p / 100.f) * static_cast<float>(_count));
+    _count += bonus;
+    std::string shown = std::to_string(_count);
+    if (loseScreenCoinsTextMesh) loseScreenCoinsTextMesh->text = shown;
+    if (winScreenCoinsTextMesh) winScreenCoinsTextMesh->text = shown;
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "data/Enums.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace Talgrove::Units {
+class Unit;
+}
+
+namespace Talgrove {
+
+// Adds up the coins of the enemies killed in a battle; the claim pays it out.
+class TemporaryCoinsCounter : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> loseScreenCoinsTextMesh;
+    engine::Ref<engine::Text> winScreenCoinsTextMesh;
+    engine::Ref<engine::Text> coinsCollectedTextMesh;
+
+    void AnyUnitDead(Units::Unit* unit);
+    void RemoveCurrency(std::uint32_t amount);
+    void Multiply(std::uint32_t multiplier) { _count *= multiplier; }
+    std::uint32_t GetCount();
+    std::uint32_t Count() const { return _count; }
+    void UpdateText(Managers::GameState state);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void AddCurrency(std::uint32_t amount);
+
+    std::uint32_t _count = 0;
+    const std::uint32_t _minValue = 4;
+};
+
+}  // namespace Talgrove

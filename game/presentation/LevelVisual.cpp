@@ -1,0 +1,36 @@
+#include "presentation/LevelVisual.h"
+
+#include "battle/Unit.h"
+#include "flow/LevelManager.h"
+
+namespace Talgrove::Core {
+
+void LevelVisual::OnEnable() { Units::Unit::OnAnyUnitDead.Add(this, &LevelVisual::UnitOnOnAnyUnitDead); }
+void LevelVisual::OnDisable() { Units::Unit::OnAnyUnitDead.Remove(this, &LevelVisual::UnitOnOnAnyUnitDead); }
+
+void LevelVisual::Start() {
+    if (levelText)
+        levelText->text = "Level " + std::to_string(Managers::LevelManager::Instance()->CurrentLevel() + 1);
+}
+
+void LevelVisual::SetLevelVisual(int amount) {
+    _wholeAmountOfEnemyUnits = amount;
+    _enemyUnitsCount = amount;
+    Refresh();
+}
+
+void LevelVisual::UnitOnOnAnyUnitDead(Units::Unit* unit) {
+    if (!unit->IsEnemy()) return;
+    --_enemyUnitsCount;
+    ++_deadEnemyUnitsCount;
+    Refresh();
+}
+
+void LevelVisual::Refresh() {
+    if (enemyCountTextMesh) enemyCountTextMesh->text = "Enemy left " + std::to_string(_enemyUnitsCount);
+    if (barFillImage)
+        barFillImage->fillAmount =
+            static_cast<float>(_deadEnemyUnitsCount) / static_cast<float>(_wholeAmountOfEnemyUnits);
+}
+
+}  // namespace Talgrove::Core
