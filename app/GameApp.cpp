@@ -71,6 +71,10 @@ GameApp::GameApp(const AppOptions& options) {
 
 void GameApp::Shutdown() {
     if (!world_) return;
+    // Every object goes through its disable step, so no static event keeps
+    // a handler into an object that the world frees.
+    for (engine::GameObject* object : world_->Objects())
+        if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();
     world_.reset();
     Talgrove::GameServices::Set({});

@@ -24,9 +24,12 @@ std::filesystem::path ExecutableDir(const char* argv0) {
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) throw talgrove_app::StartupError("script " + file.string() + ": cannot be read");
+    // A folder opens as a stream that reads nothing: it would run as an empty script.
+    if (!in || std::filesystem::is_directory(file))
+        throw talgrove_app::StartupError("script " + file.string() + ": cannot be read");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (in.bad()) throw talgrove_app::StartupError("script " + file.string() + ": cannot be read");
     return lines;
 }
 

@@ -1,6 +1,8 @@
 #include "data/Content.h"
 
+#include <cstdint>
 #include <fstream>
+#include <utility>
 
 namespace Talgrove {
 
@@ -48,6 +50,10 @@ double ContentReader::Number(const json& object, const std::string& key, const s
 int ContentReader::Integer(const json& object, const std::string& key, const std::string& where) const {
     const json& value = Member(object, key, where);
     if (!value.is_number_integer()) Fail(where + "." + key, "expected a whole number");
+    // get<int> would wrap 4294967297 into 1.
+    bool fits = value.is_number_unsigned() ? std::in_range<int>(value.get<std::uint64_t>())
+                                           : std::in_range<int>(value.get<std::int64_t>());
+    if (!fits) Fail(where + "." + key, "is too large");
     return value.get<int>();
 }
 

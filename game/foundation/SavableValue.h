@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,17 @@ namespace Talgrove::HCTalgroveCore {
 template <class T>
 struct SavedCodec {
     static nlohmann::ordered_json Encode(const T& value) { return value; }
-    static T Decode(const nlohmann::json& json) { return json.get<T>(); }
+    static T Decode(const nlohmann::json& json) {
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            // The reader would turn true into 1, 7.5 into 7 and -1 into
+            // 4294967295 coins; only a whole number that fits is the value.
+            bool fits = json.is_number_unsigned()  ? std::in_range<T>(json.get<std::uint64_t>())
+                        : json.is_number_integer() ? std::in_range<T>(json.get<std::int64_t>())
+                                                   : false;
+            if (!fits) throw std::invalid_argument("not a whole number of the saved type");
+        }
+        return json.get<T>();
+    }
 };
 
 template <class Record>

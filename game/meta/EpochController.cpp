@@ -15,8 +15,9 @@ void EpochController::Awake() {
 }
 
 Epoch EpochController::GetNextEpoch() const {
-    int next = std::min(_currentEpochIndex->Value() + 1, EnumCount<Epoch>() - 1);
-    return static_cast<Epoch>(next);
+    // Clamped both ways, so a damaged store never names an epoch outside the list.
+    int stored = std::clamp(_currentEpochIndex->Value(), 0, EnumCount<Epoch>() - 1);
+    return static_cast<Epoch>(std::min(stored + 1, EnumCount<Epoch>() - 1));
 }
 
 bool EpochController::ChangeEpoch() {

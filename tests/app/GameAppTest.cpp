@@ -1,0 +1,150 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTesting.h"
+#include "GameApp.h"
+#include "ScriptRunner.h"
+#include "engine/Debug.h"
+#include "flow/GameManager.h"
+#include "meta/EpochController.h"
+
+namespace {
+
+using namespace app_testing;
+using Talgrove::Managers::GameManager;
+using Talgrove::Managers::GameState;
+using talgrove_app::AppOptions;
+using talgrove_app::GameApp;
+using talgrove_app::ScriptRunner;
+
+// The whole game in-process on a fresh data folder, driven by scripts.
+class GameAppTest : public ::testing::Test {
+protected:
+    AppOptions Options() const {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir / "data";
+        options.contentDir = ContentDir();
+        options.seed = 1;
+        return options;
+    }
+
+    // Runs the lines on a fresh app; "" when every line held.
+    std::string Play(GameApp& app, const std::vector<std::string>& lines) {
+        ScriptRunner runner(app.world(), 1.f / 60.f, out);
+        auto failure = runner.Run(lines);
+        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+    }
+
+    TempDir dir;
+    std::ostringstream out;
+};
+
+TEST_F(GameAppTest, FirstRunEntersTheFieldAndStoresTheStartingCounters) {
+    engine::Debug::Clear();
+    GameApp app(Options());
+    EXPECT_EQ(Play(app, {"wait 1", "expect state GameField",
+                         "expect log <color=green>New state: GameField</color>"}),
+              "");
+    for (const char* key : {"Level", "Total_Level", "Total_Level_attempts", "currentEpochIndex"}) {
+        auto entry = app.prefs().Get(key);
+        ASSERT_TRUE(entry) << key;
+        EXPECT_EQ(entry->kind, engine::PrefKind::String) << key;
+        EXPECT_EQ(entry->text, "0") << key;
+    }
+    EXPECT_EQ(app.prefs().GetInt("vibration", -1), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
+}
+
+TEST_F(GameAppTest, TheFieldOffersTheMenuButtonsAndEachRequestsItsState) {
+    GameApp app(Options());
+    ASSERT_EQ(Play(app, {"frames 2", "buttons"}), "");
+    auto shown = Lines(out.str());
+    for (const char* name : {"startGameButton", "vibrationButton", "upgradeMenuButton",
+                             "battleButton", "levelMapButton"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end())
+            << name << " in " << out.str();
+
+    EXPECT_EQ(
+        Play(app, {"click upgradeMenuButton", "expect state UpgradeMenu", "click levelMapButton",
+                   "expect state LevelMap", "click battleButton", "expect state GameField",
+                   "click vibrationButton", "expect pref vibration 0", "click vibrationButton",
+                   "expect pref vibration 1"}),
+        "");
+}
+
+TEST_F(GameAppTest, TheStartButtonBeginsTheBattleAndReportsTheLevelStart) {
+    engine::Debug::Clear();
+    {
+        GameApp app(Options());
+        EXPECT_EQ(Play(app, {"wait 0.5", "click startGameButton", "expect state Game",
+                             "expect log Haptic: LightImpact"}),
+                  "");
+        // The hidden start panel no longer takes taps.
+        EXPECT_NE(Play(app, {"wait 0.5", "click startGameButton"}), "");
+    }
+    std::string attribution = ReadText(dir / "data" / "analytics" / "attribution.jsonl");
+    bool found = false;
+    for (const auto& line : Lines(attribution)) {
+        auto event = nlohmann::json::parse(line);
+        if (event.value("name", "") == "level_start") {
+            EXPECT_EQ(event["values"], nlohmann::json({{"level", "0"}})) << line;
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found) << attribution;
+}
+
+// Objects of the scene must not leave their state handlers behind: a later
+// game in the same process would call into freed objects.
+TEST_F(GameAppTest, ShutdownLeavesNoHandlersAndTheNextRunReadsTheStore) {
+    {
+        GameApp app(Options());
+        EXPECT_EQ(Play(app, {"frames 2", "key C", "frames 1", "expect state Defeat",
+                             "expect pref Level 1", "expect pref Total_Level_attempts 1"}),
+                  "");
+        app.Shutdown();
+        EXPECT_FALSE(GameManager::OnAfterStateChanged.HasHandlers());
+        EXPECT_FALSE(GameManager::OnBeforeStateChanged.HasHandlers());
+        EXPECT_FALSE(Talgrove::EpochController::OnEpochChanged.HasHandlers());
+        EXPECT_EQ(GameManager::Instance(), nullptr);
+    }
+    GameApp again(Options());
+    EXPECT_EQ(Play(again, {"frames 1", "expect state GameField", "expect pref Level 1",
+                           "expect pref Total_Level 1"}),
+              "");
+}
+
+TEST_F(GameAppTest, AStoreThatIsNotOursStopsStartUpAndIsLeftAsItWas) {
+    std::filesystem::create_directories(dir / "data");
+    WriteText(dir / "data" / "prefs.sqlite", "not a database, keep me");
+    try {
+        GameApp app(Options());
+        FAIL() << "started on a foreign store";
+    } catch (const talgrove_app::StartupError& error) {
+        EXPECT_NE(std::string(error.what()).find((dir / "data" / "prefs.sqlite").string()),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(ReadText(dir / "data" / "prefs.sqlite"), "not a database, keep me");
+}
+
+TEST_F(GameAppTest, ABadContentFileStopsStartUpNamingIt) {
+    std::filesystem::create_directories(dir / "content");
+    std::filesystem::copy(ContentDir() / "screens.json", dir / "content" / "screens.json");
+    WriteText(dir / "content" / "levels.json", R"({"levels":[]})");
+    AppOptions options = Options();
+    options.contentDir = dir / "content";
+    try {
+        GameApp app(options);
+        FAIL() << "started on an empty level list";
+    } catch (const talgrove_app::StartupError& error) {
+        EXPECT_NE(std::string(error.what()).find("levels.json"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace

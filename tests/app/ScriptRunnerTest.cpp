@@ -1,0 +1,152 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameTestWorld.h"
+#include "ScriptRunner.h"
+#include "engine/Input.h"
+#include "flow/GameManager.h"
+
+namespace {
+
+using Talgrove::Managers::GameManager;
+using Talgrove::Managers::GameState;
+using talgrove_app::ScriptRunner;
+
+// Counts frames, key presses and which buttons were tapped.
+class Recorder : public engine::Behaviour {
+public:
+    int frames = 0, keysC = 0;
+    std::vector<std::string> clicked;
+
+protected:
+    void Update() override {
+        ++frames;
+        keysC += engine::Input::GetKeyDown(engine::Key::C);
+    }
+};
+
+// A canvas with two overlapping buttons named "ok" (the later one drawn on
+// top), a button "other" elsewhere, and a game manager.
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    ScriptRunnerTest() : runner(tw.world, 0.25f, out) {
+        GameManager::OnBeforeStateChanged.Clear();
+        GameManager::OnAfterStateChanged.Clear();
+        auto& canvas = tw.world.CreateUIObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        recorder = &canvas.AddComponent<Recorder>();
+        lower = &MakeButton(canvas, "ok", {200, 200});
+        upper = &MakeButton(canvas, "ok", {220, 220});
+        MakeButton(canvas, "other", {800, 800});
+        tw.world.CreateObject("GameManager", &canvas.transform()).AddComponent<GameManager>();
+        tw.world.Release(canvas);
+    }
+    ~ScriptRunnerTest() override {
+        GameManager::OnBeforeStateChanged.Clear();
+        GameManager::OnAfterStateChanged.Clear();
+    }
+
+    engine::Button& MakeButton(engine::GameObject& canvas, const std::string& name, glm::vec2 at) {
+        auto& object = tw.world.CreateUIObject(name, &canvas.transform());
+        auto& rect = static_cast<engine::RectTransform&>(object.transform());
+        rect.setAnchors({0, 0}, {0, 0});
+        rect.setAnchoredPosition(at);
+        rect.setSizeDelta({100, 100});
+        object.AddComponent<engine::Image>();
+        auto& button = object.AddComponent<engine::Button>();
+        std::string label = name + "@" + std::to_string(static_cast<int>(at.x));
+        button.onClick.AddListener([this, label] { recorder->clicked.push_back(label); });
+        return button;
+    }
+
+    std::string Failure(const std::vector<std::string>& lines) {
+        auto failure = runner.Run(lines);
+        return failure ? std::to_string(failure->line) + ": " + failure->message : "";
+    }
+
+    testing_support::GameTestWorld tw;
+    std::ostringstream out;
+    ScriptRunner runner;
+    Recorder* recorder = nullptr;
+    engine::Button* lower = nullptr;
+    engine::Button* upper = nullptr;
+};
+
+TEST_F(ScriptRunnerTest, WaitsAndFramesTickWholeSteps) {
+    EXPECT_EQ(Failure({"wait 1", "frames 3", "wait 0.3", "wait 0"}), "");
+    EXPECT_EQ(recorder->frames, 4 + 3 + 2);
+    EXPECT_DOUBLE_EQ(tw.world.time().unscaledTime, 9 * 0.25);
+}
+
+TEST_F(ScriptRunnerTest, ClickTapsTheTopmostActiveButtonOfThatName) {
+    EXPECT_EQ(Failure({"click ok"}), "");
+    EXPECT_EQ(recorder->clicked, std::vector<std::string>{"ok@220"});
+
+    upper->gameObject().SetActive(false);
+    EXPECT_EQ(Failure({"click ok"}), "");
+    EXPECT_EQ(recorder->clicked.back(), "ok@200");
+
+    upper->gameObject().SetActive(true);
+    upper->interactable = false;
+    std::string failure = Failure({"click other", "click ok"});
+    EXPECT_NE(failure.find("2: "), std::string::npos) << failure;
+    EXPECT_NE(failure.find("not interactable"), std::string::npos) << failure;
+    EXPECT_EQ(recorder->clicked.back(), "other@800");
+}
+
+TEST_F(ScriptRunnerTest, ButtonsListsWhatATapCanReachTopmostFirst) {
+    EXPECT_EQ(Failure({"buttons"}), "");
+    // The lower "ok" is left out: the upper one covers its centre.
+    EXPECT_EQ(out.str(), "other\nok\n");
+}
+
+TEST_F(ScriptRunnerTest, KeysReachTheNextFrame) {
+    EXPECT_EQ(Failure({"key C", "frames 1", "frames 1"}), "");
+    EXPECT_EQ(recorder->keysC, 1);
+}
+
+TEST_F(ScriptRunnerTest, ExpectationsOfStatePrefsAndLog) {
+    tw.prefs.SetString("Level", "3");
+    tw.prefs.SetInt("vibration", 0);
+    tw.prefs.SetString("note", "two words");
+    EXPECT_EQ(Failure({"frames 1", "expect state GameField", "expect pref Level 3",
+                       "expect pref vibration 0", "expect pref note two words",
+                       "expect log New state: GameField"}),
+              "");
+}
+
+TEST_F(ScriptRunnerTest, TheFirstFailureStopsWithItsLineNumber) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string failure;  // expected "N: " prefix and a part of the message
+        std::string part;
+    };
+    const Case cases[] = {
+        {{"# a comment", "", "frames 1", "expect state Game"}, "4: ", "state is GameField"},
+        {{"frames 1", "expect pref Level 3"}, "2: ", "absent"},
+        {{"expect pref coins"}, "1: ", "key and a text"},
+        {{"frames 1", "expect log Victory"}, "2: ", "Victory"},
+        {{"click missing"}, "1: ", "missing"},
+        {{"click"}, "1: ", "name"},
+        {{"wait soon"}, "1: ", "soon"},
+        {{"wait -1"}, "1: ", "-1"},
+        {{"frames x"}, "1: ", "x"},
+        {{"key NoSuchKey"}, "1: ", "NoSuchKey"},
+        {{"dance"}, "1: ", "dance"},
+        {{"expect weather sunny"}, "1: ", "weather"},
+    };
+    for (const auto& c : cases) {
+        std::string failure = Failure(c.lines);
+        EXPECT_TRUE(failure.starts_with(c.failure)) << c.lines.back() << " -> " << failure;
+        EXPECT_NE(failure.find(c.part), std::string::npos) << c.lines.back() << " -> " << failure;
+    }
+    // Nothing after a failing line runs.
+    int frames = recorder->frames;
+    EXPECT_NE(Failure({"dance", "frames 5"}), "");
+    EXPECT_EQ(recorder->frames, frames);
+}
+
+}  // namespace
