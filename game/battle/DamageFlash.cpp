@@ -1,0 +1,42 @@
+#include "battle/DamageFlash.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+
+namespace Talgrove::Units {
+
+void DamageFlash::Awake() { Init(); }
+
+void DamageFlash::Init() {
+    _spriteRenderers.clear();
+    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>()) _spriteRenderers.emplace_back(renderer);
+}
+
+void DamageFlash::CallDamageFlash() {
+    if (_damageFlashSequence) StopCoroutine(_damageFlashSequence);
+    _damageFlashSequence = StartCoroutine(DamageFlasher());
+}
+
+engine::Routine DamageFlash::DamageFlasher() {
+    SetFlashColor();
+    float elapsed = 0;
+    while (elapsed < _flashTime) {
+        elapsed += engine::Time::deltaTime();
+        SetFlashAmount(1 - std::clamp(elapsed / _flashTime, 0.f, 1.f));
+        co_await engine::NextFrame{};
+    }
+    _damageFlashSequence = {};
+}
+
+void DamageFlash::SetFlashColor() {
+    for (const auto& renderer : _spriteRenderers)
+        if (renderer) renderer->SetColor("_FlashColor", _flashColor);
+}
+
+void DamageFlash::SetFlashAmount(float amount) {
+    for (const auto& renderer : _spriteRenderers)
+        if (renderer) renderer->SetFloat("_FlashAmount", amount);
+}
+
+}  // namespace Talgrove::Units

@@ -1,0 +1,219 @@
+#include "battle/Unit.h"
+
+#include <limits>
+#include <string>
+
+#include "battle/DamageFlash.h"
+#include "battle/FrozeBooster.h"
+#include "battle/HPBar.h"
+#include "battle/Projectile.h"
+#include "battle/Trench.h"
+#include "engine/Time.h"
+#include "flow/GameManager.h"
+
+namespace Talgrove::Units {
+
+namespace {
+const glm::vec3 kAimRaise{0, 1, 0};
+constexpr float kWalkStop = 0.1f;
+constexpr float kMeleeStop = 0.8f;
+}  // namespace
+
+void Unit::Awake() {
+    _animator = GetComponent<engine::Animator>();
+    _damageFlash = GetComponent<DamageFlash>();
+    _hpBar = GetComponentInChildren<HPBar>(true);
+}
+
+void Unit::OnEnable() { FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen); }
+
+void Unit::OnDisable() { FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen); }
+
+void Unit::Start() {
+    // Nobody sent it anywhere: it stays where it was made.
+    if (glm::dot(_moveTargetPosition, _moveTargetPosition) < 1e-10f) _moveTargetPosition = transform().position();
+    // After the spawner's raises, so a full bar includes them.
+    if (_hpBar) _hpBar->Setup(healthPoints);
+}
+
+void Unit::Update() {
+    _attackTimer -= engine::Time::deltaTime();
+    if (HandleFrozen()) return;
+    if (HandleAttack()) return;
+    HandleMovement(_moveTargetPosition, kWalkStop, false);
+}
+
+bool Unit::HandleFrozen() {
+    if (iceAnimator) iceAnimator->SetBool("isFrozen", _isFrozen);
+    if (!_isFrozen) return false;
+    _frozeTimer -= engine::Time::deltaTime();
+    if (_frozeTimer <= 0) {
+        // Thawed: it acts in this same frame.
+        _isFrozen = false;
+        return false;
+    }
+    return true;
+}
+
+void Unit::SetFrozen(float time) {
+    if (!isEnemy) return;
+    SetMoving(false);
+    _frozeTimer = time;
+    _isFrozen = true;
+}
+
+bool Unit::HandleMovement(const glm::vec3& movePosition, float stopingDistance, bool) {
+    glm::vec3 position = transform().position();
+    float distance = glm::distance(position, movePosition);
+    bool moved = false;
+    if (distance > stopingDistance) {
+        Face(movePosition.x < position.x);
+        // A whole step even near the goal.
+        glm::vec3 direction = (movePosition - position) / distance;
+        transform().setPosition(position + direction * movementSpeed * engine::Time::deltaTime());
+        moved = true;
+    }
+    SetMoving(moved);
+    return moved;
+}
+
+bool Unit::HandleAttack() {
+    if (!_targetUnit) {
+        SearchForTarget();
+        if (!_targetUnit) return false;
+    }
+    glm::vec3 targetPosition = _targetUnit->transform().position();
+    glm::vec3 aim = targetPosition + kAimRaise;
+    // Melee closes in; ranged units stand where they found the target.
+    if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
+    SetMoving(false);
+    if (hand) hand->LookAt(aim);
+    Face(transform().position().x > targetPosition.x);
+    if (_attackTimer <= 0) {
+        // A rate of 0 attacks once and never again.
+        _attackTimer = attacksInSec > 0 ? 1 / attacksInSec : std::numeric_limits<float>::infinity();
+        if (_animator) _animator->SetTrigger("Attack");
+    }
+    return true;
+}
+
+std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius) const {
+    return world().physics().OverlapCircle(centre, radius);
+}
+
+void Unit::SearchForTarget() {
+    glm::vec2 position(transform().position());
+    _targetUnit = nullptr;
+    float best = std::numeric_limits<float>::max();
+    // Nearest opposing object; on a tie the one the query listed first.
+    for (engine::Collider2D* collider : OverlapCircle(position, attackRange)) {
+        auto* candidate = collider->gameObject().GetComponent<Damageable>();
+        if (!candidate || candidate->IsEnemy() == isEnemy) continue;
+        float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
+        if (distance < best) {
+            best = distance;
+            _targetUnit = candidate;
+        }
+    }
+}
+
+void Unit::AttackEvent() {
+    glm::vec3 muzzle = weapon ? weapon->position() : transform().position();
+    if (shootParticle) world().Instantiate(shootParticle, muzzle);
+    if (attackProjectile) {
+        Projectile& shot = world().Instantiate(attackProjectile, muzzle);
+        shot.SetTarget(_targetUnit.get(), attackDamage, this);
+        return;
+    }
+    // The damage of this moment: raises since the swing started count.
+    if (Damageable* target = _targetUnit.get()) target->TakeDamage(attackDamage);
+    if (isSplashDamage) SplashAttack();
+}
+
+void Unit::SplashAttack() {
+    Damageable* target = _targetUnit.get();
+    glm::vec2 centre(target ? target->transform().position() : transform().position());
+    std::vector<Damageable*> struck;
+    for (engine::Collider2D* collider : OverlapCircle(centre, splashArea)) {
+        auto* candidate = collider->gameObject().GetComponent<Damageable>();
+        if (!candidate || candidate->IsEnemy() == isEnemy || candidate == target) continue;
+        struck.push_back(candidate);  // twice for an object with two colliders here
+    }
+    for (Damageable* victim : struck) victim->TakeDamage(splashDamage);
+}
+
+void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
+    area = splashArea;
+    damage = splashDamage;
+    enemy = isEnemy;
+}
+
+void Unit::TakeDamage(float damage) {
+    if (_damageFlash) _damageFlash->CallDamageFlash();
+    healthPoints -= damage;
+    if (healthPoints <= 0) {
+        healthPoints = 0;
+        Die();
+    }
+    if (_hpBar) _hpBar->UpdateHPBar(healthPoints);
+}
+
+void Unit::Die() {
+    if (_isDead) return;
+    _isDead = true;
+    OnAnyUnitDead.Invoke(this);
+    if (blood) world().Instantiate(blood, transform().position());
+    world().Destroy(gameObject());
+}
+
+glm::vec3 Unit::GetPosition() const { return transform().position(); }
+
+void Unit::MoveToPoint(const engine::Transform& point, std::function<void()> onPointReached) {
+    _onPointReached = std::move(onPointReached);
+    _isMovingToPoint = true;
+    _moveTargetPosition = point.position();
+}
+
+void Unit::MoveToPlayerSpawn(const Damageable& playerBase) {
+    _moveTargetPosition = playerBase.transform().position();
+    _isMovingToPlayerSpawn = true;
+}
+
+void Unit::MoveToTrench(Trench& trench) {
+    // The trench writes the destination straight into the move target.
+    trench.AssignUnitToPosition(*this, _moveTargetPosition);
+}
+
+void Unit::OnTriggerEnter2D(engine::Collider2D& other) {
+    const std::string& tag = other.tag();
+    if (tag == "MovePoint") {
+        if (!_isMovingToPoint) return;
+        // Taken out first: the callback may send the unit on with a new one.
+        auto reached = std::move(_onPointReached);
+        _onPointReached = nullptr;
+        if (reached) reached();
+        _isMovingToPoint = false;
+    } else if (tag == "PlayerSpawn") {
+        if (!_isMovingToPlayerSpawn) return;
+        auto* game = Managers::GameManager::Instance();
+        if (game && game->State() != Managers::GameState::Defeat) game->ChangeState(Managers::GameState::Defeat);
+        // Gone without dying: no coins, no wave count.
+        world().Destroy(gameObject());
+    } else if (tag == "Meteor") {
+        if (isEnemy) Die();
+    }
+}
+
+void Unit::OnAnimationEvent(std::string_view function) {
+    if (function == "AttackEvent") AttackEvent();
+}
+
+void Unit::Face(bool left) {
+    if (character) character->setRotation(glm::angleAxis(glm::radians(left ? 180.f : 0.f), glm::vec3(0, 1, 0)));
+}
+
+void Unit::SetMoving(bool moving) {
+    if (_animator) _animator->SetBool("IsMoving", moving);
+}
+
+}  // namespace Talgrove::Units

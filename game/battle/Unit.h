@@ -1,0 +1,132 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "battle/Damageable.h"
+#include "battle/IUnit.h"
+#include "engine/Animator.h"
+#include "engine/Event.h"
+#include "engine/Physics2D.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+class Projectile;
+class Trench;
+}  // namespace Talgrove
+
+namespace Talgrove::Units {
+
+class DamageFlash;
+class HPBar;
+
+// One fighter. Each frame it is frozen, fights its target (closing in for
+// melee, standing for ranged) or walks to where it was last sent. Damage is
+// dealt at the attack animation's hit moment ("AttackEvent").
+class Unit : public Damageable, public IUnit {
+public:
+    // Once per unit, before its object goes.
+    static inline engine::Event<Unit*> OnAnyUnitDead;
+
+    // Attack Settings
+    engine::Ref<engine::Transform> character;
+    engine::Template<engine::Transform> blood;
+    bool isEnemy = false;
+    float healthPoints = 0;
+    float movementSpeed = 0;
+    std::uint32_t coinsPerKill = 0;
+    engine::Template<engine::Transform> shootParticle;
+    // Set: ranged. Empty: melee.
+    engine::Template<Projectile> attackProjectile;
+    float attackRange = 0;
+    float attackDamage = 0;
+    float attacksInSec = 1;
+    // Splash Attack Settings
+    bool isSplashDamage = false;
+    float splashDamage = 0;
+    float splashArea = 0;
+    // Transforms
+    engine::Ref<engine::Transform> hand;
+    engine::Ref<engine::Transform> weapon;
+    // Frozen settings
+    engine::Ref<engine::Animator> iceAnimator;
+
+    void MoveToPoint(const engine::Transform& point, std::function<void()> onPointReached);
+    // The base's position becomes the goal; touching it ends the battle.
+    void MoveToPlayerSpawn(const Damageable& playerBase);
+    void MoveToTrench(Trench& trench);
+    void SetMoveTarget(const glm::vec3& position) { _moveTargetPosition = position; }
+
+    void AttackEvent();
+    void ResetTarget() { _targetUnit = nullptr; }
+    bool HasSplashAttack() const { return isSplashDamage; }
+    void GetSplashInfo(float& area, float& damage, bool& enemy) const;
+
+    bool IsEnemy() const override { return isEnemy; }
+    void TakeDamage(float damage) override;
+    glm::vec3 GetPosition() const final;
+    std::uint32_t GetCoins() const { return coinsPerKill; }
+
+    void IncreaseAttackSpeedPercentage(float percent) { attacksInSec += attacksInSec * percent; }
+    void IncreaseHealthPercentage(float percent) { healthPoints += healthPoints * percent; }
+    void IncreaseHealth(float healthAmount) { healthPoints += healthAmount; }
+    void IncreaseAttackPercentage(float percent) { attackDamage += attackDamage * percent; }
+    void IncreaseAttack(float attackAmount) { attackDamage += attackAmount; }
+
+    // The freeze handler; only enemies freeze.
+    void SetFrozen(float time);
+
+    // Read-outs for the screens and the tests.
+    const glm::vec3& MoveTargetPosition() const { return _moveTargetPosition; }
+    float AttackTimer() const { return _attackTimer; }
+    bool IsFrozen() const { return _isFrozen; }
+    bool IsDead() const { return _isDead; }
+    Damageable* CurrentTarget() const { return _targetUnit.get(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    // The every-frame tick.
+    void Update() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnAnimationEvent(std::string_view function) override;
+
+    virtual bool HandleMovement(const glm::vec3& movePosition, float stopingDistance, bool isAttacking);
+    virtual bool HandleAttack();
+    virtual void Die();
+
+    // The circle query behind the target search and the splash; a benchmark
+    // swaps it for a plain scan to compare.
+    virtual std::vector<engine::Collider2D*> OverlapCircle(glm::vec2 centre, float radius) const;
+
+    Damageable* GetTarget() const { return _targetUnit.get(); }
+    void SetWeapon(engine::Transform& transform) { weapon = &transform; }
+
+private:
+    bool HandleFrozen();
+    void SearchForTarget();
+    void SplashAttack();
+    void Face(bool left);
+    void SetMoving(bool moving);
+
+    engine::Ref<Damageable> _targetUnit;
+    float _attackTimer = 0;
+    glm::vec3 _moveTargetPosition{0};
+    engine::Ref<engine::Animator> _animator;
+    std::function<void()> _onPointReached;
+    bool _isMovingToPoint = false;
+    bool _isMovingToPlayerSpawn = false;
+    bool _isDead = false;
+    bool _isFrozen = false;
+    float _frozeTimer = 0;
+
+    engine::Ref<DamageFlash> _damageFlash;
+    engine::Ref<HPBar> _hpBar;
+};
+
+}  // namespace Talgrove::Units

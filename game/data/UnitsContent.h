@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Curve.h"
+#include "data/Enums.h"
+
+namespace Talgrove {
+
+// A short-lived picture: a hit spark, a muzzle flash, blood.
+struct EffectData {
+    std::string name;
+    std::string sprite;
+    float lifetime = 0.3f;
+    float scale = 1;
+};
+
+struct ProjectileData {
+    std::string name;
+    std::string sprite;
+    std::string enemySprite;  // empty: the same as the player's
+    float speed = 10;
+    bool isBallistic = false;
+    Curve mXCurve;
+    std::string hitEffect;  // an effect name, or empty
+};
+
+// One unit type in one epoch; both sides share it.
+struct UnitStats {
+    Talgrove::Epoch epoch = Talgrove::Epoch::Cave;
+    UnitType type = UnitType::Unit1;
+    float healthPoints = 1;
+    float movementSpeed = 1;
+    std::uint32_t coinsPerKill = 0;
+    float attackRange = 1;
+    float attackDamage = 0;
+    float attacksInSec = 1;
+    bool isSplashDamage = false;
+    float splashDamage = 0;
+    float splashArea = 0;
+    std::string projectile;     // empty: melee
+    std::string shootParticle;  // an effect name, or empty
+    float attackLength = 0.5f;  // seconds of the attack animation
+    float attackHitTime = 0.3f; // its hit moment
+    float size = 1;             // body height in world units
+};
+
+// Everything units.json holds.
+struct UnitsContent {
+    std::vector<EffectData> effects;
+    std::vector<ProjectileData> projectiles;
+    std::string blood;  // effect shown where a unit dies, or empty
+    std::vector<UnitStats> units;
+
+    const EffectData* FindEffect(const std::string& name) const;
+    const ProjectileData* FindProjectile(const std::string& name) const;
+    const UnitStats* Find(Epoch epoch, UnitType type) const;
+};
+
+// Reads and checks units.json: every epoch needs every unit type, numbers
+// must be in range and names must refer to defined effects and projectiles.
+UnitsContent LoadUnits(const std::filesystem::path& contentDir);
+UnitsContent ReadUnits(const std::filesystem::path& file, const nlohmann::json& document);
+
+}  // namespace Talgrove

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "data/Enums.h"
+#include "engine/Sprite.h"
+
+namespace Talgrove {
+
+// One coloured background band of the level map, bottom to top.
+struct EpochLevelSettings {
+    Talgrove::Epoch Epoch = Talgrove::Epoch::Cave;
+    engine::Color Color = engine::Color::White();
+    std::int32_t levelsAmount = 0;  // levels the band spans
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Enums.h"
+#include "presentation/EpochUnitUI.h"
+
+namespace Talgrove {
+
+// One epoch's screen pictures: the evolution bar's unit and the unit icons.
+struct EpochUISO {
+    Talgrove::Epoch Epoch = Talgrove::Epoch::Cave;
+    std::string UnitEpochSprite;
+    std::string UnitNextEpochSpriteHiden;
+    std::vector<Talgrove::EpochUnitUI> EpochUnitUI;
+
+    // The first record of the type; none when there is none.
+    const Talgrove::EpochUnitUI* GetEpochUnitUI(UnitType type) const;
+};
+
+// The catalogues of every epoch, from epoch_ui.json; each epoch must have
+// one with an entry for every unit type.
+std::vector<std::shared_ptr<const EpochUISO>> LoadEpochUI(const std::filesystem::path& contentDir);
+
+}  // namespace Talgrove

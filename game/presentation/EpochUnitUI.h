@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "data/Enums.h"
+
+namespace Talgrove {
+
+// A unit's pictures on the screens in one epoch.
+struct EpochUnitUI {
+    UnitType Type = UnitType::Unit1;
+    std::string Icon;
+    // Shown while the unit is hidden or locked.
+    std::string HidedIcon;
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+
+// One level node of the map: its picture, its number and the connector bar
+// towards the next node.
+class LevelGridUI : public engine::Behaviour {
+public:
+    static constexpr const char* kPumpClip = "LevelGridPump";
+
+    engine::Ref<engine::RectTransform> connectImage;
+    engine::Ref<engine::Image> fillConnectionImage;
+    engine::Ref<engine::Image> levelImage;
+
+    // The number text becomes count + 1.
+    void SetupGrid(int count);
+    // Stretches and turns the connector towards `to`.
+    void Connect(const LevelGridUI& to);
+    void FillInstantly();
+    // Fills the connector over one second of game time.
+    engine::Routine Fill();
+    void HideTextMesh();
+    void SetPosition(const glm::vec3& position);
+    void Pump();
+    void ChangeLevelSprite(const std::string& sprite);
+
+    engine::Text* TextMesh() const;
+
+protected:
+    void Update() override;
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,27 @@
+#include "presentation/SpriteEpochChanger.h"
+
+#include "meta/EpochController.h"
+
+namespace Talgrove {
+
+void SpriteEpochChanger::OnEnable() {
+    EpochController::OnEpochChanged.Add(this, &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
+}
+
+void SpriteEpochChanger::OnDisable() {
+    EpochController::OnEpochChanged.Remove(this, &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
+}
+
+void SpriteEpochChanger::Start() { ChangeSprite(); }
+
+void SpriteEpochChanger::EpochControllerOnOnEpochChanged() { ChangeSprite(); }
+
+void SpriteEpochChanger::ChangeSprite() {
+    auto* epochs = EpochController::Instance();
+    if (!epochs || !renderer) return;
+    // The last matching entry wins; none leaves the picture as it is.
+    for (const EpochSprite& entry : epochSprites)
+        if (entry.Epoch == epochs->currentEpoch) renderer->sprite = entry.Sprite;
+}
+
+}  // namespace Talgrove

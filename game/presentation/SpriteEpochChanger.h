@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+#include "presentation/EpochSprite.h"
+
+namespace Talgrove {
+
+// Swaps a scene sprite's picture to the current epoch's, on start and on
+// every epoch change.
+class SpriteEpochChanger : public engine::Behaviour {
+public:
+    engine::Ref<engine::SpriteRenderer> renderer;
+    std::vector<EpochSprite> epochSprites;
+
+    void EpochControllerOnOnEpochChanged();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    void ChangeSprite();
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,22 @@
+#include "presentation/UIContainer.h"
+
+#include "meta/EpochController.h"
+
+namespace Talgrove {
+
+void UIContainer::Awake() { instance_ = engine::Ref<UIContainer>(this); }
+
+const Talgrove::EpochUISO* UIContainer::EpochUISO(Epoch epoch) const {
+    for (const auto& catalogue : epochUI)
+        if (catalogue && catalogue->Epoch == epoch) return catalogue.get();
+    return nullptr;
+}
+
+const Talgrove::EpochUnitUI* UIContainer::EpochUnitUI(UnitType type) const {
+    auto* epochs = EpochController::Instance();
+    if (!epochs) return nullptr;
+    const Talgrove::EpochUISO* catalogue = EpochUISO(epochs->currentEpoch);
+    return catalogue ? catalogue->GetEpochUnitUI(type) : nullptr;
+}
+
+}  // namespace Talgrove

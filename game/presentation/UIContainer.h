@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/World.h"
+#include "presentation/EpochUISO.h"
+
+namespace Talgrove {
+
+// The scene's way to the epoch catalogues.
+class UIContainer : public engine::Behaviour {
+public:
+    // The last one awakened.
+    static UIContainer* Instance() { return instance_.get(); }
+
+    std::vector<std::shared_ptr<const Talgrove::EpochUISO>> epochUI;
+
+    // The first catalogue of the epoch, or none.
+    const Talgrove::EpochUISO* EpochUISO(Epoch epoch) const;
+    // From the first catalogue of the current epoch only, even when that one
+    // lacks the type; none without such a catalogue.
+    const Talgrove::EpochUnitUI* EpochUnitUI(UnitType type) const;
+
+protected:
+    void Awake() override;
+
+private:
+    static inline engine::Ref<UIContainer> instance_;
+};
+
+}  // namespace Talgrove

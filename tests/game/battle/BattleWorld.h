@@ -1,0 +1,146 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "GameTestWorld.h"
+#include "battle/CurrencyManager.h"
+#include "battle/DamageFlash.h"
+#include "battle/Damageable.h"
+#include "battle/FrozeBooster.h"
+#include "battle/HPBar.h"
+#include "battle/Projectile.h"
+#include "battle/StructureUpgradeHandler.h"
+#include "battle/Trench.h"
+#include "battle/Unit.h"
+#include "battle/UnitTemplates.h"
+#include "data/UnitsContent.h"
+#include "engine/Physics2D.h"
+#include "flow/GameManager.h"
+#include "meta/EpochController.h"
+
+namespace battle_testing {
+
+using Talgrove::Damageable;
+using Talgrove::Epoch;
+using Talgrove::FrozeBooster;
+using Talgrove::Projectile;
+using Talgrove::Trench;
+using Talgrove::UnitStats;
+using Talgrove::UnitType;
+using Talgrove::Managers::GameManager;
+using Talgrove::Managers::GameState;
+using Talgrove::Units::Unit;
+
+// Something attackable that only records what reaches it.
+class Dummy : public Damageable {
+public:
+    bool enemy = true;
+    std::vector<float> hits;
+    bool IsEnemy() const override { return enemy; }
+    void TakeDamage(float damage) override { hits.push_back(damage); }
+    float Total() const {
+        float sum = 0;
+        for (float hit : hits) sum += hit;
+        return sum;
+    }
+};
+
+// What a test unit is made of; the defaults are a melee player unit that
+// attacks once a second and strikes 0.1 s into its swing.
+struct UnitSpec {
+    bool enemy = false;
+    glm::vec3 at{0};
+    float hp = 100;
+    float damage = 10;
+    float range = 3;
+    float rate = 1;
+    float speed = 2;
+    bool ranged = false;
+    bool ballistic = false;
+    float splashDamage = 0;  // > 0: splash
+    float splashArea = 0;
+    float hitTime = 0.1f;
+    float attackLength = 0.2f;
+};
+
+// A world with the battle's static events emptied around each test and
+// units built by the game's own templates from small stats.
+class BattleWorld : public testing_support::GameTestWorld {
+public:
+    BattleWorld() {
+        ClearEvents();
+        content.projectiles.push_back({"direct", "projectile_arrow", "", 10, false, {}, ""});
+        Talgrove::Curve flat({{0, 0}}, Talgrove::Curve::Interpolation::Linear);
+        content.projectiles.push_back({"ballistic", "projectile_shell", "", 10, true, flat, ""});
+    }
+    ~BattleWorld() { ClearEvents(); }
+
+    static void ClearEvents() {
+        Unit::OnAnyUnitDead.Clear();
+        FrozeBooster::OnFrozeBoosterActivated.Clear();
+        GameManager::OnBeforeStateChanged.Clear();
+        GameManager::OnAfterStateChanged.Clear();
+        Talgrove::Managers::CurrencyManager::MoneyChangedEvent.Clear();
+        Talgrove::StructureUpgradeHandler::OnStructureUpgraded.Clear();
+        Talgrove::StructureUpgradeHandler::OnStructureUnlocked.Clear();
+        Talgrove::EpochController::OnEpochChanged.Clear();
+    }
+
+    static UnitStats Stats(const UnitSpec& spec) {
+        UnitStats stats;
+        stats.type = spec.ranged ? UnitType::Unit1 : UnitType::UnitMelee;
+        stats.healthPoints = spec.hp;
+        stats.movementSpeed = spec.speed;
+        stats.attackRange = spec.range;
+        stats.attackDamage = spec.damage;
+        stats.attacksInSec = spec.rate;
+        stats.isSplashDamage = spec.splashDamage > 0;
+        stats.splashDamage = spec.splashDamage;
+        stats.splashArea = spec.splashArea;
+        stats.projectile = spec.ranged ? (spec.ballistic ? "ballistic" : "direct") : "";
+        stats.attackLength = spec.attackLength;
+        stats.attackHitTime = spec.hitTime;
+        return stats;
+    }
+
+    // A released unit; it starts in the next frame.
+    Unit& MakeUnit(const UnitSpec& spec) {
+        auto made = Talgrove::Units::MakeUnitTemplate(content, Stats(spec), spec.enemy);
+        return world.Instantiate(made, spec.at);
+    }
+
+    Dummy& MakeDummy(glm::vec3 at, bool enemy = true, float radius = 0.3f, std::string tag = "Untagged") {
+        auto& object = world.CreateObject("dummy");
+        object.setTag(std::move(tag));
+        object.transform().setPosition(at);
+        auto& dummy = object.AddComponent<Dummy>();
+        dummy.enemy = enemy;
+        object.AddComponent<engine::Collider2D>().radius = radius;
+        world.Release(object);
+        return dummy;
+    }
+
+    // A plain trigger collider with a tag (a waypoint, the base, a meteor).
+    engine::GameObject& MakeTrigger(glm::vec3 at, const std::string& tag, float radius = 0.3f) {
+        auto& object = world.CreateObject(tag);
+        object.setTag(tag);
+        object.transform().setPosition(at);
+        object.AddComponent<engine::Collider2D>().radius = radius;
+        world.Release(object);
+        return object;
+    }
+
+    GameManager& MakeGameManager(GameState state) {
+        auto& manager = world.CreateObject("GameManager").AddComponent<GameManager>();
+        world.Release(manager.gameObject());
+        manager.ChangeState(state);
+        return manager;
+    }
+
+    Talgrove::UnitsContent content;
+};
+
+}  // namespace battle_testing
