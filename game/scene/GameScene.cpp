@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "battle/UnitTemplates.h"
 #include "engine/SpriteRenderer.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
@@ -120,6 +121,9 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent content;
     content.dir = contentDir;
     content.levels = LoadLevels(contentDir);
+    content.units = LoadUnits(contentDir);
+    content.unitsCollection = Units::BuildUnitsCollection(content.units);
+    content.epochUI = LoadEpochUI(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.

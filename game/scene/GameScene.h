@@ -3,8 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "battle/UnitsCollection.h"
 #include "data/Content.h"
+#include "data/UnitsContent.h"
 #include "engine/World.h"
+#include "presentation/EpochUISO.h"
 
 namespace Talgrove {
 
@@ -21,6 +24,9 @@ struct GameContent {
     LevelsContent levels;
     nlohmann::json screens;
     ProductSettings product;
+    UnitsContent units;
+    std::shared_ptr<const Units::UnitsCollection> unitsCollection;
+    std::vector<std::shared_ptr<const EpochUISO>> epochUI;
 };
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir);
