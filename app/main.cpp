@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "DevCommand.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Debug.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
 #endif
         }
         ScriptRunner runner(app.world(), options.step, std::cout);
+        runner.AddCommand("dev", DevCommand(app.world()));
 #ifdef TALGROVE_WINDOW
         runner.AddCommand("screenshot", [&app](const std::string& file) {
             if (file.empty()) throw CommandError("screenshot needs a file name");

@@ -1,7 +1,13 @@
 #pragma once
+#include <cstdint>
+#include <memory>
+
+#include "data/CostSO.h"
 #include "data/Enums.h"
 #include "engine/Event.h"
+#include "engine/UI.h"
 #include "engine/World.h"
+#include "foundation/SavableValue.h"
 
 namespace Talgrove {
 
@@ -12,6 +18,36 @@ class StructureUpgradeHandler : public engine::Behaviour {
 public:
     static inline engine::Event<int, StructureUpgrade> OnStructureUpgraded;
     static inline engine::Event<StructureUpgrade> OnStructureUnlocked;
+
+    StructureUpgrade structureType = StructureUpgrade::Income;
+    std::shared_ptr<const CostSO> upgradeCostSO;
+    engine::Ref<engine::Button> upgradeButton;
+    engine::Ref<engine::Text> costTextMesh;
+    engine::Ref<engine::Text> levelTextMesh;
+    engine::Ref<engine::GameObject> lockObject;
+    engine::Ref<engine::GameObject> maxLevelGO;
+    bool isUnlockedByDefault = false;
+
+    void Upgrade();
+    std::uint32_t GetCost() const;
+    void CheckForAvailable();
+    void UpdateText();
+    void AssignButton();
+    void MoneyChangedEvent(std::uint32_t balance);
+
+    bool IsUnlocked() const { return _isStructureUnlocked->Value(); }
+    int Level() const { return _level->Value(); }
+    bool IsMaxLevel() const;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _isStructureUnlocked;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> _level;
 };
 
 }  // namespace Talgrove

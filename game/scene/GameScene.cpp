@@ -1,6 +1,5 @@
 #include "scene/GameScene.h"
 
-#include "battle/UnitTemplates.h"
 #include "engine/SpriteRenderer.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
@@ -10,6 +9,7 @@
 #include "foundation/UIHider.h"
 #include "foundation/UIScaler.h"
 #include "meta/EpochController.h"
+#include "scene/MetaScene.h"
 #include "scene/UiKit.h"
 #include "services/CustomAnalytics.h"
 #include "services/VibrationButton.h"
@@ -121,9 +121,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     GameContent content;
     content.dir = contentDir;
     content.levels = LoadLevels(contentDir);
-    content.units = LoadUnits(contentDir);
-    content.unitsCollection = Units::BuildUnitsCollection(content.units);
-    content.epochUI = LoadEpochUI(contentDir);
+    content.meta = LoadMetaContent(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -224,6 +222,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.levelMap = &levelMap;
     controller.shop = &shop;
 
+    BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
     BuildFader(world);
 }
 

@@ -3,11 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "battle/UnitsCollection.h"
 #include "data/Content.h"
-#include "data/UnitsContent.h"
 #include "engine/World.h"
-#include "presentation/EpochUISO.h"
+#include "meta/MetaContent.h"
 
 namespace Talgrove {
 
@@ -24,9 +22,7 @@ struct GameContent {
     LevelsContent levels;
     nlohmann::json screens;
     ProductSettings product;
-    UnitsContent units;
-    std::shared_ptr<const Units::UnitsCollection> unitsCollection;
-    std::vector<std::shared_ptr<const EpochUISO>> epochUI;
+    MetaContent meta;
 };
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir);

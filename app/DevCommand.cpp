@@ -1,0 +1,20 @@
+#include "DevCommand.h"
+
+#include "meta/ForGD.h"
+
+namespace talgrove_app {
+
+ScriptRunner::Command DevCommand(engine::World& world) {
+    return [&world](const std::string& action) {
+        // Looked up each time: a scene reload replaces the object.
+        auto* tools = world.FindObjectOfType<Talgrove::ForGD>();
+        if (!tools) throw CommandError("dev: the scene has no development tools");
+        if (action == "AddSC") tools->AddSC();
+        else if (action == "AddHC") tools->AddHC();
+        else if (action == "LoseGame") tools->LoseGame();
+        else if (action == "WinGame") tools->WinGame();
+        else throw CommandError("dev needs AddSC, AddHC, LoseGame or WinGame, got \"" + action + "\"");
+    };
+}
+
+}  // namespace talgrove_app

@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "data/Enums.h"
+#include "engine/World.h"
+
+namespace Talgrove {
+
+// Switches the fence and the towers on when their kind is unlocked; they
+// are placed switched off. Held as components so any tower or fence
+// behaviour can be wired in.
+class StructureController : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::Component>> towers;
+    engine::Ref<engine::Component> fence;
+
+    void StructureUpgradeHandlerOnOnStructureUnlocked(StructureUpgrade obj);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Talgrove

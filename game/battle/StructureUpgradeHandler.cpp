@@ -1,0 +1,92 @@
+#include "battle/StructureUpgradeHandler.h"
+
+#include <string>
+
+#include "meta/ClaimExp.h"
+#include "meta/CoinsManager.h"
+#include "meta/EvolutionBar.h"
+#include "services/CustomAnalytics.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove {
+
+void StructureUpgradeHandler::Awake() {
+    std::string kind(ToString(structureType));
+    _level = std::make_unique<HCTalgroveCore::SavableValue<int>>("CurrencyIncomeLevels" + kind, 0);
+    _isStructureUnlocked =
+        std::make_unique<HCTalgroveCore::SavableValue<bool>>("IsStructureUnlocked" + kind, isUnlockedByDefault);
+}
+
+void StructureUpgradeHandler::OnEnable() {
+    CoinsManager::MoneyChangedEvent.Add(this, &StructureUpgradeHandler::MoneyChangedEvent);
+}
+
+void StructureUpgradeHandler::OnDisable() {
+    CoinsManager::MoneyChangedEvent.Remove(this, &StructureUpgradeHandler::MoneyChangedEvent);
+}
+
+void StructureUpgradeHandler::Start() {
+    // The unlock switches the structures on; enabled, they take the level next.
+    if (IsUnlocked()) {
+        if (lockObject) lockObject->SetActive(false);
+        OnStructureUnlocked.Invoke(structureType);
+    }
+    OnStructureUpgraded.Invoke(Level(), structureType);
+    CheckForAvailable();
+    AssignButton();
+    UpdateText();
+}
+
+bool StructureUpgradeHandler::IsMaxLevel() const { return Level() >= upgradeCostSO->MaxLevel(); }
+
+std::uint32_t StructureUpgradeHandler::GetCost() const {
+    if (!IsUnlocked()) return upgradeCostSO->UnlockCost;
+    if (!IsMaxLevel()) return upgradeCostSO->GetCost(Level());
+    return 0;
+}
+
+void StructureUpgradeHandler::CheckForAvailable() {
+    bool atMax = IsUnlocked() && IsMaxLevel();
+    if (maxLevelGO) maxLevelGO->SetActive(Level() >= upgradeCostSO->MaxLevel());
+    auto* wallet = CoinsManager::Instance();
+    // At the top of the table there is nothing left to sell: a free button
+    // would keep the badge lit and level past the table.
+    if (upgradeButton) upgradeButton->interactable = !atMax && wallet && wallet->Currency() >= GetCost();
+}
+
+void StructureUpgradeHandler::UpdateText() {
+    if (levelTextMesh) levelTextMesh->text = "Lvl. " + std::to_string(Level() + 1);
+    if (costTextMesh) costTextMesh->text = std::to_string(GetCost());
+}
+
+void StructureUpgradeHandler::AssignButton() {
+    if (upgradeButton) upgradeButton->onClick.AddListener([this] { Upgrade(); });
+}
+
+void StructureUpgradeHandler::MoneyChangedEvent(std::uint32_t) { CheckForAvailable(); }
+
+void StructureUpgradeHandler::Upgrade() {
+    bool unlocked = IsUnlocked();
+    if (unlocked && IsMaxLevel()) return;
+    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->StructureUpgrade(structureType);
+    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(GetCost());
+    Vibrate(platform::HapticKind::LightImpact);
+    if (unlocked) {
+        if (auto* bar = EvolutionBar::Instance()) bar->AddEvolutionPoint();
+        if (auto* claim = ClaimExp::Instance(); claim && upgradeButton)
+            claim->SpawnCoins(static_cast<engine::RectTransform&>(upgradeButton->transform()));
+        _level->SetValue(Level() + 1);
+        OnStructureUpgraded.Invoke(Level(), structureType);
+        UpdateText();
+        CheckForAvailable();
+        return;
+    }
+    OnStructureUnlocked.Invoke(structureType);
+    OnStructureUpgraded.Invoke(Level(), structureType);
+    if (lockObject) lockObject->SetActive(false);
+    _isStructureUnlocked->SetValue(true);
+    UpdateText();
+    CheckForAvailable();
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/Enums.h"
+
+namespace Talgrove {
+
+// One artifact type: its picture, its text and its bonus in per cent by level.
+struct ArtifactPercentage {
+    ArtifactType Type = ArtifactType::AttackDamage;
+    std::string Icon;
+    std::string Description;
+    std::vector<float> Percent;
+};
+
+struct ArtifactsSO {
+    std::vector<ArtifactPercentage> artifacts;
+    // Draws needed at level i to reach level i + 1.
+    std::vector<int> amountForUpgradeLevel;
+
+    const std::string& GetIcon(ArtifactType type) const { return Row(type).Icon; }
+    const std::string& GetDescription(ArtifactType type) const { return Row(type).Description; }
+    int GetMaxArtifactMaxLevel(ArtifactType type) const {
+        return static_cast<int>(Row(type).Percent.size()) - 1;
+    }
+    float GetPercentByType(ArtifactType type, int level) const;
+
+private:
+    const ArtifactPercentage& Row(ArtifactType type) const;
+    mutable std::optional<std::map<ArtifactType, const ArtifactPercentage*>> _lookAtTable;
+};
+
+// One owned artifact type, as stored.
+struct ArtifactInfo {
+    ArtifactType type = ArtifactType::AttackDamage;
+    int level = 0;
+    int count = 0;
+    int amountForUpgrade = 0;
+
+    nlohmann::ordered_json ToJson() const;
+    static ArtifactInfo FromJson(const nlohmann::json& json);
+    friend bool operator==(const ArtifactInfo&, const ArtifactInfo&) = default;
+};
+
+}  // namespace Talgrove

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "meta/UIExp.h"
+
+namespace Talgrove {
+
+// Plays the orb flight from an upgrade control to the evolution bar; the
+// point itself was already stored by the caller.
+class ClaimExp : public engine::Behaviour {
+public:
+    static ClaimExp* Instance() { return instance_.get(); }
+
+    engine::Ref<engine::RectTransform> expDestination;
+    engine::Template<UIExp> expTemplate;
+    int expSpawnAmountMax = 5;
+    float coinsCircleRadius = 100;
+
+    void SpawnCoins(engine::RectTransform& position);
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Routine AnimateCoins();
+
+    static inline engine::Ref<ClaimExp> instance_;
+    engine::Ref<engine::RectTransform> _coinsSpawnPosition;
+};
+
+}  // namespace Talgrove

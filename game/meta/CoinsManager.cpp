@@ -1,0 +1,59 @@
+#include "meta/CoinsManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Input.h"
+
+namespace Talgrove {
+
+void CoinsManager::Awake() {
+    instance_ = engine::Ref<CoinsManager>(this);
+    _currencySave = std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("coinsSave", 0u);
+    _currency = _currencySave->Value();
+}
+
+void CoinsManager::Start() { InvokeAction(); }
+
+void CoinsManager::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::A)) AddDirect(1000);
+}
+
+void CoinsManager::AddCurrency(std::uint32_t amount) {
+    _currency = SaturatingAdd(_currency, amount);
+    _inFlight -= std::min(_inFlight, amount);
+    UpdateText();
+    InvokeAction();
+}
+
+void CoinsManager::SafeAddCurrency(std::uint32_t amount) {
+    _inFlight = SaturatingAdd(_inFlight, amount);
+    UpdateText();
+    InvokeAction();
+}
+
+void CoinsManager::SpendCurrency(std::uint32_t amount) {
+    _currency = _currency < amount ? 0 : _currency - amount;
+    UpdateText();
+    InvokeAction();
+}
+
+void CoinsManager::AddDirect(std::uint32_t amount) {
+    _currency = SaturatingAdd(_currency, amount);
+    UpdateText();
+    InvokeAction();
+}
+
+void CoinsManager::UpdateText() {
+    if (currencyText) currencyText->text = std::to_string(_currency);
+}
+
+void CoinsManager::InvokeAction() {
+    // Listeners settle their buy controls first, so the badge sees them.
+    MoneyChangedEvent.Invoke(_currency);
+    _currencySave->SetValue(SaturatingAdd(_currency, _inFlight));
+    if (upgradeMenu) upgradeMenu->UpdateNotification();
+    UpdateText();
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,98 @@
+#include "meta/EvolutionBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Animator.h"
+#include "engine/Time.h"
+#include "meta/EpochController.h"
+#include "presentation/UIContainer.h"
+
+namespace Talgrove {
+
+namespace {
+
+Epoch CurrentEpoch() {
+    auto* epochs = EpochController::Instance();
+    return epochs ? epochs->GetCurrentEpoch() : Epoch::Cave;
+}
+
+bool Approximately(float a, float b) {
+    float scale = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(b - a) < std::max(1e-6f * scale, 8 * std::numeric_limits<float>::denorm_min());
+}
+
+}  // namespace
+
+void EvolutionBar::Awake() {
+    instance_ = engine::Ref<EvolutionBar>(this);
+    _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>("evolutionPoints", 0);
+}
+
+void EvolutionBar::Start() {
+    if (CurrentEpoch() == Epoch::Cave) maxEvolutionPoints = kFirstEpochThreshold;
+    UpdateBar();
+    UpdateIcons();
+}
+
+void EvolutionBar::Update() {
+    if (!_isUpdating || !fillImage) return;
+    float target = Target();
+    float t = std::clamp(10.f * engine::Time::deltaTime(), 0.f, 1.f);
+    fillImage->setFillAmount(fillImage->fillAmount + (target - fillImage->fillAmount) * t);
+    if (Approximately(fillImage->fillAmount, target)) _isUpdating = false;
+}
+
+void EvolutionBar::AddEvolutionPoint() {
+    int points = _evolutionPoints->Value() + 1;
+    auto* epochs = EpochController::Instance();
+    if (epochs && epochs->IsLastEpoch()) {
+        // Nothing lies beyond the last epoch: the bar fills and stays full.
+        _evolutionPoints->SetValue(std::min(points, maxEvolutionPoints));
+        return;
+    }
+    _evolutionPoints->SetValue(points);
+    if (points < maxEvolutionPoints) return;
+    Reset();
+    if (auto* animator = GetComponent<engine::Animator>()) {
+        animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch()));
+        animator->SetTrigger("Evolution");
+    }
+}
+
+void EvolutionBar::Evolution() {
+    if (auto* epochs = EpochController::Instance()) epochs->UpgradeEpoch();
+    UpdateIcons();
+    if (CurrentEpoch() != Epoch::Cave) maxEvolutionPoints = kEvolvedThreshold;
+}
+
+void EvolutionBar::OnAnimationEvent(std::string_view function) {
+    if (function == "Evolution") Evolution();
+}
+
+void EvolutionBar::Reset() { _evolutionPoints->SetValue(0); }
+
+float EvolutionBar::Target() const {
+    return static_cast<float>(_evolutionPoints->Value()) / static_cast<float>(maxEvolutionPoints);
+}
+
+void EvolutionBar::UpdateBar() {
+    if (fillImage) fillImage->setFillAmount(Target());
+}
+
+void EvolutionBar::UpdateIcons() {
+    auto* container = UIContainer::Instance();
+    const EpochUISO* pictures = container ? container->EpochUISO(CurrentEpoch()) : nullptr;
+    if (!pictures) return;
+    if (unitEpochImage) {
+        unitEpochImage->sprite = pictures->UnitEpochSprite;
+        unitEpochImage->SetNativeSize();
+    }
+    if (unitNextEpochImageHidden) {
+        unitNextEpochImageHidden->sprite = pictures->UnitNextEpochSpriteHiden;
+        unitNextEpochImageHidden->SetNativeSize();
+    }
+}
+
+}  // namespace Talgrove

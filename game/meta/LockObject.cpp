@@ -1,0 +1,57 @@
+#include "meta/LockObject.h"
+
+#include <string>
+
+#include "meta/CoinsManager.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove {
+
+void LockObject::Awake() {
+    _isUnlocked = std::make_unique<HCTalgroveCore::SavableValue<bool>>(
+        std::string(ToString(Type)) + "unitIsUnlocked", false);
+}
+
+void LockObject::OnEnable() { CoinsManager::MoneyChangedEvent.Add(this, &LockObject::MoneyChangedEvent); }
+void LockObject::OnDisable() { CoinsManager::MoneyChangedEvent.Remove(this, &LockObject::MoneyChangedEvent); }
+
+void LockObject::Start() {
+    if (unlockButton) unlockButton->onClick.AddListener([this] { ButtonClick(); });
+    // Listeners learn of every unlocked unit now; a locked one stays silent.
+    if (isUnlockedByDefault || IsUnlocked()) UnlockUnit();
+}
+
+void LockObject::SetCost(std::uint32_t cost) {
+    _cost = cost;
+    CheckForAvailable();
+    if (costTextMesh) costTextMesh->text = std::to_string(cost);
+}
+
+void LockObject::Reset() {
+    _isUnlocked->SetValue(false);
+    if (lockObject) lockObject->SetActive(true);
+    OnUnitUnlock.Invoke(Type, false);
+    if (isUnlockedByDefault) UnlockUnit();
+}
+
+void LockObject::UnlockUnit() {
+    _isUnlocked->SetValue(true);
+    if (lockObject) lockObject->SetActive(false);
+    OnUnitUnlock.Invoke(Type, true);
+}
+
+void LockObject::ButtonClick() {
+    Vibrate(platform::HapticKind::LightImpact);
+    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(_cost);
+    UnlockUnit();
+}
+
+void LockObject::CheckForAvailable() {
+    if (!unlockButton) return;
+    auto* wallet = CoinsManager::Instance();
+    unlockButton->interactable = wallet && wallet->IsEnoughCurrency(_cost);
+}
+
+void LockObject::MoneyChangedEvent(std::uint32_t) { CheckForAvailable(); }
+
+}  // namespace Talgrove

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "data/Enums.h"
+#include "engine/Event.h"
+#include "engine/UI.h"
+#include "engine/World.h"
+#include "foundation/SavableValue.h"
+
+namespace Talgrove {
+
+// The lock of a unit card: sells the unit and announces every lock change.
+// Its price comes from the card's upgrade menu, which relocks it when the
+// epoch advances.
+class LockObject : public engine::Behaviour {
+public:
+    static inline engine::Event<UnitType, bool> OnUnitUnlock;
+
+    UnitType Type = UnitType::Unit1;
+    engine::Ref<engine::Button> unlockButton;
+    engine::Ref<engine::Text> costTextMesh;
+    bool isUnlockedByDefault = false;
+    engine::Ref<engine::GameObject> lockObject;
+
+    void SetCost(std::uint32_t cost);
+    void Reset();
+
+    bool IsUnlocked() const { return _isUnlocked->Value(); }
+    std::uint32_t Cost() const { return _cost; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    void UnlockUnit();
+    void ButtonClick();
+    void CheckForAvailable();
+    void MoneyChangedEvent(std::uint32_t balance);
+
+    std::uint32_t _cost = 0;
+    std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _isUnlocked;
+};
+
+}  // namespace Talgrove

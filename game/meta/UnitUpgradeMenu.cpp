@@ -1,0 +1,175 @@
+#include "meta/UnitUpgradeMenu.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "meta/ClaimExp.h"
+#include "meta/CoinsManager.h"
+#include "meta/EpochController.h"
+#include "meta/EvolutionBar.h"
+#include "meta/LockObject.h"
+#include "presentation/UIContainer.h"
+#include "services/CustomAnalytics.h"
+#include "services/VibrationManager.h"
+
+namespace Talgrove {
+
+namespace {
+
+Epoch CurrentEpoch() {
+    auto* epochs = EpochController::Instance();
+    return epochs ? epochs->GetCurrentEpoch() : Epoch::Cave;
+}
+
+void ReportUpgrade(UnitType type, const char* stat) {
+    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->UnitUpgrade(type, stat);
+}
+
+void AddPoint() {
+    if (auto* bar = EvolutionBar::Instance()) bar->AddEvolutionPoint();
+}
+
+}  // namespace
+
+void UnitUpgradeMenu::Awake() {
+    std::string name(ToString(type));
+    _attackLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "attack_level", 0);
+    _hpLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "hp_level", 0);
+}
+
+void UnitUpgradeMenu::OnEnable() {
+    CoinsManager::MoneyChangedEvent.Add(this, &UnitUpgradeMenu::MoneyChangedEvent);
+    EpochController::OnEpochChanged.Add(this, &UnitUpgradeMenu::OnEpochChanged);
+}
+
+void UnitUpgradeMenu::OnDisable() {
+    CoinsManager::MoneyChangedEvent.Remove(this, &UnitUpgradeMenu::MoneyChangedEvent);
+    EpochController::OnEpochChanged.Remove(this, &UnitUpgradeMenu::OnEpochChanged);
+}
+
+void UnitUpgradeMenu::Start() {
+    // A stored level beyond this epoch's table (older content) stops at its end.
+    int top = GetCostInfo().MaxLevel();
+    _hpLevel = std::clamp(_hpLevelSave->Value(), 0, top);
+    _attackLevel = std::clamp(_attackLevelSave->Value(), 0, top);
+    if (auto* lock = GetComponent<LockObject>()) lock->SetCost(GetCostInfo().UnlockCost);
+    if (healthIncrease) {
+        healthIncrease->onClick.AddListener([this] { UpgradeHealth(); });
+        if (attackIncrease) attackIncrease->onClick.AddListener([this] { UpgradeAttack(); });
+    }
+    ThrowEvent();
+    UpdateText();
+    UpdateVisual();
+    CheckAvailable();
+}
+
+const CostInfo& UnitUpgradeMenu::GetCostInfo() const {
+    const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch()) : nullptr;
+    if (!info)
+        throw std::logic_error("Unit " + std::string(ToString(type)) + " has no prices for the epoch " +
+                               std::string(ToString(CurrentEpoch())));
+    return *info;
+}
+
+std::uint32_t UnitUpgradeMenu::GetCost(int level) const {
+    const CostInfo& info = GetCostInfo();
+    return level < info.MaxLevel() ? info.GetCost(level) : 0;
+}
+
+bool UnitUpgradeMenu::IsMaxLevel(int level) const { return level >= GetCostInfo().MaxLevel(); }
+
+void UnitUpgradeMenu::ThrowEvent() {
+    if (!OnLevelUpgraded.HasHandlers()) return;
+    OnLevelUpgraded.Invoke(type, Upgrades::Health, _hpLevel);
+    OnLevelUpgraded.Invoke(type, Upgrades::Attack, _attackLevel);
+}
+
+void UnitUpgradeMenu::UpdateText() {
+    if (hpLvlTextMesh) hpLvlTextMesh->text = "Lvl. " + std::to_string(_hpLevel + 1);
+    if (attackLvlTextMesh) attackLvlTextMesh->text = "Lvl. " + std::to_string(_attackLevel + 1);
+    if (hpCostTextMesh) hpCostTextMesh->text = std::to_string(GetCost(_hpLevel));
+    if (attackCostTextMesh) attackCostTextMesh->text = std::to_string(GetCost(_attackLevel));
+}
+
+void UnitUpgradeMenu::UpdateVisual() {
+    auto* container = UIContainer::Instance();
+    const EpochUnitUI* pictures = container ? container->EpochUnitUI(type) : nullptr;
+    if (!pictures) return;
+    if (icon) {
+        icon->sprite = pictures->Icon;
+        icon->SetNativeSize();
+    }
+    if (lockedIcon) {
+        lockedIcon->sprite = pictures->HidedIcon;
+        lockedIcon->SetNativeSize();
+    }
+}
+
+void UnitUpgradeMenu::CheckAvailable() {
+    bool attackAtMax = IsMaxLevel(_attackLevel);
+    bool hpAtMax = IsMaxLevel(_hpLevel);
+    if (maxAttackGO) maxAttackGO->SetActive(attackAtMax);
+    if (maxHPGo) maxHPGo->SetActive(hpAtMax);
+    auto* wallet = CoinsManager::Instance();
+    auto affordable = [&](int level) { return wallet && wallet->IsEnoughCurrency(GetCost(level)); };
+    // A control at the top of the table does nothing, so it is never offered.
+    if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
+    if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
+}
+
+void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) { CheckAvailable(); }
+
+void UnitUpgradeMenu::AttackStep() {
+    ReportUpgrade(type, "attack");
+    Vibrate(platform::HapticKind::LightImpact);
+    ++_attackLevel;
+    _attackLevelSave->SetValue(_attackLevel);
+    CheckAvailable();
+    UpdateText();
+    ThrowEvent();
+    AddPoint();
+}
+
+void UnitUpgradeMenu::UpgradeAttack() {
+    if (IsMaxLevel(_attackLevel)) return;
+    AttackStep();
+}
+
+void UnitUpgradeMenu::UpgradeHealth() {
+    if (IsMaxLevel(_hpLevel)) return;
+    // Attack rides along until it reaches the end of its own table.
+    if (!IsMaxLevel(_attackLevel)) AttackStep();
+    ReportUpgrade(type, "hp");
+    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(GetCostInfo().GetCost(_hpLevel));
+    Vibrate(platform::HapticKind::LightImpact);
+    ++_hpLevel;
+    _hpLevelSave->SetValue(_hpLevel);
+    CheckAvailable();
+    UpdateText();
+    ThrowEvent();
+    AddPoint();
+    if (auto* claim = ClaimExp::Instance(); claim && healthIncrease)
+        claim->SpawnCoins(static_cast<engine::RectTransform&>(healthIncrease->transform()));
+}
+
+void UnitUpgradeMenu::ResetValues() {
+    _hpLevel = 0;
+    _attackLevel = 0;
+    _attackLevelSave->SetValue(0);
+    _hpLevelSave->SetValue(0);
+    ThrowEvent();
+}
+
+void UnitUpgradeMenu::OnEpochChanged() {
+    if (auto* lock = GetComponent<LockObject>()) {
+        lock->SetCost(GetCostInfo().UnlockCost);
+        lock->Reset();
+    }
+    ResetValues();
+    UpdateText();
+    UpdateVisual();
+    CheckAvailable();
+}
+
+}  // namespace Talgrove

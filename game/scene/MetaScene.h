@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/World.h"
+#include "foundation/UIElement.h"
+#include "meta/MetaContent.h"
+
+namespace Talgrove {
+
+class StructureController;
+class UpgradeUnitsListener;
+class ArtifactsController;
+class ForGD;
+
+// The screen elements of the game scene the between-battles game goes on.
+struct MetaScreens {
+    engine::Transform& canvas;
+    HCTalgroveCore::UIElement& upgradeMenu;
+    HCTalgroveCore::UIElement& upgradeMetaMenu;
+    HCTalgroveCore::UIElement& mainMenu;
+};
+
+// What the battlefield builder wires to its own objects: the fence and the
+// towers to the structure controller; the base reads the other two.
+struct MetaSceneParts {
+    StructureController* structures = nullptr;
+    UpgradeUnitsListener* unitUpgrades = nullptr;
+    ArtifactsController* artifacts = nullptr;
+    ForGD* development = nullptr;
+};
+
+// Builds the wallets, the unit cards, the structure panel, the evolution
+// bar, the artifact screen with its chest, the bottom tabs and the
+// development panel. Call it after the screens, so its bars draw on top.
+MetaSceneParts BuildMetaScene(engine::World& world, const MetaContent& content, const MetaScreens& screens);
+
+}  // namespace Talgrove
