@@ -5,6 +5,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Debug.h"
+#include "engine/Physics2D.h"
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 
@@ -21,6 +22,16 @@ World::World() {
 }
 
 World::~World() {
+    // Tear down like a quitting game: every object gets OnDisable and
+    // OnDestroy, so handlers on static events are removed before the memory goes.
+    current_ = this;
+    rethrowExceptions_ = false;
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& object : objects_)
+        if (object->alive() && !object->transform().parent()) roots.emplace_back(object.get());
+    for (const auto& root : roots)
+        if (GameObject* object = root.get()) DestroyNow(*object);
+    RunDestroyQueues();
     // Frames of suspended sequences hold no objects, but their locals may
     // hold Refs; destroy them before the objects go.
     for (auto& state : routines_)
@@ -323,7 +334,8 @@ void World::Tick(float unscaledDeltaTime) {
     DeliverTaps();
     // 5. updates
     RunUpdates();
-    // 6. contacts: added with the physics world
+    // 6. contacts
+    if (physics_) physics_->Step(*this);
     // 7. sequences
     RunRoutines();
     // 8. animators
@@ -367,6 +379,11 @@ void World::DeliverTaps() {
     for (const glm::vec2& tap : taps_) ui::DeliverTap(*this, tap);
 }
 
+PhysicsWorld& World::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
+    return *physics_;
+}
+
 void World::RegisterAnimated(AnimatedComponent* animated) { animated_.push_back(animated); }
 void World::UnregisterAnimated(AnimatedComponent* animated) {
     auto it = std::find(animated_.begin(), animated_.end(), animated);
@@ -386,6 +403,25 @@ void World::RegisterCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
 void World::UnregisterCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
 
 void World::EndOfFrame() {
+    RunDestroyQueues();
+    if (!pendingLoads_.empty()) {
+        auto load = pendingLoads_.front();
+        if (load->allowSceneActivation) {
+            pendingLoads_.erase(pendingLoads_.begin());
+            PerformSceneLoad(load->buildIndex);
+            load->progress = 1;
+            load->isDone = true;
+            // Copies that removed themselves while the new scene woke go now.
+            RunDestroyQueues();
+        } else {
+            load->progress = 0.9f;
+        }
+    }
+    CollectRoutines();
+    SweepDead();
+}
+
+void World::RunDestroyQueues() {
     // Destroy hooks may ask for more destruction; run until nothing is left.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto components = std::move(componentDestroyQueue_);
@@ -396,19 +432,6 @@ void World::EndOfFrame() {
         destroyQueue_.clear();
         for (const auto& ref : objects)
             if (GameObject* object = ref.get()) DestroyNow(*object);
-    }
-    CollectRoutines();
-    SweepDead();
-    if (!pendingLoads_.empty()) {
-        auto load = pendingLoads_.front();
-        if (load->allowSceneActivation) {
-            pendingLoads_.erase(pendingLoads_.begin());
-            PerformSceneLoad(load->buildIndex);
-            load->progress = 1;
-            load->isDone = true;
-        } else {
-            load->progress = 0.9f;
-        }
     }
 }
 
@@ -442,12 +465,7 @@ void World::PerformSceneLoad(int buildIndex) {
             roots.emplace_back(object.get());
     for (const auto& root : roots)
         if (GameObject* object = root.get()) DestroyNow(*object);
-    while (!destroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (const auto& ref : objects)
-            if (GameObject* object = ref.get()) DestroyNow(*object);
-    }
+    RunDestroyQueues();
     CollectRoutines();
     SweepDead();
 

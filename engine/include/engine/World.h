@@ -16,6 +16,7 @@ namespace engine {
 class PreferenceStore;
 class Canvas;
 class AnimatedComponent;
+class PhysicsWorld;
 
 class Scene {
 public:
@@ -186,6 +187,9 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     void RegisterAnimated(AnimatedComponent* animated);
     void UnregisterAnimated(AnimatedComponent* animated);
+    // The contact system of this world, made when first asked for (the first
+    // collider to enable); the frame steps it in its contact phase.
+    PhysicsWorld& physics();
 
     // Coroutine scheduler (used by Behaviour and the awaitables).
     std::shared_ptr<CoroutineState> StartRoutine(Behaviour& owner, Routine routine);
@@ -244,6 +248,7 @@ private:
     std::vector<std::shared_ptr<CoroutineState>> routines_;
     std::vector<AnimatedComponent*> animated_;
     std::vector<Canvas*> canvases_;
+    std::unique_ptr<PhysicsWorld> physics_;
     bool sweepNeeded_ = false;
 
     std::map<int, std::pair<std::string, SceneBuilder>> sceneBuilders_;

@@ -1,0 +1,24 @@
+#include "engine/Physics2D.h"
+#include "engine/World.h"
+
+namespace engine {
+
+// A collider is in its world's contact system exactly while it is enabled on
+// an active object: a destroyed object leaves when the end of the frame runs
+// its OnDisable, so queries still find it until then.
+void Collider2D::OnEnable() {
+    world().physics().Add(*this);
+}
+void Collider2D::OnDisable() {
+    world().physics().Remove(*this);
+}
+
+glm::vec2 Collider2D::WorldCenter() const {
+    return glm::vec2(transform().TransformPoint(glm::vec3(offset, 0)));
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(glm::vec2 centre, float radius) {
+    return World::Current().physics().OverlapCircle(centre, radius);
+}
+
+}  // namespace engine
