@@ -345,8 +345,8 @@ engine::Template<Artifact> ArtifactTemplate() {
     });
 }
 
-ArtifactInfoText& SummaryLine(World& world, Transform& parent, const std::string& name, float y) {
-    auto& line = Node(world, name, parent, Place::At({0.5f, 1}, {0, y}, {880, 64}));
+ArtifactInfoText& SummaryLine(World& world, Transform& parent, const std::string& name) {
+    auto& line = Node(world, name, parent, Place::At({0, 1}, {0, 0}, {880, 64}));
     auto& description = Label(world, name + "Description", line.transform(), Place::Fill(), "", 36);
     description.alignment = engine::Text::Alignment::Left;
     auto& percent = Label(world, name + "Percent", line.transform(), Place::Fill(), "", 36, kGold);
@@ -380,12 +380,18 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
     auto& summaryBack = Panel(world, "artifactsSummary", menu, Place::At({0.5f, 1}, {0, -1260}, {920, 380}),
                               Color{0, 0, 0, 0.3f}, "panel");
     auto& popup = summaryBack.gameObject().AddComponent<ArtifactsInfoPopup>();
-    Transform& lines = summaryBack.transform();
-    popup.attackText = &SummaryLine(world, lines, "attackText", -40);
-    popup.attackSpeedText = &SummaryLine(world, lines, "attackSpeedText", -115);
-    popup.hpText = &SummaryLine(world, lines, "hpText", -190);
-    popup.hpStructureText = &SummaryLine(world, lines, "hpStructureText", -265);
-    popup.incomeText = &SummaryLine(world, lines, "incomeText", -340);
+    // Shown lines stack from the top; hidden ones leave no gap.
+    auto& lineStack = Node(world, "artifactsSummaryLines", summaryBack.transform(),
+                           {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}});
+    auto& stack = lineStack.AddComponent<SceneKit::GridLayout>();
+    stack.cellSize = {880, 64};
+    stack.spacing = {0, 8};
+    Transform& lines = lineStack.transform();
+    popup.attackText = &SummaryLine(world, lines, "attackText");
+    popup.attackSpeedText = &SummaryLine(world, lines, "attackSpeedText");
+    popup.hpText = &SummaryLine(world, lines, "hpText");
+    popup.hpStructureText = &SummaryLine(world, lines, "hpStructureText");
+    popup.incomeText = &SummaryLine(world, lines, "incomeText");
 
     // The reveal covers the artifact screen until it is claimed.
     auto& reveal = Panel(world, "chest", menu, Place::Fill(), Color{0, 0, 0, 0.85f});
