@@ -1,0 +1,127 @@
+#include "data/BattlefieldContent.h"
+
+namespace Talgrove {
+
+using nlohmann::json;
+
+namespace {
+
+glm::vec2 Point(const ContentReader& reader, const json& object, const std::string& key, const std::string& where) {
+    const json& value = reader.Member(object, key, where);
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        reader.Fail(where + "." + key, "expected a point [x, y]");
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+glm::vec2 PointAt(const ContentReader& reader, const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        reader.Fail(where, "expected a point [x, y]");
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+std::shared_ptr<const FloatListValuesSO> Table(const ContentReader& reader, const json& object,
+                                               const std::string& key, const std::string& where) {
+    const json& entry = reader.Member(object, key, where);
+    std::string at = where + "." + key;
+    auto table = std::make_shared<FloatListValuesSO>();
+    table->DefaultValue = static_cast<float>(reader.Number(entry, "default", at));
+    const json& values = reader.Array(entry, "values", at);
+    if (values.empty()) reader.Fail(at + ".values", "a level table needs at least one value");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i].is_number()) reader.Fail(at + ".values[" + std::to_string(i) + "]", "expected a number");
+        table->values.push_back(values[i].get<float>());
+    }
+    return table;
+}
+
+}  // namespace
+
+BattlefieldContent LoadBattlefield(const std::filesystem::path& contentDir) {
+    return ReadBattlefield(ContentReader::Open(contentDir / "battlefield.json"));
+}
+
+BattlefieldContent ReadBattlefield(const ContentReader& reader) {
+    const json& root = reader.root();
+    BattlefieldContent content;
+    const json& camera = reader.Member(root, "camera", "root");
+    content.cameraSize = static_cast<float>(reader.Number(camera, "orthographicSize", "camera"));
+    if (content.cameraSize <= 0) reader.Fail("camera.orthographicSize", "must be above 0");
+    content.cameraPosition = Point(reader, camera, "position", "camera");
+
+    const json& base = reader.Member(root, "base", "root");
+    content.basePosition = Point(reader, base, "position", "base");
+    content.baseCollider = Point(reader, base, "collider", "base");
+    content.baseSprite = reader.Text(base, "sprite", "base");
+    content.ruinSprite = reader.Text(base, "ruin", "base");
+    const json& health = reader.Member(base, "healthPoints", "base");
+    for (Epoch epoch : AllValues<Epoch>()) {
+        std::string name(ToString(epoch));
+        double value = reader.Number(health, name, "base.healthPoints");
+        // A base without hit points would lose the battle on the first blow.
+        if (value <= 0) reader.Fail("base.healthPoints." + name, "must be above 0");
+        content.baseHealthPoints[static_cast<std::size_t>(epoch)] = static_cast<float>(value);
+    }
+
+    content.spawnPoint = Point(reader, root, "spawnPoint", "root");
+    const json& wayPoint = reader.Member(root, "wayPoint", "root");
+    content.wayPoint = Point(reader, wayPoint, "position", "wayPoint");
+    const json& approach = reader.Array(wayPoint, "approachPoints", "wayPoint");
+    if (approach.empty()) reader.Fail("wayPoint.approachPoints", "enemies need at least one approach point");
+    for (std::size_t i = 0; i < approach.size(); ++i)
+        content.approachPoints.push_back(PointAt(reader, approach[i], "wayPoint.approachPoints[" + std::to_string(i) + "]"));
+
+    const json& trenches = reader.Array(root, "trenches", "root");
+    if (trenches.size() != 2) reader.Fail("trenches", "expected the first trench and the fallback trench");
+    for (std::size_t i = 0; i < trenches.size(); ++i) {
+        std::string at = "trenches[" + std::to_string(i) + "]";
+        TrenchLayout trench;
+        trench.start = Point(reader, trenches[i], "start", at);
+        trench.end = Point(reader, trenches[i], "end", at);
+        trench.capacity = reader.Integer(trenches[i], "capacity", at);
+        if (trench.capacity < 1) reader.Fail(at + ".capacity", "must be at least 1");
+        content.trenches.push_back(trench);
+    }
+
+    const json& enemySpawn = reader.Member(root, "enemySpawn", "root");
+    content.enemySpawnStart = Point(reader, enemySpawn, "start", "enemySpawn");
+    content.enemySpawnEnd = Point(reader, enemySpawn, "end", "enemySpawn");
+    content.enemySpawnPositions = reader.Integer(enemySpawn, "positions", "enemySpawn");
+    // The spacing divides by the count less one.
+    if (content.enemySpawnPositions < 2) reader.Fail("enemySpawn.positions", "needs at least two spawn points");
+
+    const json& fence = reader.Member(root, "fence", "root");
+    content.fencePosition = Point(reader, fence, "position", "fence");
+    content.fenceHp = Table(reader, fence, "hp", "fence");
+
+    const json& towers = reader.Member(root, "towers", "root");
+    for (const json& at : reader.Array(towers, "positions", "towers"))
+        content.towerPositions.push_back(PointAt(reader, at, "towers.positions"));
+    content.towerRange = static_cast<float>(reader.Number(towers, "attackRange", "towers"));
+    content.towerProjectile = reader.Text(towers, "projectile", "towers");
+    content.towerDamage = Table(reader, towers, "damage", "towers");
+    content.towerAttacksInSec = Table(reader, towers, "attacksInSec", "towers");
+
+    content.income = Table(reader, root, "income", "root");
+    content.unitButtonCooldown =
+        static_cast<float>(reader.Number(reader.Member(root, "unitButtons", "root"), "cooldown", "unitButtons"));
+
+    const json& costs = reader.Member(root, "spawnCosts", "root");
+    auto table = std::make_shared<UnitSpawnCostSO>();
+    for (Epoch epoch : AllValues<Epoch>()) {
+        std::string epochName(ToString(epoch));
+        const json& row = reader.Member(costs, epochName, "spawnCosts");
+        UnitsSpawnCostEpoch entry;
+        entry.epoch = epoch;
+        for (UnitType type : {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3}) {
+            std::string typeName(ToString(type));
+            int cost = reader.Integer(row, typeName, "spawnCosts." + epochName);
+            if (cost < 0) reader.Fail("spawnCosts." + epochName + "." + typeName, "cannot be negative");
+            entry.UnitCosts.push_back({type, static_cast<std::uint32_t>(cost)});
+        }
+        table->UnitsSpawnCost.push_back(std::move(entry));
+    }
+    content.spawnCosts = table;
+    return content;
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,298 @@
+#include "scene/BattlefieldScene.h"
+
+#include "battle/ButtonCooldown.h"
+#include "battle/CurrencyManager.h"
+#include "battle/DamageFlash.h"
+#include "battle/EnemyUnitSpawner.h"
+#include "battle/HPBar.h"
+#include "battle/StructureController.h"
+#include "battle/Tower.h"
+#include "battle/Trench.h"
+#include "battle/UnitButton.h"
+#include "battle/UnitSpawner.h"
+#include "battle/UnitTemplates.h"
+#include "battle/WaveController.h"
+#include "meta/UpgradeUnitsListener.h"
+#include "engine/Animator.h"
+#include "engine/Physics2D.h"
+#include "engine/SpriteRenderer.h"
+#include "meta/TemporaryCoinsCounter.h"
+#include "presentation/LevelVisual.h"
+#include "scene/UiKit.h"
+
+namespace Talgrove {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::World;
+using SceneKit::Place;
+
+namespace {
+
+constexpr float kBarHalfWidth = 0.32f;
+
+GameObject& At(World& world, const std::string& name, glm::vec2 position, Transform* parent = nullptr) {
+    GameObject& object = world.CreateObject(name, parent);
+    object.transform().setLocalPosition({position, 0});
+    return object;
+}
+
+engine::SpriteRenderer& Sprite(GameObject& object, const std::string& sprite, int order) {
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = sprite;
+    renderer.sortingOrder = order;
+    return renderer;
+}
+
+// A hit-point bar over a structure, like the units' own: hidden until the first hit.
+void AddHpBar(World& world, Transform& parent, float height, float width, bool enemy) {
+    GameObject& root = world.CreateObject("hpBar", &parent);
+    auto& bar = root.AddComponent<Units::HPBar>();
+    GameObject& frame = At(world, "bar", {0, height}, &root.transform());
+    frame.transform().setLocalScale({width, width, 1});
+    Sprite(At(world, "back", {0, 0}, &frame.transform()), "hp_bar_back", 40);
+    GameObject& pivot = At(world, "fillPivot", {-kBarHalfWidth, 0}, &frame.transform());
+    Sprite(At(world, "fill", {kBarHalfWidth, 0}, &pivot.transform()), enemy ? "hp_bar_fill_enemy" : "hp_bar_fill", 41);
+    bar.hpBar = &frame;
+    bar.barFill = &pivot.transform();
+}
+
+engine::Collider2D& BoxCollider(GameObject& object, glm::vec2 size, glm::vec2 offset = {0, 0}) {
+    auto& collider = object.AddComponent<engine::Collider2D>();
+    collider.shape = engine::Collider2D::Shape::Box;
+    collider.size = size;
+    collider.offset = offset;
+    return collider;
+}
+
+engine::Template<Transform> RuinTemplate(const std::string& sprite, float scale) {
+    return engine::Template<Transform>("ruin", [sprite, scale](World& w) -> Transform& {
+        GameObject& ruin = w.CreateObject("ruin");
+        GameObject& picture = At(w, "picture", {0, 1.5f * scale}, &ruin.transform());
+        Sprite(picture, sprite, -5);
+        return ruin.transform();
+    });
+}
+
+void BuildScenery(World& world, const BattlefieldContent& field) {
+    GameObject& scenery = world.CreateObject("scenery");
+    // Ground strips under and below the battle line, hills and clouds behind.
+    for (int i = -3; i <= 3; ++i) {
+        Sprite(At(world, "hill", {i * 5.f + 1.f, 3.6f}, &scenery.transform()), "hill", -30);
+        for (int row = 0; row < 14; ++row)
+            Sprite(At(world, "ground", {i * 5.12f, 1.5f - row * 1.2f}, &scenery.transform()), "ground", -20);
+    }
+    for (glm::vec2 at : {glm::vec2(-5, 9), glm::vec2(2, 11), glm::vec2(6, 7.5f), glm::vec2(-1, 6)})
+        Sprite(At(world, "cloud", at, &scenery.transform()), "cloud", -40);
+    auto& enemyBase = At(world, "enemyBase", field.enemySpawnStart + glm::vec2(1.2f, 1.6f), &scenery.transform());
+    Sprite(At(world, "picture", {0, 1.5f}, &enemyBase.transform()), "base_enemy", -6).flipX = true;
+}
+
+}  // namespace
+
+void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
+                      std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
+                      const BattleScreens& screens) {
+    GameObject& camera = At(world, "MainCamera", field.cameraPosition);
+    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
+    BuildScenery(world, field);
+
+    // The player's base.
+    GameObject& baseObject = At(world, "playerBase", field.basePosition);
+    baseObject.setTag("PlayerSpawn");
+    auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
+    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2});
+    GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
+    Sprite(picture, field.baseSprite, -5);
+    picture.AddComponent<Units::DamageFlash>();
+    AddHpBar(world, baseObject.transform(), 3.3f, 3.f, false);
+    const auto& hp = field.baseHealthPoints;
+    base.healthPointsCave = hp[0];
+    base.healthPointsGreek = hp[1];
+    base.healthPointsMiddleAges = hp[2];
+    base.healthPointsRenaissance = hp[3];
+    base.healthPointsWW1 = hp[4];
+    base.healthPointsWW2 = hp[5];
+    base.healthPointsModernity = hp[6];
+    base.healthPointsFuture = hp[7];
+    auto ruin = RuinTemplate(field.ruinSprite, 1);
+    for (auto* slot : {&base.destroyedCave, &base.destroyedMainHouse, &base.destroyedRennaisanse,
+                       &base.destroyedRenaissance, &base.destroyedWW1, &base.destroyedWW2,
+                       &base.destroyedModernity, &base.destroyedFuture})
+        *slot = ruin;
+    base.unitsCollection = collection;
+    base.upgradeUnitsListener = meta.unitUpgrades;
+
+    // Where bought units appear, and the waypoint they walk to first.
+    GameObject& spawnPoint = At(world, "spawnPoint", field.spawnPoint);
+    base.spawnPoint = &spawnPoint.transform();
+    GameObject& wayPoint = At(world, "wayPoint", field.wayPoint);
+    wayPoint.setTag("MovePoint");
+    wayPoint.AddComponent<engine::Collider2D>().radius = 0.3f;
+    for (std::size_t i = 0; i < field.approachPoints.size(); ++i) {
+        GameObject& point = At(world, "approach" + std::to_string(i), field.approachPoints[i] - field.wayPoint,
+                               &wayPoint.transform());
+        point.setTag("MovePoint");
+        point.AddComponent<engine::Collider2D>().radius = 0.3f;
+    }
+    base.wayPoint = &wayPoint.transform();
+
+    // Trenches: the first, then the fallback.
+    engine::Template<Transform> marker("trenchMarker", [](World& w) -> Transform& {
+        GameObject& spot = w.CreateObject("trenchSpot");
+        Sprite(spot, "trench", -8).transform().setLocalScale({0.35f, 0.6f, 1});
+        return spot.transform();
+    });
+    std::vector<Trench*> trenches;
+    for (std::size_t i = 0; i < field.trenches.size(); ++i) {
+        const TrenchLayout& layout = field.trenches[i];
+        GameObject& object = At(world, i == 0 ? "trench" : "secondTrench", {0, 0});
+        auto& trench = object.AddComponent<Trench>();
+        trench.startTrench = &At(world, "start", layout.start, &object.transform()).transform();
+        trench.endTrench = &At(world, "end", layout.end, &object.transform()).transform();
+        trench.unitCapacity = layout.capacity;
+        trench.positionVisual = marker;
+        trenches.push_back(&trench);
+    }
+    base.trench = trenches[0];
+    base.secondTrench = trenches[1];
+
+    // Fence and towers stand switched off until their kind is unlocked.
+    GameObject& fenceObject = At(world, "fence", field.fencePosition);
+    auto& fence = fenceObject.AddComponent<Fence>();
+    fence.hpValuesSO = field.fenceHp;
+    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0});
+    fenceObject.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
+    for (float y : {-1.3f, 0.f, 1.3f}) {
+        GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());
+        Sprite(plank, "fence", 2);
+    }
+    fenceObject.AddComponent<Units::DamageFlash>();
+    AddHpBar(world, fenceObject.transform(), 2.3f, 1.5f, false);
+    fenceObject.SetActive(false);
+
+    engine::Template<Projectile> towerShot;
+    if (const ProjectileData* projectile = units.FindProjectile(field.towerProjectile))
+        towerShot = Units::MakeProjectileTemplate(units, *projectile, false);
+    std::vector<engine::Ref<engine::Component>> towers;
+    for (std::size_t i = 0; i < field.towerPositions.size(); ++i) {
+        GameObject& object = At(world, "tower" + std::to_string(i), field.towerPositions[i]);
+        auto& tower = object.AddComponent<Tower>();
+        Sprite(At(world, "picture", {0, 0.96f}, &object.transform()), "tower", 3);
+        tower.shootingPos = &At(world, "shootingPos", {0, 1.7f}, &object.transform()).transform();
+        tower.attackRange = field.towerRange;
+        tower.attackProjectile = towerShot;
+        tower.attackDamageValuesSO = field.towerDamage;
+        tower.attackSpeedValuesSO = field.towerAttacksInSec;
+        object.SetActive(false);
+        towers.emplace_back(&tower);
+    }
+    if (meta.structures) {
+        meta.structures->fence = &fence;
+        meta.structures->towers = towers;
+    }
+
+    // The enemy side: the wave driver and the spawn line.
+    GameObject& waves = world.CreateObject("WaveController");
+    auto& waveController = waves.AddComponent<WaveController>();
+    auto& enemies = waves.AddComponent<Spawners::EnemyUnitSpawner>();
+    enemies.startTrench = &At(world, "spawnStart", field.enemySpawnStart, &waves.transform()).transform();
+    enemies.endTrench = &At(world, "spawnEnd", field.enemySpawnEnd, &waves.transform()).transform();
+    enemies.spawnPositions = field.enemySpawnPositions;
+    enemies.unitsCollection = collection;
+    enemies.playerUnitSpawner = &base;
+
+    // The in-battle interface: level panel and coins at the top, the
+    // currency and the buy buttons at the bottom.
+    Transform& hud = screens.mainGame;
+    auto& levelPanel = SceneKit::Panel(world, "levelPanel", hud, Place::At({0.5f, 1}, {0, -110}, {760, 170}),
+                                       Color::Hex(0x1b2838, 0.8f));
+    auto& levelVisual = levelPanel.gameObject().AddComponent<Core::LevelVisual>();
+    levelVisual.levelText = &SceneKit::Label(world, "levelText", levelPanel.transform(),
+                                             Place::At({0.5f, 1}, {0, -40}, {700, 60}), "Level", 44);
+    levelVisual.enemyCountTextMesh = &SceneKit::Label(world, "enemyCountText", levelPanel.transform(),
+                                                      Place::At({0.5f, 0}, {0, 62}, {700, 44}), "", 32);
+    SceneKit::Panel(world, "barBack", levelPanel.transform(), Place::At({0.5f, 0}, {0, 22}, {660, 22}),
+                    Color::Hex(0x0d141c));
+    auto& barFill = SceneKit::Panel(world, "barFill", levelPanel.transform(), Place::At({0.5f, 0}, {0, 22}, {660, 22}),
+                                    Color::Hex(0xe04848));
+    barFill.type = engine::Image::Type::Filled;
+    barFill.fillAmount = 0;
+    levelVisual.barFillImage = &barFill;
+    waveController.levelVisual = &levelVisual;
+
+    auto& coinsPanel = SceneKit::Panel(world, "coinsCollected", hud, Place::At({0.5f, 1}, {0, -370}, {220, 80}),
+                                       Color::Hex(0x1b2838, 0.8f));
+    SceneKit::Panel(world, "coinIcon", coinsPanel.transform(), Place::At({0, 0.5f}, {40, 0}, {56, 56}),
+                    Color::White(), "coin");
+    auto& coinsText = SceneKit::Label(world, "coinsCollectedText", coinsPanel.transform(),
+                                      Place::At({0.5f, 0.5f}, {28, 0}, {120, 60}), "0", 40);
+    auto& counter = coinsPanel.gameObject().AddComponent<TemporaryCoinsCounter>();
+    counter.coinsCollectedTextMesh = &coinsText;
+
+    auto& currencyPanel = SceneKit::Panel(world, "currencyPanel", hud, Place::At({0.5f, 0}, {0, 520}, {560, 90}),
+                                          Color::Hex(0x1b2838, 0.85f));
+    auto& currencyFill = SceneKit::Panel(world, "currencyFill", currencyPanel.transform(),
+                                         Place::At({0.5f, 0}, {0, 8}, {540, 14}), Color::Hex(0xf2c230));
+    currencyFill.type = engine::Image::Type::Filled;
+    currencyFill.fillAmount = 0;
+    auto& currencyText = SceneKit::Label(world, "currencyText", currencyPanel.transform(),
+                                         Place::At({0.5f, 0.5f}, {0, 8}, {500, 60}), "0", 48);
+    currencyText.bold = true;
+    auto& currency = currencyPanel.gameObject().AddComponent<Managers::CurrencyManager>();
+    currency.structure = StructureUpgrade::Income;
+    currency.fillImage = &currencyFill;
+    currency.currencyText = &currencyText;
+    currency.currencyIncomeValuesSO = field.income;
+
+    auto& buttons = world.CreateUIObject("unitButtons", &hud).AddComponent<Units::UnitButtonsController>();
+    SceneKit::Rect(buttons.gameObject()).Stretch();
+    buttons.unitSpawnCostSO = field.spawnCosts;
+    const UnitType buyable[] = {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3};
+    engine::Ref<Core::UnitButton>* slots[] = {&buttons.unit1Button, &buttons.unit2Button, &buttons.unit3Button};
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "unit" + std::to_string(i + 1) + "Button";
+        auto& button = SceneKit::MakeButton(world, name, buttons.transform(),
+                                            Place::At({0.5f, 0}, {(i - 1) * 320.f, 330}, {280, 240}), "",
+                                            Color::Hex(0x35507a), "button");
+        auto& unitButton = button.gameObject().AddComponent<Core::UnitButton>();
+        unitButton.unitType = buyable[i];
+        unitButton.button = &button;
+        unitButton.icon = &SceneKit::Panel(world, "icon", button.transform(), Place::At({0.5f, 0.5f}, {0, 20}, {140, 140}),
+                                           Color::White(), Units::UnitSpriteId(buyable[i], false, Epoch::Cave));
+        unitButton.icon->raycastTarget = false;
+        auto& price = SceneKit::Label(world, "cost", button.transform(), Place::At({0.5f, 0}, {0, 34}, {240, 50}), "", 40);
+        price.bold = true;
+        unitButton.costTextMesh = &price;
+        auto& shade = SceneKit::Panel(world, "nonInteractable", button.transform(), Place::Fill(), Color{0, 0, 0, 0.45f});
+        shade.raycastTarget = false;
+        unitButton.nonInteractable = &shade.gameObject();
+        auto& cooldownImage = SceneKit::Panel(world, "cooldown", button.transform(), Place::Fill(), Color{0, 0, 0, 0.45f});
+        cooldownImage.type = engine::Image::Type::Filled;
+        cooldownImage.fillMethod = engine::Image::FillMethod::Vertical;
+        cooldownImage.fillAmount = 0;
+        cooldownImage.raycastTarget = false;
+        auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
+        cooldown.cooldownImage = &cooldownImage;
+        cooldown.cooldownTime = field.unitButtonCooldown;
+        // Shown by the unlock event of its unit type.
+        button.gameObject().SetActive(false);
+        *slots[i] = &unitButton;
+    }
+
+    // The reward on the result screens.
+    auto reward = [&](Transform& screen, const char* name) -> engine::Text& {
+        auto& panel = SceneKit::Panel(world, std::string(name) + "Panel", screen,
+                                      Place::At({0.5f, 0.5f}, {0, 120}, {520, 150}), Color::Hex(0x000000, 0.35f));
+        SceneKit::Panel(world, "coinIcon", panel.transform(), Place::At({0, 0.5f}, {90, 0}, {100, 100}),
+                        Color::White(), "coin");
+        auto& text = SceneKit::Label(world, name, panel.transform(), Place::At({0.5f, 0.5f}, {50, 0}, {300, 110}), "0", 80);
+        text.bold = true;
+        return text;
+    };
+    counter.winScreenCoinsTextMesh = &reward(screens.victoryScreen, "winScreenCoinsText");
+    counter.loseScreenCoinsTextMesh = &reward(screens.defeatScreen, "loseScreenCoinsText");
+}
+
+}  // namespace Talgrove

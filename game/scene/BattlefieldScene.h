@@ -1,0 +1,27 @@
+#pragma once
+#include "data/BattlefieldContent.h"
+#include "data/UnitsContent.h"
+#include "engine/World.h"
+#include "scene/MetaScene.h"
+
+namespace Talgrove {
+
+namespace Units {
+class UnitsCollection;
+}
+
+// The screens the battle writes to.
+struct BattleScreens {
+    engine::Transform& mainGame;       // the in-battle interface
+    engine::Transform& victoryScreen;
+    engine::Transform& defeatScreen;
+};
+
+// Builds the battlefield (base, waypoints, trenches, enemy spawn line,
+// fence and towers switched off until their kind is unlocked), the battle
+// drivers and the in-battle interface, and wires them to the meta parts.
+void BuildBattlefield(engine::World& world, const BattlefieldContent& field, const UnitsContent& units,
+                      std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
+                      const BattleScreens& screens);
+
+}  // namespace Talgrove
