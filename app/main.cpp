@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "DevCommand.h"
+#include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Debug.h"
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
 #endif
         }
         ScriptRunner runner(app.world(), options.step, std::cout);
+        Autoplay autoplay;
+        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
+        runner.AddCommand("autoplay", [&autoplay](const std::string& mode) {
+            if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
+            autoplay.enabled = mode == "on";
+        });
         runner.AddCommand("dev", DevCommand(app.world()));
 #ifdef TALGROVE_WINDOW
         runner.AddCommand("screenshot", [&app](const std::string& file) {
