@@ -5,9 +5,15 @@
 
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
+#include "platform/LocalNotifications.h"
+#include "platform/LocalStore.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/SilentAudio.h"
 #include "services/GameServices.h"
+#ifdef TALGROVE_HAS_RENDER
+#include "SdlAudio.h"
+#endif
 
 namespace talgrove_app {
 
@@ -37,11 +43,13 @@ GameApp::GameApp(const AppOptions& options) {
     fs::path contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
     contentDir_ = contentDir;
     auto content = std::make_shared<Talgrove::GameContent>();
+    platform::LocalStoreOptions storeOptions;
     try {
         *content = Talgrove::LoadGameContent(contentDir);
         platform::Settings settings;
         content->product.attributionDevKey = settings.Get("attribution.dev_key").value_or("");
         content->product.attributionAppId = settings.Get("attribution.app_id").value_or("");
+        storeOptions = platform::LocalStoreOptionsFrom(settings, dataDir_);
     } catch (const Talgrove::ContentError& failure) {
         throw StartupError(failure.what());
     } catch (const platform::SettingsError& failure) {
@@ -59,6 +67,25 @@ GameApp::GameApp(const AppOptions& options) {
     Talgrove::GameServices services;
     services.haptics = haptics_.get();
     services.analytics = analytics_.get();
+    store_ = std::make_unique<platform::LocalStore>(std::move(storeOptions));
+    notifications_ = std::make_unique<platform::FileNotificationService>(
+        dataDir_ / platform::FileNotificationService::kFileName);
+    permissions_ = std::make_unique<platform::GrantingPermissionService>();
+#ifdef TALGROVE_HAS_RENDER
+    if (!options.headless) {
+        std::string why;
+        audio_ = SdlAudio::Open(&why);
+        if (!audio_) engine::Debug::Log("Audio: no sound output (" + why + "); playing silently");
+    }
+#endif
+    // Silent sources keep game time, so headless runs stay repeatable.
+    if (!audio_)
+        audio_ = std::make_unique<platform::SilentAudio>(
+            [this] { return world_ ? world_->time().unscaledTime : 0.0; });
+    services.store = store_.get();
+    services.notifications = notifications_.get();
+    services.permissions = permissions_.get();
+    services.audio = audio_.get();
     Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
@@ -78,6 +105,10 @@ void GameApp::Shutdown() {
     world_->Quit();
     world_.reset();
     Talgrove::GameServices::Set({});
+    store_.reset();
+    notifications_.reset();
+    permissions_.reset();
+    audio_.reset();
     analytics_.reset();
     prefs_.reset();
     if (logSink_) engine::Debug::RemoveSink(logSink_);

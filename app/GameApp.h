@@ -7,7 +7,10 @@
 #include "engine/Prefs.h"
 #include "engine/World.h"
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/Haptics.h"
+#include "platform/Notifications.h"
+#include "platform/Store.h"
 #include "scene/GameScene.h"
 
 namespace talgrove_app {
@@ -52,6 +55,10 @@ private:
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<platform::Haptics> haptics_;
     std::unique_ptr<platform::AnalyticsServices> analytics_;
+    std::unique_ptr<platform::StoreService> store_;
+    std::unique_ptr<platform::NotificationService> notifications_;
+    std::unique_ptr<platform::PermissionService> permissions_;
+    std::unique_ptr<platform::AudioService> audio_;
     std::shared_ptr<const Talgrove::GameContent> content_;
     std::unique_ptr<engine::World> world_;
     int logSink_ = 0;

@@ -3,7 +3,10 @@
 #include <functional>
 
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/Haptics.h"
+#include "platform/Notifications.h"
+#include "platform/Store.h"
 
 namespace Talgrove {
 
@@ -12,6 +15,10 @@ namespace Talgrove {
 struct GameServices {
     platform::Haptics* haptics = nullptr;
     platform::AnalyticsServices* analytics = nullptr;
+    platform::StoreService* store = nullptr;
+    platform::NotificationService* notifications = nullptr;
+    platform::PermissionService* permissions = nullptr;
+    platform::AudioService* audio = nullptr;
     // Local wall clock for event times; tests pin it.
     std::function<std::time_t()> clock;
 

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+
+namespace talgrove_app {
+
+// A clip converted to the output format: interleaved float frames.
+class MixerClip final : public platform::AudioClip {
+public:
+    MixerClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
+    int channels() const { return _channels; }
+    std::size_t frames() const { return _samples.size() / static_cast<std::size_t>(_channels); }
+    const std::vector<float>& samples() const { return _samples; }
+
+private:
+    int _channels;
+    std::vector<float> _samples;
+};
+
+// Adds the playing sources into the output buffer. The audio thread calls
+// Mix; sources change their voices from the game thread; one lock guards
+// both, held only for short copies and the mix itself.
+class SoundMixer {
+public:
+    struct Voice {
+        std::shared_ptr<const MixerClip> clip;
+        std::size_t position = 0;  // next frame
+        float volume = 1;
+        int priority = 128;
+        bool loop = false;
+        bool playing = false;
+        bool paused = false;
+        std::uint64_t started = 0;  // order of Play calls, for equal priorities
+    };
+
+    // `maxVoices`: most sources heard at once; the rest keep time silently.
+    SoundMixer(int channels, int sampleRate, int maxVoices = 24);
+
+    int channels() const { return _channels; }
+    int sampleRate() const { return _sampleRate; }
+
+    std::shared_ptr<Voice> AddVoice();
+    void RemoveVoice(const std::shared_ptr<Voice>& voice);
+    // Runs `change` on the voice under the lock.
+    template <class F>
+    auto With(Voice& voice, F&& change) {
+        std::lock_guard lock(_mutex);
+        return change(voice);
+    }
+    std::uint64_t NextStart() { return ++_starts; }
+
+    // Writes `frames` frames (interleaved, `channels()` wide), clamped to [-1, 1].
+    void Mix(float* out, int frames);
+
+private:
+    int _channels;
+    int _sampleRate;
+    int _maxVoices;
+    std::mutex _mutex;
+    std::vector<std::shared_ptr<Voice>> _voices;
+    std::vector<Voice*> _order;  // reused by Mix
+    std::uint64_t _starts = 0;
+};
+
+// Sound through the default SDL output device: SDL_LoadWAV clips, converted
+// once to the device's format, mixed by SoundMixer in the device callback.
+class SdlAudio final : public platform::AudioService {
+public:
+    // Opens the default output; none, with the reason in `error`, when SDL
+    // audio cannot start (the caller then stays silent).
+    static std::unique_ptr<SdlAudio> Open(std::string* error);
+    ~SdlAudio() override;
+
+    platform::AudioClipPtr LoadClip(const std::filesystem::path& wavFile, std::string name) override;
+    std::unique_ptr<platform::AudioSource> CreateSource() override;
+
+    const std::shared_ptr<SoundMixer>& mixer() const { return _mixer; }
+
+private:
+    SdlAudio() = default;
+    std::uint32_t _device = 0;
+    std::shared_ptr<SoundMixer> _mixer;
+    // What the device callback reads; set before the device is unpaused.
+    std::unique_ptr<std::shared_ptr<SoundMixer>> _callbackMixer;
+};
+
+// A source on a mixer; usable without a device, which is how it is tested.
+std::unique_ptr<platform::AudioSource> MakeMixerSource(std::shared_ptr<SoundMixer> mixer);
+
+}  // namespace talgrove_app

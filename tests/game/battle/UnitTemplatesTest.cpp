@@ -1,0 +1,122 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BattleWorld.h"
+#include "battle/IceOverlay.h"
+#include "battle/Shooter.h"
+#include "battle/UnitsCollection.h"
+#include "engine/SpriteRenderer.h"
+#include "presentation/SpriteLayersQueueController.h"
+
+namespace {
+
+using namespace battle_testing;
+using Talgrove::Units::UnitsCollection;
+
+const std::filesystem::path kContent = TALGROVE_SOURCE_CONTENT;
+
+engine::Template<Unit> Named(const std::string& name) {
+    return engine::Template<Unit>(name, [](engine::World& w) -> Unit& { return w.CreateObject("u").AddComponent<Unit>(); });
+}
+
+TEST(UnitsCollection, TheFirstMatchingRowWinsAndLaterRowsOfTheEpochAreSearched) {
+    UnitsCollection collection;
+    collection.EpochUnits = {
+        {Epoch::Cave, {{UnitType::Unit1, Named("cave1 player"), Named("cave1 enemy")},
+                       {UnitType::Unit1, Named("cave1 again"), Named("cave1 again enemy")}}},
+        {Epoch::Greek, {{UnitType::Boss, Named("greek boss"), Named("greek boss enemy")}}},
+        {Epoch::Cave, {{UnitType::Unit2, Named("cave2 player"), Named("cave2 enemy")},
+                       {UnitType::Unit1, Named("cave1 late"), Named("cave1 late enemy")}}},
+    };
+    struct Case {
+        Epoch epoch;
+        UnitType type;
+        bool enemy;
+        std::string expected;  // "" for none
+    };
+    for (const Case& c : {Case{Epoch::Cave, UnitType::Unit1, false, "cave1 player"},
+                          Case{Epoch::Cave, UnitType::Unit1, true, "cave1 enemy"},
+                          Case{Epoch::Cave, UnitType::Unit2, true, "cave2 enemy"},
+                          Case{Epoch::Greek, UnitType::Boss, false, "greek boss"},
+                          Case{Epoch::Greek, UnitType::Unit1, false, ""},
+                          Case{Epoch::Future, UnitType::Unit1, false, ""}}) {
+        SCOPED_TRACE(c.expected);
+        auto found = collection.GetUnit(c.epoch, c.type, c.enemy);
+        EXPECT_EQ(static_cast<bool>(found), !c.expected.empty());
+        if (found) EXPECT_EQ(found.name(), c.expected);
+    }
+}
+
+TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
+    BattleWorld bw;
+    auto content = Talgrove::LoadUnits(kContent);
+    auto collection = Talgrove::Units::BuildUnitsCollection(content);
+    for (Epoch epoch : Talgrove::AllValues<Epoch>())
+        for (UnitType type : Talgrove::AllValues<UnitType>())
+            for (bool enemy : {false, true}) {
+                auto made = collection->GetUnit(epoch, type, enemy);
+                ASSERT_TRUE(made);
+                SCOPED_TRACE(made.name());
+                const UnitStats& stats = *content.Find(epoch, type);
+                Unit& unit = bw.world.Instantiate(made, {0, 50, 0});
+                EXPECT_EQ(unit.isEnemy, enemy);
+                EXPECT_EQ(unit.healthPoints, stats.healthPoints);
+                EXPECT_EQ(unit.attackDamage, stats.attackDamage);
+                EXPECT_EQ(static_cast<bool>(unit.attackProjectile), !stats.projectile.empty());
+                EXPECT_EQ(dynamic_cast<Talgrove::Units::Shooter*>(&unit) != nullptr, !stats.projectile.empty());
+
+                auto* animator = unit.GetComponent<engine::Animator>();
+                ASSERT_NE(animator, nullptr);
+                const auto* attack = animator->controller->Find("Attack");
+                ASSERT_NE(attack, nullptr);
+                ASSERT_EQ(attack->events.size(), 1u);
+                EXPECT_EQ(attack->events[0].function, "AttackEvent");
+                EXPECT_EQ(attack->events[0].time, stats.attackHitTime);
+                EXPECT_NE(unit.GetComponent<Talgrove::Units::DamageFlash>(), nullptr);
+                EXPECT_NE(unit.GetComponentInChildren<Talgrove::Units::HPBar>(true), nullptr);
+                EXPECT_NE(unit.GetComponent<engine::Collider2D>(), nullptr);
+                EXPECT_NE(unit.GetComponent<Talgrove::SpriteLayersQueueController>(), nullptr);
+                ASSERT_TRUE(unit.iceAnimator);
+                EXPECT_NE(&unit.iceAnimator->gameObject(), &unit.gameObject());
+                EXPECT_NE(unit.iceAnimator->GetComponent<Talgrove::Units::IceOverlay>(), nullptr);
+                ASSERT_TRUE(unit.character);
+                if (unit.attackProjectile) EXPECT_TRUE(unit.weapon && unit.hand);
+
+                // Every picture it draws exists among the sprites.
+                for (auto* renderer : unit.GetComponentsInChildren<engine::SpriteRenderer>(true))
+                    EXPECT_TRUE(std::filesystem::exists(kContent / "sprites" / (renderer->sprite + ".svg")))
+                        << renderer->sprite;
+                EXPECT_EQ(unit.character->Find("body")->gameObject().GetComponent<engine::SpriteRenderer>()->sprite,
+                          Talgrove::Units::UnitSpriteId(type, enemy, epoch));
+                bw.world.Destroy(unit.gameObject());
+            }
+    bw.Step();
+}
+
+TEST(UnitTemplates, APlayerArcherAndAnEnemyBrawlerFightUntilOneFalls) {
+    BattleWorld bw;
+    auto content = Talgrove::LoadUnits(kContent);
+    auto collection = Talgrove::Units::BuildUnitsCollection(content);
+    auto& archer = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-4, 0, 0});
+    auto& brawler = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::UnitMelee, true), {4, 0, 0});
+    archer.SetMoveTarget({-4, 0, 0});
+    brawler.SetMoveTarget({-8, 0, 0});
+    engine::Ref<Unit> archerRef(archer), brawlerRef(brawler);
+    std::vector<Unit*> dead;
+    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1), [&](Unit* who) { dead.push_back(who); });
+    float brawlerFull = brawler.healthPoints;
+    bw.Run(3.0);
+    ASSERT_TRUE(brawlerRef);
+    EXPECT_LT(brawler.healthPoints, brawlerFull);  // arrows landed while it walked in
+    bw.Run(60.0);
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_FALSE(archerRef && brawlerRef);
+    // The brawler is built to win this duel.
+    EXPECT_EQ(dead[0], archerRef.rawPointer());
+    EXPECT_TRUE(brawlerRef);
+}
+
+}  // namespace
