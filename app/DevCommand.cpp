@@ -9,11 +9,17 @@ ScriptRunner::Command DevCommand(engine::World& world) {
         // Looked up each time: a scene reload replaces the object.
         auto* tools = world.FindObjectOfType<Talgrove::ForGD>();
         if (!tools) throw CommandError("dev: the scene has no development tools");
-        if (action == "AddSC") tools->AddSC();
-        else if (action == "AddHC") tools->AddHC();
-        else if (action == "LoseGame") tools->LoseGame();
-        else if (action == "WinGame") tools->WinGame();
-        else throw CommandError("dev needs AddSC, AddHC, LoseGame or WinGame, got \"" + action + "\"");
+        if (action == "AddSC")
+            tools->AddSC();
+        else if (action == "AddHC")
+            tools->AddHC();
+        else if (action == "LoseGame")
+            tools->LoseGame();
+        else if (action == "WinGame")
+            tools->WinGame();
+        else
+            throw CommandError("dev needs AddSC, AddHC, LoseGame or WinGame, got \"" + action +
+                               "\"");
     };
 }
 

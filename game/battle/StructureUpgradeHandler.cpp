@@ -13,8 +13,8 @@ namespace Talgrove {
 void StructureUpgradeHandler::Awake() {
     std::string kind(ToString(structureType));
     _level = std::make_unique<HCTalgroveCore::SavableValue<int>>("CurrencyIncomeLevels" + kind, 0);
-    _isStructureUnlocked =
-        std::make_unique<HCTalgroveCore::SavableValue<bool>>("IsStructureUnlocked" + kind, isUnlockedByDefault);
+    _isStructureUnlocked = std::make_unique<HCTalgroveCore::SavableValue<bool>>(
+        "IsStructureUnlocked" + kind, isUnlockedByDefault);
 }
 
 void StructureUpgradeHandler::OnEnable() {
@@ -37,7 +37,9 @@ void StructureUpgradeHandler::Start() {
     UpdateText();
 }
 
-bool StructureUpgradeHandler::IsMaxLevel() const { return Level() >= upgradeCostSO->MaxLevel(); }
+bool StructureUpgradeHandler::IsMaxLevel() const {
+    return Level() >= upgradeCostSO->MaxLevel();
+}
 
 std::uint32_t StructureUpgradeHandler::GetCost() const {
     if (!IsUnlocked()) return upgradeCostSO->UnlockCost;
@@ -51,7 +53,8 @@ void StructureUpgradeHandler::CheckForAvailable() {
     auto* wallet = CoinsManager::Instance();
     // At the top of the table there is nothing left to sell: a free button
     // would keep the badge lit and level past the table.
-    if (upgradeButton) upgradeButton->interactable = !atMax && wallet && wallet->Currency() >= GetCost();
+    if (upgradeButton)
+        upgradeButton->interactable = !atMax && wallet && wallet->Currency() >= GetCost();
 }
 
 void StructureUpgradeHandler::UpdateText() {
@@ -63,12 +66,15 @@ void StructureUpgradeHandler::AssignButton() {
     if (upgradeButton) upgradeButton->onClick.AddListener([this] { Upgrade(); });
 }
 
-void StructureUpgradeHandler::MoneyChangedEvent(std::uint32_t) { CheckForAvailable(); }
+void StructureUpgradeHandler::MoneyChangedEvent(std::uint32_t) {
+    CheckForAvailable();
+}
 
 void StructureUpgradeHandler::Upgrade() {
     bool unlocked = IsUnlocked();
     if (unlocked && IsMaxLevel()) return;
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->StructureUpgrade(structureType);
+    if (auto* analytics = Ads::CustomAnalytics::Analytics())
+        analytics->StructureUpgrade(structureType);
     if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(GetCost());
     Vibrate(platform::HapticKind::LightImpact);
     if (unlocked) {

@@ -14,16 +14,23 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 }
 }  // namespace
 
-void MainMenuButtons::LockButton() { SetShown(lockedObject, true); }
-void MainMenuButtons::UnlockButton() { SetShown(lockedObject, false); }
-void MainMenuButtons::SetNotificationActive(bool isActive) { SetShown(notificationObject, isActive); }
+void MainMenuButtons::LockButton() {
+    SetShown(lockedObject, true);
+}
+void MainMenuButtons::UnlockButton() {
+    SetShown(lockedObject, false);
+}
+void MainMenuButtons::SetNotificationActive(bool isActive) {
+    SetShown(notificationObject, isActive);
+}
 
 void MainMenuButtons::OnEnable() {
     GameManager::OnAfterStateChanged.Add(this, &MainMenuButtons::GameManagerOnOnAfterStateChanged);
 }
 
 void MainMenuButtons::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &MainMenuButtons::GameManagerOnOnAfterStateChanged);
+    GameManager::OnAfterStateChanged.Remove(this,
+                                            &MainMenuButtons::GameManagerOnOnAfterStateChanged);
 }
 
 void MainMenuButtons::Start() {

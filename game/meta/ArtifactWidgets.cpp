@@ -12,12 +12,15 @@ void Artifact::Setup(const ArtifactInfo& info, const std::string& icon) {
 }
 
 void Artifact::UpdateText(const ArtifactInfo& info) {
-    if (count) count->text = std::to_string(info.count) + "/" + std::to_string(info.amountForUpgrade);
+    if (count)
+        count->text = std::to_string(info.count) + "/" + std::to_string(info.amountForUpgrade);
     if (level) level->text = "Level: " + std::to_string(info.level + 1);
 }
 
 void Artifact::UpdateBar(const ArtifactInfo& info) {
-    if (bar) bar->setFillAmount(static_cast<float>(info.count) / static_cast<float>(info.amountForUpgrade));
+    if (bar)
+        bar->setFillAmount(static_cast<float>(info.count) /
+                           static_cast<float>(info.amountForUpgrade));
 }
 
 void Artifact::UpdateVisual(const ArtifactInfo& info) {

@@ -20,8 +20,10 @@ void ArtifactsController::Awake() {
     instance_ = engine::Ref<ArtifactsController>(this);
     _artifactsSave = std::make_unique<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>>(
         "artifactsSave", std::vector<ArtifactInfo>{});
-    _artifactMenuUnlocked = std::make_unique<HCTalgroveCore::SavableValue<bool>>("artifactMenuUnlocked", false);
-    _pendingChest = std::make_unique<HCTalgroveCore::SavableValue<int>>("artifactChestPending", kNoPendingChest);
+    _artifactMenuUnlocked =
+        std::make_unique<HCTalgroveCore::SavableValue<bool>>("artifactMenuUnlocked", false);
+    _pendingChest = std::make_unique<HCTalgroveCore::SavableValue<int>>("artifactChestPending",
+                                                                        kNoPendingChest);
     for (ArtifactType type : AllValues<ArtifactType>()) _artifactsDictionary[type] = false;
     if (!_artifactsSave->Value().empty()) {
         _artifactInventory = _artifactsSave->Value();
@@ -33,26 +35,32 @@ void ArtifactsController::Awake() {
 }
 
 void ArtifactsController::OnEnable() {
-    HardCurrencyManager::HardCurrencyChangeEvent.Add(this, &ArtifactsController::HardCurrencyChangeEvent);
+    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
+                                                     &ArtifactsController::HardCurrencyChangeEvent);
 }
 
 void ArtifactsController::OnDisable() {
     SaveInventory();
-    HardCurrencyManager::HardCurrencyChangeEvent.Remove(this, &ArtifactsController::HardCurrencyChangeEvent);
+    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
+        this, &ArtifactsController::HardCurrencyChangeEvent);
 }
 
 void ArtifactsController::Start() {
     if (buyButton) buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
     if (artifactButton) {
-        if (IsMenuUnlocked()) artifactButton->UnlockButton();
-        else artifactButton->LockButton();
+        if (IsMenuUnlocked())
+            artifactButton->UnlockButton();
+        else
+            artifactButton->LockButton();
     }
     // A chest paid for in an earlier session is offered again.
     int pending = PendingChest();
     if (pending != kNoPendingChest) {
         auto type = static_cast<ArtifactType>(pending);
-        if (IsDefined(type) && !_artifactsDictionary[type]) ShowChest(type);
-        else _pendingChest->SetValue(kNoPendingChest);
+        if (IsDefined(type) && !_artifactsDictionary[type])
+            ShowChest(type);
+        else
+            _pendingChest->SetValue(kNoPendingChest);
     }
 }
 
@@ -105,14 +113,16 @@ void ArtifactsController::OnBuyButtonClick() {
 
 void ArtifactsController::ShowChest(ArtifactType type) {
     if (buyButton) buyButton->gameObject().SetActive(false);
-    if (chest) chest->SpawnChest(type, artifactsSo->GetIcon(type), artifactsSo->GetDescription(type));
+    if (chest)
+        chest->SpawnChest(type, artifactsSo->GetIcon(type), artifactsSo->GetDescription(type));
 }
 
 ArtifactType ArtifactsController::DrawArtifact() const {
     std::vector<ArtifactType> eligible;
     for (ArtifactType type : AllValues<ArtifactType>())
         if (!_artifactsDictionary.at(type)) eligible.push_back(type);
-    return eligible[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(eligible.size())))];
+    return eligible[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(eligible.size())))];
 }
 
 Artifact* ArtifactsController::WidgetOf(ArtifactType type) const {
@@ -164,7 +174,8 @@ void ArtifactsController::SaveInventory() {
 float ArtifactsController::GetArtifactPercentage(ArtifactType type) const {
     const ArtifactInfo* record = FindRecord(_artifactInventory, type);
     float percent = record ? artifactsSo->GetPercentByType(type, record->level) : 0.f;
-    engine::Debug::Log("Percent for +" + std::string(ToString(type)) + " = " + FormatPercent(percent));
+    engine::Debug::Log("Percent for +" + std::string(ToString(type)) + " = " +
+                       FormatPercent(percent));
     return percent;
 }
 

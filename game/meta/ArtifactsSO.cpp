@@ -9,12 +9,14 @@ const ArtifactPercentage& ArtifactsSO::Row(ArtifactType type) const {
         std::map<ArtifactType, const ArtifactPercentage*> table;
         for (const ArtifactPercentage& row : artifacts)
             if (!table.emplace(row.Type, &row).second)
-                throw std::logic_error("Artifact " + std::string(ToString(row.Type)) + " is listed twice");
+                throw std::logic_error("Artifact " + std::string(ToString(row.Type)) +
+                                       " is listed twice");
         _lookAtTable = std::move(table);
     }
     auto found = _lookAtTable->find(type);
     if (found == _lookAtTable->end())
-        throw std::out_of_range("type: no artifact row for " + std::to_string(static_cast<int>(type)));
+        throw std::out_of_range("type: no artifact row for " +
+                                std::to_string(static_cast<int>(type)));
     return *found->second;
 }
 
@@ -33,10 +35,12 @@ nlohmann::ordered_json ArtifactInfo::ToJson() const {
 
 ArtifactInfo ArtifactInfo::FromJson(const nlohmann::json& json) {
     ArtifactInfo info;
-    if (auto it = json.find("type"); it != json.end()) info.type = static_cast<ArtifactType>(it->get<int>());
+    if (auto it = json.find("type"); it != json.end())
+        info.type = static_cast<ArtifactType>(it->get<int>());
     if (auto it = json.find("level"); it != json.end()) info.level = it->get<int>();
     if (auto it = json.find("count"); it != json.end()) info.count = it->get<int>();
-    if (auto it = json.find("amountForUpgrade"); it != json.end()) info.amountForUpgrade = it->get<int>();
+    if (auto it = json.find("amountForUpgrade"); it != json.end())
+        info.amountForUpgrade = it->get<int>();
     return info;
 }
 

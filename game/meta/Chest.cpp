@@ -5,7 +5,9 @@
 
 namespace Talgrove {
 
-void Chest::Awake() { SetShown(false); }
+void Chest::Awake() {
+    SetShown(false);
+}
 
 void Chest::Start() {
     if (claimButton) claimButton->onClick.AddListener([this] { Claim(); });
@@ -22,7 +24,8 @@ void Chest::SpawnChest(ArtifactType type, const std::string& icon, const std::st
 
 void Chest::Claim() {
     if (claimButton) claimButton->gameObject().SetActive(false);
-    if (auto* controller = ArtifactsController::Instance()) controller->ClaimArtifact(_artifactType);
+    if (auto* controller = ArtifactsController::Instance())
+        controller->ClaimArtifact(_artifactType);
     if (auto* animator = GetComponent<engine::Animator>())
         animator->SetTrigger("Hide");
     else

@@ -6,10 +6,13 @@
 
 namespace Talgrove {
 
-void ClaimExp::Awake() { instance_ = engine::Ref<ClaimExp>(this); }
+void ClaimExp::Awake() {
+    instance_ = engine::Ref<ClaimExp>(this);
+}
 
 void ClaimExp::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::S) && _coinsSpawnPosition) StartCoroutine(AnimateCoins());
+    if (engine::Input::GetKeyDown(engine::Key::S) && _coinsSpawnPosition)
+        StartCoroutine(AnimateCoins());
 }
 
 void ClaimExp::SpawnCoins(engine::RectTransform& position) {
@@ -24,7 +27,8 @@ engine::Routine ClaimExp::AnimateCoins() {
         glm::vec3 start = _coinsSpawnPosition->position();
         UIExp& orb = world().Instantiate(expTemplate, start, glm::quat(1, 0, 0, 0), &transform());
         glm::vec2 u = engine::Random::InsideUnitCircle();
-        orb.AddDestination({start.x + u.x * coinsCircleRadius, start.y + u.y * coinsCircleRadius, 0});
+        orb.AddDestination(
+            {start.x + u.x * coinsCircleRadius, start.y + u.y * coinsCircleRadius, 0});
         if (expDestination) orb.AddDestination(expDestination->position());
         if (i == 0)
             orb.SetAction([] {

@@ -13,7 +13,9 @@ void CoinsManager::Awake() {
     _currency = _currencySave->Value();
 }
 
-void CoinsManager::Start() { InvokeAction(); }
+void CoinsManager::Start() {
+    InvokeAction();
+}
 
 void CoinsManager::Update() {
     if (engine::Input::GetKeyDown(engine::Key::A)) AddDirect(1000);

@@ -71,7 +71,9 @@ void EvolutionBar::OnAnimationEvent(std::string_view function) {
     if (function == "Evolution") Evolution();
 }
 
-void EvolutionBar::Reset() { _evolutionPoints->SetValue(0); }
+void EvolutionBar::Reset() {
+    _evolutionPoints->SetValue(0);
+}
 
 float EvolutionBar::Target() const {
     return static_cast<float>(_evolutionPoints->Value()) / static_cast<float>(maxEvolutionPoints);

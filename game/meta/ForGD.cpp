@@ -24,7 +24,11 @@ void ForGD::AddHC() {
     if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(1000);
 }
 
-void ForGD::LoseGame() { EndBattle(GameState::Defeat); }
-void ForGD::WinGame() { EndBattle(GameState::Victory); }
+void ForGD::LoseGame() {
+    EndBattle(GameState::Defeat);
+}
+void ForGD::WinGame() {
+    EndBattle(GameState::Victory);
+}
 
 }  // namespace Talgrove

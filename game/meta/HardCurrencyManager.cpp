@@ -8,11 +8,14 @@ namespace Talgrove {
 
 void HardCurrencyManager::Awake() {
     instance_ = engine::Ref<HardCurrencyManager>(this);
-    _currencySave = std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("hardCurrencySave", 0u);
+    _currencySave =
+        std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("hardCurrencySave", 0u);
     _currency = _currencySave->Value();
 }
 
-void HardCurrencyManager::Start() { InvokeAction(); }
+void HardCurrencyManager::Start() {
+    InvokeAction();
+}
 
 void HardCurrencyManager::AddCurrency(std::uint32_t amount) {
     _currency = SaturatingAdd(_currency, amount);

@@ -12,8 +12,12 @@ void LockObject::Awake() {
         std::string(ToString(Type)) + "unitIsUnlocked", false);
 }
 
-void LockObject::OnEnable() { CoinsManager::MoneyChangedEvent.Add(this, &LockObject::MoneyChangedEvent); }
-void LockObject::OnDisable() { CoinsManager::MoneyChangedEvent.Remove(this, &LockObject::MoneyChangedEvent); }
+void LockObject::OnEnable() {
+    CoinsManager::MoneyChangedEvent.Add(this, &LockObject::MoneyChangedEvent);
+}
+void LockObject::OnDisable() {
+    CoinsManager::MoneyChangedEvent.Remove(this, &LockObject::MoneyChangedEvent);
+}
 
 void LockObject::Start() {
     if (unlockButton) unlockButton->onClick.AddListener([this] { ButtonClick(); });
@@ -52,6 +56,8 @@ void LockObject::CheckForAvailable() {
     unlockButton->interactable = wallet && wallet->IsEnoughCurrency(_cost);
 }
 
-void LockObject::MoneyChangedEvent(std::uint32_t) { CheckForAvailable(); }
+void LockObject::MoneyChangedEvent(std::uint32_t) {
+    CheckForAvailable();
+}
 
 }  // namespace Talgrove

@@ -6,7 +6,9 @@
 
 namespace Talgrove {
 
-void UIExp::Awake() { _rectTransform = dynamic_cast<engine::RectTransform*>(&transform()); }
+void UIExp::Awake() {
+    _rectTransform = dynamic_cast<engine::RectTransform*>(&transform());
+}
 
 void UIExp::Update() {
     if (!ShouldAnimate && !_destinations.empty()) return;

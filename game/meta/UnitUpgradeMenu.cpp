@@ -34,7 +34,8 @@ void AddPoint() {
 
 void UnitUpgradeMenu::Awake() {
     std::string name(ToString(type));
-    _attackLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "attack_level", 0);
+    _attackLevelSave =
+        std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "attack_level", 0);
     _hpLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "hp_level", 0);
 }
 
@@ -67,7 +68,8 @@ void UnitUpgradeMenu::Start() {
 const CostInfo& UnitUpgradeMenu::GetCostInfo() const {
     const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch()) : nullptr;
     if (!info)
-        throw std::logic_error("Unit " + std::string(ToString(type)) + " has no prices for the epoch " +
+        throw std::logic_error("Unit " + std::string(ToString(type)) +
+                               " has no prices for the epoch " +
                                std::string(ToString(CurrentEpoch())));
     return *info;
 }
@@ -77,7 +79,9 @@ std::uint32_t UnitUpgradeMenu::GetCost(int level) const {
     return level < info.MaxLevel() ? info.GetCost(level) : 0;
 }
 
-bool UnitUpgradeMenu::IsMaxLevel(int level) const { return level >= GetCostInfo().MaxLevel(); }
+bool UnitUpgradeMenu::IsMaxLevel(int level) const {
+    return level >= GetCostInfo().MaxLevel();
+}
 
 void UnitUpgradeMenu::ThrowEvent() {
     if (!OnLevelUpgraded.HasHandlers()) return;
@@ -118,7 +122,9 @@ void UnitUpgradeMenu::CheckAvailable() {
     if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
 }
 
-void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) { CheckAvailable(); }
+void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {
+    CheckAvailable();
+}
 
 void UnitUpgradeMenu::AttackStep() {
     ReportUpgrade(type, "attack");
@@ -141,7 +147,8 @@ void UnitUpgradeMenu::UpgradeHealth() {
     // Attack rides along until it reaches the end of its own table.
     if (!IsMaxLevel(_attackLevel)) AttackStep();
     ReportUpgrade(type, "hp");
-    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(GetCostInfo().GetCost(_hpLevel));
+    if (auto* wallet = CoinsManager::Instance())
+        wallet->SpendCurrency(GetCostInfo().GetCost(_hpLevel));
     Vibrate(platform::HapticKind::LightImpact);
     ++_hpLevel;
     _hpLevelSave->SetValue(_hpLevel);

@@ -4,7 +4,8 @@ namespace Talgrove {
 
 void UpgradeMenu::Awake() {
     // Only the controls active now; ones revealed later never light the badge.
-    for (engine::Button* button : GetComponentsInChildren<engine::Button>()) _buttons.emplace_back(button);
+    for (engine::Button* button : GetComponentsInChildren<engine::Button>())
+        _buttons.emplace_back(button);
 }
 
 void UpgradeMenu::UpdateNotification() {

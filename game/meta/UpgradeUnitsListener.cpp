@@ -5,8 +5,10 @@
 namespace Talgrove {
 
 void UnitUpgrade::SetStatLevel(Upgrades upgrade, int level) {
-    if (upgrade == Upgrades::Attack) _attackLevel = level;
-    else if (upgrade == Upgrades::Health) _healthLevel = level;
+    if (upgrade == Upgrades::Attack)
+        _attackLevel = level;
+    else if (upgrade == Upgrades::Health)
+        _healthLevel = level;
 }
 
 int UnitUpgrade::GetStatLevel(Upgrades upgrade) const {
@@ -16,14 +18,17 @@ int UnitUpgrade::GetStatLevel(Upgrades upgrade) const {
 }
 
 void UpgradeUnitsListener::OnEnable() {
-    UnitUpgradeMenu::OnLevelUpgraded.Add(this, &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
+    UnitUpgradeMenu::OnLevelUpgraded.Add(this,
+                                         &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
 }
 
 void UpgradeUnitsListener::OnDisable() {
-    UnitUpgradeMenu::OnLevelUpgraded.Remove(this, &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
+    UnitUpgradeMenu::OnLevelUpgraded.Remove(
+        this, &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
 }
 
-void UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgrades upgrade, int level) {
+void UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgrades upgrade,
+                                                            int level) {
     for (UnitUpgrade& unit : units)
         if (unit.Type == type) unit.SetStatLevel(upgrade, level);
 }
@@ -31,8 +36,9 @@ void UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgra
 float UpgradeUnitsListener::ReturnStatUpgrade(UnitType type, Upgrades upgrade) const {
     for (const UnitUpgrade& unit : units)
         if (unit.Type == type)
-            return unitUpgradesSO ? unitUpgradesSO->GetStatIncrease(type, upgrade, unit.GetStatLevel(upgrade))
-                                  : 0.f;
+            return unitUpgradesSO
+                       ? unitUpgradesSO->GetStatIncrease(type, upgrade, unit.GetStatLevel(upgrade))
+                       : 0.f;
     return 0;
 }
 

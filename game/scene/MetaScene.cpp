@@ -48,11 +48,11 @@ const Color kGold = Color::Hex(0xffd45a);
 engine::Text& PriceTag(World& world, const std::string& name, Transform& parent, const Place& place,
                        const std::string& icon) {
     auto& root = Node(world, name + "Tag", parent, place);
-    auto& image = Panel(world, name + "Icon", root.transform(), Place::At({0, 0.5f}, {24, 0}, {44, 44}),
-                        Color::White(), icon);
+    auto& image = Panel(world, name + "Icon", root.transform(),
+                        Place::At({0, 0.5f}, {24, 0}, {44, 44}), Color::White(), icon);
     image.raycastTarget = false;
-    auto& text = Label(world, name, root.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {24, 0}, {-48, 0}}, "0", 38,
-                       kGold);
+    auto& text = Label(world, name, root.transform(),
+                       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {24, 0}, {-48, 0}}, "0", 38, kGold);
     text.bold = true;
     return text;
 }
@@ -61,7 +61,8 @@ engine::Text& PriceTag(World& world, const std::string& name, Transform& parent,
 engine::Image& Overlay(World& world, const std::string& name, Transform& parent, const Place& place,
                        const std::string& caption, Color color = kLockColor) {
     auto& overlay = Panel(world, name, parent, place, color);
-    if (!caption.empty()) Label(world, name + "Label", overlay.transform(), Place::Fill(), caption, 40).bold = true;
+    if (!caption.empty())
+        Label(world, name + "Label", overlay.transform(), Place::Fill(), caption, 40).bold = true;
     return overlay;
 }
 
@@ -98,10 +99,11 @@ Wallets BuildWallets(World& world, Transform& canvas) {
         auto& back = Panel(world, name, bar.transform(), Place::At({0.5f, 0.5f}, {x, 0}, {320, 90}),
                            Color{0, 0, 0, 0.45f}, "panel");
         back.raycastTarget = false;
-        Panel(world, name + "Icon", back.transform(), Place::At({0, 0.5f}, {48, 0}, {70, 70}), Color::White(), icon)
+        Panel(world, name + "Icon", back.transform(), Place::At({0, 0.5f}, {48, 0}, {70, 70}),
+              Color::White(), icon)
             .raycastTarget = false;
-        auto& text = Label(world, name + "Text", back.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}},
-                           "0", 46);
+        auto& text = Label(world, name + "Text", back.transform(),
+                           {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}}, "0", 46);
         text.bold = true;
         text.alignment = engine::Text::Alignment::Left;
         return text;
@@ -123,14 +125,15 @@ struct Tabs {
 };
 
 Tabs BuildTabs(World& world, Transform& mainMenu) {
-    auto& bar = Panel(world, "menuTabs", mainMenu, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 200}}, kTabColor, "panel");
-    struct Spec {
+    auto& bar = Panel(world, "menuTabs", mainMenu, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 200}},
+                      kTabColor, "panel");
+    struct TabEntry {
         const char* name;
         const char* icon;
         const char* caption;
         GameState state;
     };
-    const Spec specs[] = {
+    const TabEntry entries[] = {
         {"upgradeTab", "icon_tab_upgrade", "Upgrades", GameState::UpgradeMenu},
         {"battleTab", "icon_tab_battle", "Battle", GameState::GameField},
         {"mapTab", "icon_tab_map", "Map", GameState::LevelMap},
@@ -138,28 +141,31 @@ Tabs BuildTabs(World& world, Transform& mainMenu) {
         {"shopTab", "icon_tab_shop", "Shop", GameState::Shop},
     };
     Tabs tabs{};
-    float width = 1080.f / std::size(specs);
-    for (std::size_t i = 0; i < std::size(specs); ++i) {
-        const Spec& spec = specs[i];
-        std::string name = spec.name;
-        auto& slot = Node(world, name + "Slot", bar.transform(),
-                          Place::At({0, 0.5f}, {width * (static_cast<float>(i) + 0.5f), 0}, {width - 8, 190}));
-        auto& selected = Panel(world, name + "Selected", slot.transform(), Place::Fill(), Color::Hex(0x4f6fa8), "panel");
+    float width = 1080.f / std::size(entries);
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const TabEntry& tabEntry = entries[i];
+        std::string name = tabEntry.name;
+        auto& slot = Node(
+            world, name + "Slot", bar.transform(),
+            Place::At({0, 0.5f}, {width * (static_cast<float>(i) + 0.5f), 0}, {width - 8, 190}));
+        auto& selected = Panel(world, name + "Selected", slot.transform(), Place::Fill(),
+                               Color::Hex(0x4f6fa8), "panel");
         selected.raycastTarget = false;
         selected.gameObject().SetActive(false);
         auto& button = MakeButton(world, name, slot.transform(), Place::Fill(), "", Color::Clear());
-        Panel(world, name + "Icon", button.transform(), Place::At({0.5f, 0.5f}, {0, 22}, {96, 96}), Color::White(),
-              spec.icon)
+        Panel(world, name + "Icon", button.transform(), Place::At({0.5f, 0.5f}, {0, 22}, {96, 96}),
+              Color::White(), tabEntry.icon)
             .raycastTarget = false;
-        Label(world, name + "Label", button.transform(), Place::At({0.5f, 0}, {0, 30}, {width, 44}), spec.caption, 30);
-        auto& badge = Panel(world, name + "Badge", slot.transform(), Place::At({1, 1}, {-30, -30}, {36, 36}),
-                            Color::Hex(0xe53935));
+        Label(world, name + "Label", button.transform(), Place::At({0.5f, 0}, {0, 30}, {width, 44}),
+              tabEntry.caption, 30);
+        auto& badge = Panel(world, name + "Badge", slot.transform(),
+                            Place::At({1, 1}, {-30, -30}, {36, 36}), Color::Hex(0xe53935));
         badge.raycastTarget = false;
         badge.gameObject().SetActive(false);
         // Drawn over the button and holding no button of its own, the lock takes the tap.
         auto& lock = Panel(world, name + "Lock", slot.transform(), Place::Fill(), kLockColor);
-        Panel(world, name + "LockIcon", lock.transform(), Place::At({0.5f, 0.5f}, {0, 10}, {80, 80}), Color::White(),
-              "icon_lock")
+        Panel(world, name + "LockIcon", lock.transform(),
+              Place::At({0.5f, 0.5f}, {0, 10}, {80, 80}), Color::White(), "icon_lock")
             .raycastTarget = false;
         lock.gameObject().SetActive(false);
 
@@ -167,9 +173,9 @@ Tabs BuildTabs(World& world, Transform& mainMenu) {
         tab.selectedObject = &selected.gameObject();
         tab.lockedObject = &lock.gameObject();
         tab.notificationObject = &badge.gameObject();
-        tab.changeStateTo = spec.state;
-        if (spec.state == GameState::UpgradeMenu) tabs.upgrade = &tab;
-        if (spec.state == GameState::UpgradeMetaMenu) tabs.artifacts = &tab;
+        tab.changeStateTo = tabEntry.state;
+        if (tabEntry.state == GameState::UpgradeMenu) tabs.upgrade = &tab;
+        if (tabEntry.state == GameState::UpgradeMetaMenu) tabs.artifacts = &tab;
     }
     return tabs;
 }
@@ -179,16 +185,17 @@ Tabs BuildTabs(World& world, Transform& mainMenu) {
 EvolutionBar& BuildEvolutionBar(World& world, Transform& menu, const MetaContent& content) {
     auto& frame = Panel(world, "evolutionBar", menu, Place::At({0.5f, 1}, {0, -400}, {760, 110}),
                         Color::Hex(0x151d30), "panel");
-    auto& fill = Panel(world, "evolutionFill", frame.transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}},
-                       Color::Hex(0x7ed957));
+    auto& fill = Panel(world, "evolutionFill", frame.transform(),
+                       {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}}, Color::Hex(0x7ed957));
     fill.type = engine::Image::Type::Filled;
     fill.fillMethod = engine::Image::FillMethod::Horizontal;
     fill.fillAmount = 0;
     fill.raycastTarget = false;
     Label(world, "evolutionLabel", frame.transform(), Place::Fill(), "Evolution", 40).bold = true;
-    auto& now = Panel(world, "unitEpochImage", menu, Place::At({0.5f, 1}, {-450, -400}, {110, 110}), Color::White());
-    auto& next = Panel(world, "unitNextEpochImageHidden", menu, Place::At({0.5f, 1}, {450, -400}, {110, 110}),
-                       Color::Hex(0x202020));
+    auto& now = Panel(world, "unitEpochImage", menu, Place::At({0.5f, 1}, {-450, -400}, {110, 110}),
+                      Color::White());
+    auto& next = Panel(world, "unitNextEpochImageHidden", menu,
+                       Place::At({0.5f, 1}, {450, -400}, {110, 110}), Color::Hex(0x202020));
     auto& bar = frame.gameObject().AddComponent<EvolutionBar>();
     frame.gameObject().AddComponent<engine::Animator>().controller = EvolutionAnimation();
     bar.maxEvolutionPoints = content.maxEvolutionPoints;
@@ -209,21 +216,24 @@ struct StatRow {
     GameObject* max;
 };
 
-StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix, const std::string& field,
-                     const std::string& caption, float y) {
+StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix,
+                     const std::string& field, const std::string& caption, float y) {
     StatRow row{};
     auto& level = Label(world, prefix + (field == "healthIncrease" ? "hpLvl" : "attackLvl"), card,
                         Place::At({0.5f, 0.5f}, {-20, y}, {220, 60}), "Lvl. 1", 36);
     row.level = &level;
-    row.button = &MakeButton(world, prefix + field, card, Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "",
-                             kButtonColor, "button");
-    Label(world, prefix + field + "Caption", row.button->transform(), Place::At({0.5f, 0.5f}, {-80, 0}, {180, 60}),
-          caption, 34)
+    row.button =
+        &MakeButton(world, prefix + field, card, Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "",
+                    kButtonColor, "button");
+    Label(world, prefix + field + "Caption", row.button->transform(),
+          Place::At({0.5f, 0.5f}, {-80, 0}, {180, 60}), caption, 34)
         .bold = true;
-    row.cost = &PriceTag(world, prefix + (field == "healthIncrease" ? "hpCost" : "attackCost"), row.button->transform(),
-                         Place::At({0.5f, 0.5f}, {90, 0}, {170, 60}), "coin");
+    row.cost =
+        &PriceTag(world, prefix + (field == "healthIncrease" ? "hpCost" : "attackCost"),
+                  row.button->transform(), Place::At({0.5f, 0.5f}, {90, 0}, {170, 60}), "coin");
     auto& max = Overlay(world, prefix + (field == "healthIncrease" ? "maxHP" : "maxAttack"), card,
-                        Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "MAX", Color{0.1f, 0.1f, 0.1f, 0.9f});
+                        Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "MAX",
+                        Color{0.1f, 0.1f, 0.1f, 0.9f});
     max.gameObject().SetActive(false);
     row.max = &max.gameObject();
     return row;
@@ -231,11 +241,14 @@ StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix, c
 
 void BuildUnitCard(World& world, Transform& menu, const UnitCard& card, float y) {
     std::string prefix = std::string(ToString(card.type)) + "_";
-    auto& back = Panel(world, prefix + "card", menu, Place::At({0.5f, 1}, {0, y}, {1000, 260}), kCardColor, "panel");
+    auto& back = Panel(world, prefix + "card", menu, Place::At({0.5f, 1}, {0, y}, {1000, 260}),
+                       kCardColor, "panel");
     Transform& root = back.transform();
-    auto& icon = Panel(world, prefix + "icon", root, Place::At({0.5f, 0.5f}, {-390, 10}, {160, 160}), Color::White());
+    auto& icon = Panel(world, prefix + "icon", root,
+                       Place::At({0.5f, 0.5f}, {-390, 10}, {160, 160}), Color::White());
     icon.raycastTarget = false;
-    Label(world, prefix + "title", root, Place::At({0.5f, 0.5f}, {-390, -100}, {220, 50}), card.title, 34);
+    Label(world, prefix + "title", root, Place::At({0.5f, 0.5f}, {-390, -100}, {220, 50}),
+          card.title, 34);
     StatRow hp = BuildStatRow(world, root, prefix, "healthIncrease", "Health", 55);
     StatRow attack = BuildStatRow(world, root, prefix, "attackIncrease", "Attack", -65);
 
@@ -243,13 +256,14 @@ void BuildUnitCard(World& world, Transform& menu, const UnitCard& card, float y)
     auto& lockedIcon = Panel(world, prefix + "lockedIcon", lock.transform(),
                              Place::At({0.5f, 0.5f}, {-390, 10}, {160, 160}), Color::Hex(0x303030));
     lockedIcon.raycastTarget = false;
-    Panel(world, prefix + "lockIcon", lock.transform(), Place::At({0.5f, 0.5f}, {-120, 0}, {90, 90}), Color::White(),
-          "icon_lock")
+    Panel(world, prefix + "lockIcon", lock.transform(),
+          Place::At({0.5f, 0.5f}, {-120, 0}, {90, 90}), Color::White(), "icon_lock")
         .raycastTarget = false;
-    auto& unlock = MakeButton(world, prefix + "unlockButton", lock.transform(),
-                              Place::At({0.5f, 0.5f}, {230, 0}, {420, 130}), "", kButtonColor, "button");
-    Label(world, prefix + "unlockCaption", unlock.transform(), Place::At({0.5f, 0.5f}, {-90, 0}, {220, 60}), "Unlock",
-          38)
+    auto& unlock =
+        MakeButton(world, prefix + "unlockButton", lock.transform(),
+                   Place::At({0.5f, 0.5f}, {230, 0}, {420, 130}), "", kButtonColor, "button");
+    Label(world, prefix + "unlockCaption", unlock.transform(),
+          Place::At({0.5f, 0.5f}, {-90, 0}, {220, 60}), "Unlock", 38)
         .bold = true;
     auto& unlockCost = PriceTag(world, prefix + "unlockCost", unlock.transform(),
                                 Place::At({0.5f, 0.5f}, {110, 0}, {180, 60}), "coin");
@@ -283,26 +297,31 @@ void BuildStructures(World& world, Transform& menu, const MetaContent& content) 
     float x = -340;
     for (const StructureOffer& offer : content.structures) {
         std::string prefix = std::string(ToString(offer.kind)) + "_";
-        auto& back = Panel(world, prefix + "panel", panel.transform(), Place::At({0.5f, 0.5f}, {x, 0}, {320, 290}),
-                           kCardColor, "panel");
+        auto& back = Panel(world, prefix + "panel", panel.transform(),
+                           Place::At({0.5f, 0.5f}, {x, 0}, {320, 290}), kCardColor, "panel");
         x += 340;
         Transform& root = back.transform();
-        Label(world, prefix + "title", root, Place::At({0.5f, 1}, {0, -40}, {300, 56}), offer.title, 40).bold = true;
-        auto& level = Label(world, prefix + "level", root, Place::At({0.5f, 1}, {0, -100}, {300, 50}), "Lvl. 1", 34);
-        auto& button = MakeButton(world, prefix + "upgradeButton", root, Place::At({0.5f, 0}, {0, 80}, {280, 120}), "",
-                                  kButtonColor, "button");
-        Label(world, prefix + "upgradeCaption", button.transform(), Place::At({0.5f, 1}, {0, -30}, {260, 50}),
-              "Upgrade", 34)
+        Label(world, prefix + "title", root, Place::At({0.5f, 1}, {0, -40}, {300, 56}), offer.title,
+              40)
             .bold = true;
-        auto& cost = PriceTag(world, prefix + "cost", button.transform(), Place::At({0.5f, 0}, {0, 32}, {200, 54}),
-                              "coin");
+        auto& level = Label(world, prefix + "level", root,
+                            Place::At({0.5f, 1}, {0, -100}, {300, 50}), "Lvl. 1", 34);
+        auto& button =
+            MakeButton(world, prefix + "upgradeButton", root,
+                       Place::At({0.5f, 0}, {0, 80}, {280, 120}), "", kButtonColor, "button");
+        Label(world, prefix + "upgradeCaption", button.transform(),
+              Place::At({0.5f, 1}, {0, -30}, {260, 50}), "Upgrade", 34)
+            .bold = true;
+        auto& cost = PriceTag(world, prefix + "cost", button.transform(),
+                              Place::At({0.5f, 0}, {0, 32}, {200, 54}), "coin");
         // Over the title and level only: the button beneath buys the unlock.
-        auto& lock = Overlay(world, prefix + "lock", root, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}}, "");
-        Panel(world, prefix + "lockIcon", lock.transform(), Place::At({0.5f, 0.5f}, {0, 0}, {90, 90}), Color::White(),
-              "icon_lock")
+        auto& lock = Overlay(world, prefix + "lock", root,
+                             {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}}, "");
+        Panel(world, prefix + "lockIcon", lock.transform(),
+              Place::At({0.5f, 0.5f}, {0, 0}, {90, 90}), Color::White(), "icon_lock")
             .raycastTarget = false;
-        auto& max = Overlay(world, prefix + "max", root, Place::At({0.5f, 0}, {0, 80}, {280, 120}), "MAX",
-                            Color{0.1f, 0.1f, 0.1f, 0.9f});
+        auto& max = Overlay(world, prefix + "max", root, Place::At({0.5f, 0}, {0, 80}, {280, 120}),
+                            "MAX", Color{0.1f, 0.1f, 0.1f, 0.9f});
         max.gameObject().SetActive(false);
 
         auto& handler = back.gameObject().AddComponent<StructureUpgradeHandler>();
@@ -326,13 +345,15 @@ engine::Template<Artifact> ArtifactTemplate() {
         auto& back = root.AddComponent<engine::Image>();
         back.color = kCardColor;
         back.sprite = "panel";
-        auto& icon = Panel(world, "artifactIcon", root.transform(), Place::At({0.5f, 1}, {0, -62}, {110, 110}),
-                           Color::White(), "artifact");
+        auto& icon = Panel(world, "artifactIcon", root.transform(),
+                           Place::At({0.5f, 1}, {0, -62}, {110, 110}), Color::White(), "artifact");
         icon.raycastTarget = false;
-        auto& level = Label(world, "artifactLevel", root.transform(), Place::At({0.5f, 0}, {0, 62}, {180, 36}), "", 28);
-        auto& barBack = Panel(world, "artifactBarBack", root.transform(), Place::At({0.5f, 0}, {0, 24}, {170, 30}),
-                              Color::Hex(0x151d30));
-        auto& bar = Panel(world, "artifactBar", barBack.transform(), Place::Fill(), Color::Hex(0x9b6bff));
+        auto& level = Label(world, "artifactLevel", root.transform(),
+                            Place::At({0.5f, 0}, {0, 62}, {180, 36}), "", 28);
+        auto& barBack = Panel(world, "artifactBarBack", root.transform(),
+                              Place::At({0.5f, 0}, {0, 24}, {170, 30}), Color::Hex(0x151d30));
+        auto& bar =
+            Panel(world, "artifactBar", barBack.transform(), Place::Fill(), Color::Hex(0x9b6bff));
         bar.type = engine::Image::Type::Filled;
         bar.raycastTarget = false;
         auto& count = Label(world, "artifactCount", barBack.transform(), Place::Fill(), "", 24);
@@ -361,24 +382,31 @@ ArtifactInfoText& SummaryLine(World& world, Transform& parent, const std::string
 
 ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaContent& content,
                                     MainMenuButtons& artifactTab) {
-    auto& shop = Panel(world, "chestShop", menu, Place::At({0.5f, 1}, {0, -430}, {900, 250}), kCardColor, "panel");
-    Panel(world, "chestImage", shop.transform(), Place::At({0.5f, 0.5f}, {-280, 0}, {200, 200}), Color::White(),
-          "chest")
+    auto& shop = Panel(world, "chestShop", menu, Place::At({0.5f, 1}, {0, -430}, {900, 250}),
+                       kCardColor, "panel");
+    Panel(world, "chestImage", shop.transform(), Place::At({0.5f, 0.5f}, {-280, 0}, {200, 200}),
+          Color::White(), "chest")
         .raycastTarget = false;
-    auto& buy = MakeButton(world, "buyButton", shop.transform(), Place::At({0.5f, 0.5f}, {150, 0}, {460, 150}), "",
-                           kButtonColor, "button");
-    Label(world, "buyCaption", buy.transform(), Place::At({0.5f, 1}, {0, -40}, {440, 56}), "Open chest", 40).bold = true;
-    auto& price = PriceTag(world, "chestCost", buy.transform(), Place::At({0.5f, 0}, {0, 40}, {200, 56}), "gem");
+    auto& buy =
+        MakeButton(world, "buyButton", shop.transform(),
+                   Place::At({0.5f, 0.5f}, {150, 0}, {460, 150}), "", kButtonColor, "button");
+    Label(world, "buyCaption", buy.transform(), Place::At({0.5f, 1}, {0, -40}, {440, 56}),
+          "Open chest", 40)
+        .bold = true;
+    auto& price = PriceTag(world, "chestCost", buy.transform(),
+                           Place::At({0.5f, 0}, {0, 40}, {200, 56}), "gem");
     price.text = std::to_string(content.chestCost);
 
-    auto& inventory = Node(world, "artifactsContainer", menu, Place::At({0.5f, 1}, {0, -810}, {980, 420}));
+    auto& inventory =
+        Node(world, "artifactsContainer", menu, Place::At({0.5f, 1}, {0, -810}, {980, 420}));
     auto& grid = inventory.AddComponent<SceneKit::GridLayout>();
     grid.cellSize = {190, 200};
     grid.spacing = {7.5f, 15};
     grid.columns = 5;
 
-    auto& summaryBack = Panel(world, "artifactsSummary", menu, Place::At({0.5f, 1}, {0, -1260}, {920, 380}),
-                              Color{0, 0, 0, 0.3f}, "panel");
+    auto& summaryBack =
+        Panel(world, "artifactsSummary", menu, Place::At({0.5f, 1}, {0, -1260}, {920, 380}),
+              Color{0, 0, 0, 0.3f}, "panel");
     auto& popup = summaryBack.gameObject().AddComponent<ArtifactsInfoPopup>();
     // Shown lines stack from the top; hidden ones leave no gap.
     auto& lineStack = Node(world, "artifactsSummaryLines", summaryBack.transform(),
@@ -396,14 +424,16 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
     // The reveal covers the artifact screen until it is claimed.
     auto& reveal = Panel(world, "chest", menu, Place::Fill(), Color{0, 0, 0, 0.85f});
     reveal.gameObject().AddComponent<engine::CanvasGroup>();
-    auto& artifactImage = Panel(world, "chestArtifact", reveal.transform(), Place::At({0.5f, 0.5f}, {0, 180}, {300, 300}),
-                                Color::White(), "artifact");
+    auto& artifactImage =
+        Panel(world, "chestArtifact", reveal.transform(),
+              Place::At({0.5f, 0.5f}, {0, 180}, {300, 300}), Color::White(), "artifact");
     artifactImage.raycastTarget = false;
     auto& description = Label(world, "chestDescription", reveal.transform(),
                               Place::At({0.5f, 0.5f}, {0, -40}, {900, 80}), "", 50);
     description.bold = true;
-    auto& claim = MakeButton(world, "claimButton", reveal.transform(), Place::At({0.5f, 0.5f}, {0, -220}, {420, 140}),
-                             "Claim", kButtonColor, "button");
+    auto& claim =
+        MakeButton(world, "claimButton", reveal.transform(),
+                   Place::At({0.5f, 0.5f}, {0, -220}, {420, 140}), "Claim", kButtonColor, "button");
     claim.gameObject().SetActive(false);
     auto& chest = reveal.gameObject().AddComponent<Chest>();
     reveal.gameObject().AddComponent<engine::Animator>().controller = ChestAnimation();
@@ -411,7 +441,8 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
     chest.artifactImage = &artifactImage;
     chest.descriptionTextMesh = &description;
 
-    auto& controller = world.CreateObject("ArtifactsController").AddComponent<ArtifactsController>();
+    auto& controller =
+        world.CreateObject("ArtifactsController").AddComponent<ArtifactsController>();
     controller.popup = &popup;
     controller.buyButton = &buy;
     controller.cost = content.chestCost;
@@ -425,7 +456,8 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
 
 // ------------------------------------------------------------ orbs, development
 
-void BuildOrbFlight(World& world, Transform& canvas, const MetaContent& content, EvolutionBar& bar) {
+void BuildOrbFlight(World& world, Transform& canvas, const MetaContent& content,
+                    EvolutionBar& bar) {
     auto& layer = Node(world, "claimExp", canvas, Place::Fill());
     auto& claim = layer.AddComponent<ClaimExp>();
     claim.expDestination = static_cast<engine::RectTransform*>(&bar.transform());
@@ -466,8 +498,9 @@ ForGD& BuildDevelopmentPanel(World& world, Transform& canvas) {
     };
     float y = -60;
     for (const Action& action : actions) {
-        auto& button = MakeButton(world, action.name, panel.transform(), Place::At({0.5f, 1}, {0, y}, {290, 84}),
-                                  action.label, Color::Hex(0x6d4c9f));
+        auto& button =
+            MakeButton(world, action.name, panel.transform(),
+                       Place::At({0.5f, 1}, {0, y}, {290, 84}), action.label, Color::Hex(0x6d4c9f));
         auto run = action.run;
         button.onClick.AddListener([dev, run] {
             if (dev) (dev.get()->*run)();
@@ -475,8 +508,9 @@ ForGD& BuildDevelopmentPanel(World& world, Transform& canvas) {
         y -= 100;
     }
     engine::Ref<GameObject> panelRef(&panel.gameObject());
-    auto& toggle = MakeButton(world, "devPanelToggle", canvas, Place::At({1, 1}, {-250, -260}, {120, 90}), "DEV",
-                              Color::Hex(0x6d4c9f));
+    auto& toggle =
+        MakeButton(world, "devPanelToggle", canvas, Place::At({1, 1}, {-250, -260}, {120, 90}),
+                   "DEV", Color::Hex(0x6d4c9f));
     toggle.onClick.AddListener([panelRef] {
         if (panelRef) panelRef->SetActive(!panelRef->activeSelf());
     });
@@ -485,12 +519,14 @@ ForGD& BuildDevelopmentPanel(World& world, Transform& canvas) {
 
 }  // namespace
 
-MetaSceneParts BuildMetaScene(World& world, const MetaContent& content, const MetaScreens& screens) {
+MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
+                              const MetaScreens& screens) {
     MetaSceneParts parts;
     Transform& upgradeRoot = screens.upgradeMenu.transform();
 
     // The listener has to be enabled before the cards announce their levels.
-    auto& listener = world.CreateObject("UpgradeUnitsListener").AddComponent<UpgradeUnitsListener>();
+    auto& listener =
+        world.CreateObject("UpgradeUnitsListener").AddComponent<UpgradeUnitsListener>();
     listener.unitUpgradesSO = content.unitUpgrades;
     for (UnitType type : AllValues<UnitType>()) {
         UnitUpgrade unit;
@@ -498,7 +534,8 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content, const Me
         listener.units.push_back(unit);
     }
     parts.unitUpgrades = &listener;
-    parts.structures = &world.CreateObject("StructureController").AddComponent<StructureController>();
+    parts.structures =
+        &world.CreateObject("StructureController").AddComponent<StructureController>();
 
     EvolutionBar& bar = BuildEvolutionBar(world, upgradeRoot, content);
     float y = -600;
@@ -511,7 +548,8 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content, const Me
 
     Tabs tabs = BuildTabs(world, screens.mainMenu.transform());
     notifier.upgradeMenuButton = tabs.upgrade;
-    parts.artifacts = &BuildArtifacts(world, screens.upgradeMetaMenu.transform(), content, *tabs.artifacts);
+    parts.artifacts =
+        &BuildArtifacts(world, screens.upgradeMetaMenu.transform(), content, *tabs.artifacts);
 
     Wallets wallets = BuildWallets(world, screens.canvas);
     wallets.coins->upgradeMenu = &notifier;

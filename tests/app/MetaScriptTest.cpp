@@ -19,7 +19,8 @@ using talgrove_app::GameApp;
 using talgrove_app::ScriptRunner;
 
 std::filesystem::path Script(const std::string& name) {
-    return std::filesystem::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
+    return std::filesystem::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" /
+           name;
 }
 
 // Any object of that name, active or not.
@@ -62,9 +63,10 @@ TEST_F(MetaScriptTest, AFreshGameBuysAStructureAndAUnitAndStoresThem) {
     }
     // The next start replays what was bought.
     GameApp app(Options());
-    EXPECT_EQ(Play(app, {"wait 0.5", "click upgradeTab", "expect pref coinsSave 670",
-                         "expect pref IsStructureUnlockedFence true", "expect pref Unit2hp_level 1"}),
-              "");
+    EXPECT_EQ(
+        Play(app, {"wait 0.5", "click upgradeTab", "expect pref coinsSave 670",
+                   "expect pref IsStructureUnlockedFence true", "expect pref Unit2hp_level 1"}),
+        "");
     auto* fenceLock = Named(app.world(), "Fence_lock");
     ASSERT_NE(fenceLock, nullptr);
     EXPECT_FALSE(fenceLock->activeSelf());
@@ -78,10 +80,12 @@ TEST_F(MetaScriptTest, AFreshGameBuysAStructureAndAUnitAndStoresThem) {
 
 TEST_F(MetaScriptTest, TheDevCommandEndsOnlyARunningBattleAndRefusesUnknownActions) {
     GameApp app(Options());
-    EXPECT_EQ(Play(app, {"wait 0.5", "dev WinGame", "expect state GameField", "click startGameButton",
-                         "expect state Game", "dev LoseGame", "expect state Defeat"}),
-              "");
-    EXPECT_EQ(Play(app, {"dev Explode"}), "line 1: dev needs AddSC, AddHC, LoseGame or WinGame, got \"Explode\"");
+    EXPECT_EQ(
+        Play(app, {"wait 0.5", "dev WinGame", "expect state GameField", "click startGameButton",
+                   "expect state Game", "dev LoseGame", "expect state Defeat"}),
+        "");
+    EXPECT_EQ(Play(app, {"dev Explode"}),
+              "line 1: dev needs AddSC, AddHC, LoseGame or WinGame, got \"Explode\"");
 }
 
 TEST_F(MetaScriptTest, TheDevelopmentPanelOpensFromItsToggle) {

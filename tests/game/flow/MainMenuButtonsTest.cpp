@@ -26,12 +26,13 @@ protected:
             canvas.AddComponent<engine::Canvas>();
             upgrade = MakeTab(w, canvas.transform(), "upgradeTab", GameState::UpgradeMenu, 100);
             locked = MakeTab(w, canvas.transform(), "lockedTab", GameState::None, 400);
-            artifacts = MakeTab(w, canvas.transform(), "artifactsTab", GameState::UpgradeMetaMenu, 700);
+            artifacts =
+                MakeTab(w, canvas.transform(), "artifactsTab", GameState::UpgradeMetaMenu, 700);
         };
     }
 
-    static Tab MakeTab(engine::World& w, engine::Transform& canvas, const std::string& name, GameState state,
-                       float x) {
+    static Tab MakeTab(engine::World& w, engine::Transform& canvas, const std::string& name,
+                       GameState state, float x) {
         auto& slot = w.CreateUIObject(name + "Slot", &canvas);
         auto& rect = static_cast<engine::RectTransform&>(slot.transform());
         rect.setAnchors({0, 0}, {0, 0});
@@ -60,7 +61,9 @@ protected:
         return {&tab, &button};
     }
 
-    static bool Shown(const engine::Ref<engine::GameObject>& object) { return object->activeSelf(); }
+    static bool Shown(const engine::Ref<engine::GameObject>& object) {
+        return object->activeSelf();
+    }
 
     FlowWorld fw;
     Tab upgrade, locked, artifacts;

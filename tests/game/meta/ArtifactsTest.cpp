@@ -28,8 +28,8 @@ std::shared_ptr<const ArtifactsSO> Tables() {
         row.Percent = {1, 2, 3};
         tables->artifacts.push_back(row);
     }
-    tables->artifacts[0].Percent = {5, 6, 7};        // AttackDamage
-    tables->artifacts[5].Percent = {3, 4, 5};        // AttackDamage2
+    tables->artifacts[0].Percent = {5, 6, 7};       // AttackDamage
+    tables->artifacts[5].Percent = {3, 4, 5};       // AttackDamage2
     tables->artifacts[4].Percent = {7.5f, 10, 12};  // Income
     return tables;
 }
@@ -64,10 +64,11 @@ protected:
         auto line = [&](const std::string& name) {
             auto& object = mw.world.CreateUIObject(name, &popupObject.transform());
             auto& text = object.AddComponent<ArtifactInfoText>();
-            text.descriptionTextMesh = &mw.world.CreateUIObject(name + "Description", &object.transform())
-                                            .AddComponent<engine::Text>();
-            text.percentTextMesh =
-                &mw.world.CreateUIObject(name + "Percent", &object.transform()).AddComponent<engine::Text>();
+            text.descriptionTextMesh =
+                &mw.world.CreateUIObject(name + "Description", &object.transform())
+                     .AddComponent<engine::Text>();
+            text.percentTextMesh = &mw.world.CreateUIObject(name + "Percent", &object.transform())
+                                        .AddComponent<engine::Text>();
             return &text;
         };
         s.popup->attackText = line("attackText");
@@ -113,15 +114,20 @@ protected:
         artifacts.artifactsSo = Tables();
         artifacts.artifactsContainer = &container.transform();
         artifacts.artifactButton = s.tab;
-        artifacts.artifactTemplate = engine::Template<Artifact>("artifact", [](engine::World& w) -> Artifact& {
-            auto& object = w.CreateUIObject("artifactWidget");
-            auto& widget = object.AddComponent<Artifact>();
-            widget.count = &w.CreateUIObject("count", &object.transform()).AddComponent<engine::Text>();
-            widget.level = &w.CreateUIObject("level", &object.transform()).AddComponent<engine::Text>();
-            widget.iconImage = &w.CreateUIObject("icon", &object.transform()).AddComponent<engine::Image>();
-            widget.bar = &w.CreateUIObject("bar", &object.transform()).AddComponent<engine::Image>();
-            return widget;
-        });
+        artifacts.artifactTemplate =
+            engine::Template<Artifact>("artifact", [](engine::World& w) -> Artifact& {
+                auto& object = w.CreateUIObject("artifactWidget");
+                auto& widget = object.AddComponent<Artifact>();
+                widget.count =
+                    &w.CreateUIObject("count", &object.transform()).AddComponent<engine::Text>();
+                widget.level =
+                    &w.CreateUIObject("level", &object.transform()).AddComponent<engine::Text>();
+                widget.iconImage =
+                    &w.CreateUIObject("icon", &object.transform()).AddComponent<engine::Image>();
+                widget.bar =
+                    &w.CreateUIObject("bar", &object.transform()).AddComponent<engine::Image>();
+                return widget;
+            });
         s.controller = &artifacts;
         screen = s;
     }
@@ -151,8 +157,9 @@ protected:
         return line->descriptionTextMesh->text + " " + line->percentTextMesh->text;
     }
     static std::string Inventory(ArtifactType type, int level, int count, int amount) {
-        return "{\"type\":" + std::to_string(static_cast<int>(type)) + ",\"level\":" + std::to_string(level) +
-               ",\"count\":" + std::to_string(count) + ",\"amountForUpgrade\":" + std::to_string(amount) + "}";
+        return "{\"type\":" + std::to_string(static_cast<int>(type)) +
+               ",\"level\":" + std::to_string(level) + ",\"count\":" + std::to_string(count) +
+               ",\"amountForUpgrade\":" + std::to_string(amount) + "}";
     }
     // Every type at its top level but the ones listed.
     std::string AllAtTopBut(std::set<ArtifactType> open) const {
@@ -237,7 +244,8 @@ TEST_F(ArtifactsTest, AtTheTopLevelATypeShowsMaxAndIsNeverDrawnAgain) {
 }
 
 TEST_F(ArtifactsTest, TheDrawTakesEveryTypeNotAtItsTopAndNoOther) {
-    mw.prefs.SetString("artifactsSave", AllAtTopBut({ArtifactType::AttackSpeed, ArtifactType::Income2}));
+    mw.prefs.SetString("artifactsSave",
+                       AllAtTopBut({ArtifactType::AttackSpeed, ArtifactType::Income2}));
     Build("5000");
     mw.Begin();
     std::set<ArtifactType> drawn;
@@ -259,15 +267,16 @@ TEST_F(ArtifactsTest, WithEveryTypeAtTheTopTheChestCannotBeBought) {
 }
 
 TEST_F(ArtifactsTest, BothMembersOfAPairAddUpEverywhere) {
-    mw.prefs.SetString("artifactsSave", "[" + Inventory(ArtifactType::AttackDamage2, 0, 0, 2) + "," +
-                                            Inventory(ArtifactType::AttackDamage, 0, 1, 2) + "," +
-                                            Inventory(ArtifactType::Income, 0, 0, 2) + "]");
+    mw.prefs.SetString("artifactsSave", "[" + Inventory(ArtifactType::AttackDamage2, 0, 0, 2) +
+                                            "," + Inventory(ArtifactType::AttackDamage, 0, 1, 2) +
+                                            "," + Inventory(ArtifactType::Income, 0, 0, 2) + "]");
     Build("0");
     mw.Begin();
     auto* controller = screen.controller;
     EXPECT_FLOAT_EQ(controller->GetSameArtifactsPercentage(ArtifactType::AttackDamage), 8.f);
     EXPECT_FLOAT_EQ(controller->GetSameArtifactsPercentage(ArtifactType::AttackDamage2), 8.f);
-    EXPECT_FLOAT_EQ(controller->GetCalculatedSameArtifactsPercentage(ArtifactType::AttackDamage), 0.08f);
+    EXPECT_FLOAT_EQ(controller->GetCalculatedSameArtifactsPercentage(ArtifactType::AttackDamage),
+                    0.08f);
     EXPECT_FLOAT_EQ(controller->GetSameArtifactsPercentage(ArtifactType::Income2), 7.5f);
     EXPECT_FLOAT_EQ(controller->GetSameArtifactsPercentage(ArtifactType::UnitHP), 0.f);
     EXPECT_TRUE(engine::Debug::Contains("Percent for +AttackDamage2 = 3"));
@@ -290,8 +299,9 @@ TEST_F(ArtifactsTest, WithNothingOwnedEveryLineIsHiddenAndEveryBonusIsZero) {
     EXPECT_TRUE(engine::Debug::Contains("No saved artifacts found."));
     for (ArtifactType type : AllValues<ArtifactType>())
         EXPECT_EQ(screen.controller->GetArtifactPercentage(type), 0.f) << ToString(type);
-    for (const auto* line : {&screen.popup->attackText, &screen.popup->hpText, &screen.popup->attackSpeedText,
-                             &screen.popup->hpStructureText, &screen.popup->incomeText})
+    for (const auto* line :
+         {&screen.popup->attackText, &screen.popup->hpText, &screen.popup->attackSpeedText,
+          &screen.popup->hpStructureText, &screen.popup->incomeText})
         EXPECT_EQ(Line(*line), "<hidden>");
 }
 
@@ -327,9 +337,11 @@ TEST_F(ArtifactsTest, EveryClaimIsStoredAtOnce) {
     Build("0");
     mw.Begin();
     screen.controller->ClaimArtifact(ArtifactType::StructuresHP);
-    EXPECT_EQ(mw.Stored("artifactsSave"), "[" + Inventory(ArtifactType::StructuresHP, 0, 0, 2) + "]");
+    EXPECT_EQ(mw.Stored("artifactsSave"),
+              "[" + Inventory(ArtifactType::StructuresHP, 0, 0, 2) + "]");
     screen.controller->ClaimArtifact(ArtifactType::StructuresHP);
-    EXPECT_EQ(mw.Stored("artifactsSave"), "[" + Inventory(ArtifactType::StructuresHP, 0, 1, 2) + "]");
+    EXPECT_EQ(mw.Stored("artifactsSave"),
+              "[" + Inventory(ArtifactType::StructuresHP, 0, 1, 2) + "]");
     Restart();
     Artifact* widget = Widget(ArtifactType::StructuresHP);
     ASSERT_NE(widget, nullptr);
@@ -364,7 +376,8 @@ TEST_F(ArtifactsTest, ABoughtChestIsOfferedAgainUntilItIsClaimed) {
 TEST(ArtifactInfoTest, StoredTextKeepsTheFieldOrderAndReadsAnyOrder) {
     ArtifactInfo info{ArtifactType::UnitHP2, 2, 1, 4};
     EXPECT_EQ(info.ToJson().dump(), R"({"type":7,"level":2,"count":1,"amountForUpgrade":4})");
-    auto read = ArtifactInfo::FromJson(nlohmann::json::parse(R"({"count":3,"extra":true,"type":4})"));
+    auto read =
+        ArtifactInfo::FromJson(nlohmann::json::parse(R"({"count":3,"extra":true,"type":4})"));
     EXPECT_EQ(read, (ArtifactInfo{ArtifactType::Income, 0, 3, 0}));
 }
 
@@ -376,8 +389,8 @@ TEST(ArtifactTablesTest, ATypeListedTwiceIsRefused) {
 }
 
 TEST(ArtifactTablesTest, PercentsReadInTheirShortestForm) {
-    const std::pair<float, const char*> cases[] = {{8, "8"}, {7.5f, "7.5"}, {12.25f, "12.25"}, {0.1f, "0.1"},
-                                                   {100, "100"}};
+    const std::pair<float, const char*> cases[] = {
+        {8, "8"}, {7.5f, "7.5"}, {12.25f, "12.25"}, {0.1f, "0.1"}, {100, "100"}};
     for (auto [value, text] : cases) EXPECT_EQ(FormatPercent(value), text);
 }
 

@@ -12,14 +12,17 @@ using namespace meta_testing;
 class EvolutionTest : public ::testing::Test {
 protected:
     EvolutionTest() {
-        EpochController::OnEpochChanged.Add(engine::HandlerKey::Tagged(this, 1), [this] { ++epochChanges; });
+        EpochController::OnEpochChanged.Add(engine::HandlerKey::Tagged(this, 1),
+                                            [this] { ++epochChanges; });
     }
 
     EvolutionBar& Build(const char* epoch = nullptr, int designerThreshold = 25) {
         mw.AddEpochs(epoch);
         return mw.AddBar(designerThreshold);
     }
-    engine::Animator& AnimatorOf(EvolutionBar& bar) { return *bar.GetComponent<engine::Animator>(); }
+    engine::Animator& AnimatorOf(EvolutionBar& bar) {
+        return *bar.GetComponent<engine::Animator>();
+    }
     float Fill(EvolutionBar& bar) { return bar.fillImage->fillAmount; }
 
     // Start positions of the orbs that appeared since the last call.

@@ -76,7 +76,9 @@ public:
         object.AddComponent<engine::Image>();
         return object.AddComponent<engine::Button>();
     }
-    engine::Text& MakeText(const std::string& name) { return Ui(name).AddComponent<engine::Text>(); }
+    engine::Text& MakeText(const std::string& name) {
+        return Ui(name).AddComponent<engine::Text>();
+    }
 
     CoinsManager& AddCoins(const char* stored = nullptr) {
         if (stored) prefs.SetString("coinsSave", stored);

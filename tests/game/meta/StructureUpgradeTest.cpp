@@ -16,14 +16,15 @@ using namespace meta_testing;
 class StructureUpgradeTest : public ::testing::Test {
 protected:
     StructureUpgradeTest() {
-        StructureUpgradeHandler::OnStructureUnlocked.Add(engine::HandlerKey::Tagged(this, 1),
-                                                         [this](StructureUpgrade kind) {
-            events.push_back("unlocked " + std::string(ToString(kind)));
-        });
-        StructureUpgradeHandler::OnStructureUpgraded.Add(engine::HandlerKey::Tagged(this, 2),
-                                                         [this](int level, StructureUpgrade kind) {
-            events.push_back("level " + std::to_string(level) + " " + std::string(ToString(kind)));
-        });
+        StructureUpgradeHandler::OnStructureUnlocked.Add(
+            engine::HandlerKey::Tagged(this, 1), [this](StructureUpgrade kind) {
+                events.push_back("unlocked " + std::string(ToString(kind)));
+            });
+        StructureUpgradeHandler::OnStructureUpgraded.Add(
+            engine::HandlerKey::Tagged(this, 2), [this](int level, StructureUpgrade kind) {
+                events.push_back("level " + std::to_string(level) + " " +
+                                 std::string(ToString(kind)));
+            });
     }
 
     StructureUpgradeHandler& Build(const char* coins, bool unlockedByDefault = false) {

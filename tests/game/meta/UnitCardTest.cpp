@@ -35,14 +35,16 @@ protected:
     };
 
     UnitCardTest() {
-        LockObject::OnUnitUnlock.Add(engine::HandlerKey::Tagged(this, 1), [this](UnitType type, bool unlocked) {
-            unlocks.push_back(std::string(ToString(type)) + (unlocked ? " true" : " false"));
-        });
-        UnitUpgradeMenu::OnLevelUpgraded.Add(engine::HandlerKey::Tagged(this, 2),
-                                             [this](UnitType type, Upgrades upgrade, int level) {
-            levels.push_back(std::string(ToString(type)) + " " + std::string(ToString(upgrade)) + " " +
-                             std::to_string(level));
-        });
+        LockObject::OnUnitUnlock.Add(
+            engine::HandlerKey::Tagged(this, 1), [this](UnitType type, bool unlocked) {
+                unlocks.push_back(std::string(ToString(type)) + (unlocked ? " true" : " false"));
+            });
+        UnitUpgradeMenu::OnLevelUpgraded.Add(
+            engine::HandlerKey::Tagged(this, 2),
+            [this](UnitType type, Upgrades upgrade, int level) {
+                levels.push_back(std::string(ToString(type)) + " " +
+                                 std::string(ToString(upgrade)) + " " + std::to_string(level));
+            });
     }
 
     void Scene(const char* coins, const char* epoch = nullptr) {
@@ -72,7 +74,8 @@ protected:
         menu.type = type;
         menu.costSO = Prices();
         menu.healthIncrease = &mw.MakeButton(prefix + "healthIncrease", {300, 600});
-        if (withAttackControl) menu.attackIncrease = &mw.MakeButton(prefix + "attackIncrease", {800, 600});
+        if (withAttackControl)
+            menu.attackIncrease = &mw.MakeButton(prefix + "attackIncrease", {800, 600});
         menu.hpCostTextMesh = &mw.MakeText(prefix + "hpCost");
         menu.attackCostTextMesh = &mw.MakeText(prefix + "attackCost");
         menu.hpLvlTextMesh = &mw.MakeText(prefix + "hpLvl");
@@ -156,8 +159,8 @@ TEST_F(UnitCardTest, TheHealthControlRaisesBothStatsForTheHealthPrice) {
     EXPECT_EQ(mw.Stored("evolutionPoints"), "2");
     EXPECT_EQ(mw.haptics.Played().size(), 2u);
     EXPECT_EQ(mw.Reported("UnitUpgrade"), 2);
-    EXPECT_EQ(levels, (std::vector<std::string>{"Unit2 Health 0", "Unit2 Attack 1", "Unit2 Health 1",
-                                                "Unit2 Attack 1"}));
+    EXPECT_EQ(levels, (std::vector<std::string>{"Unit2 Health 0", "Unit2 Attack 1",
+                                                "Unit2 Health 1", "Unit2 Attack 1"}));
     EXPECT_EQ(mw.Orbs(), 1);  // one flight under way
     mw.Run(0.1);
     EXPECT_EQ(mw.Orbs(), 2);
@@ -233,8 +236,8 @@ TEST_F(UnitCardTest, AnEpochChangeRelocksResetsAndRepricesEveryCard) {
     levels.clear();
     EpochController::Instance()->UpgradeEpoch();
     EXPECT_EQ(unlocks, (std::vector<std::string>{"Unit1 false", "Unit1 true", "Unit2 false"}));
-    EXPECT_EQ(levels, (std::vector<std::string>{"Unit1 Health 0", "Unit1 Attack 0", "Unit2 Health 0",
-                                                "Unit2 Attack 0"}));
+    EXPECT_EQ(levels, (std::vector<std::string>{"Unit1 Health 0", "Unit1 Attack 0",
+                                                "Unit2 Health 0", "Unit2 Attack 0"}));
     EXPECT_EQ(mw.Stored("Unit2unitIsUnlocked"), "false");
     EXPECT_EQ(mw.Stored("Unit1unitIsUnlocked"), "true");
     EXPECT_EQ(mw.Stored("Unit2hp_level"), "0");
@@ -281,8 +284,10 @@ TEST(UnitUpgradeTablesTest, UnknownTypesAndUpgradesIncreaseNothing) {
         float expected;
     };
     const Case cases[] = {
-        {UnitType::Unit2, Upgrades::Health, 0, 1},   {UnitType::Unit2, Upgrades::Attack, 3, 40},
-        {UnitType::Unit3, Upgrades::Health, 1, 0},   {UnitType::Unit1, static_cast<Upgrades>(7), 1, 0},
+        {UnitType::Unit2, Upgrades::Health, 0, 1},
+        {UnitType::Unit2, Upgrades::Attack, 3, 40},
+        {UnitType::Unit3, Upgrades::Health, 1, 0},
+        {UnitType::Unit1, static_cast<Upgrades>(7), 1, 0},
         {UnitType::Unit2, Upgrades::Attack, 12, 40},  // never past the end of the table
     };
     for (const Case& c : cases)
@@ -291,7 +296,8 @@ TEST(UnitUpgradeTablesTest, UnknownTypesAndUpgradesIncreaseNothing) {
 
     UpgradeUnitsListener listener;
     listener.unitUpgradesSO = upgrades;
-    EXPECT_FLOAT_EQ(listener.ReturnStatUpgrade(UnitType::Unit2, Upgrades::Health), 0);  // no record for it
+    EXPECT_FLOAT_EQ(listener.ReturnStatUpgrade(UnitType::Unit2, Upgrades::Health),
+                    0);  // no record for it
 
     UnitUpgrade record;
     record.SetStatLevel(static_cast<Upgrades>(5), 3);

@@ -16,12 +16,15 @@ using namespace meta_testing;
 class WalletsTest : public ::testing::Test {
 protected:
     WalletsTest() {
-        CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1), [this](std::uint32_t balance) {
-            // The store is written after the event, so this sees the old text.
-            soft.push_back(balance);
-        });
-        HardCurrencyManager::HardCurrencyChangeEvent.Add(engine::HandlerKey::Tagged(this, 2),
-                                                         [this](std::uint32_t balance) { hard.push_back(balance); });
+        CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
+                                            [this](std::uint32_t balance) {
+                                                // The store is written after the event, so this
+                                                // sees the old text.
+                                                soft.push_back(balance);
+                                            });
+        HardCurrencyManager::HardCurrencyChangeEvent.Add(
+            engine::HandlerKey::Tagged(this, 2),
+            [this](std::uint32_t balance) { hard.push_back(balance); });
     }
 
     MetaWorld mw;
@@ -126,7 +129,8 @@ TEST_F(WalletsTest, AHardSpendBeyondWhatIsStoredLeavesTheStoreAtZero) {
 TEST_F(WalletsTest, SoftSafeAddWithoutAFlightStillAnnouncesAndRefreshesTheBadge) {
     auto& coins = mw.AddCoins("100");
     auto& menu = mw.Ui("upgradeMenu").AddComponent<UpgradeMenu>();
-    auto& control = mw.world.CreateUIObject("buy", &menu.transform()).AddComponent<engine::Button>();
+    auto& control =
+        mw.world.CreateUIObject("buy", &menu.transform()).AddComponent<engine::Button>();
     auto& badge = mw.Ui("badge");
     auto& tab = mw.Ui("tab").AddComponent<MainMenuButtons>();
     tab.notificationObject = &badge;
