@@ -4,6 +4,7 @@
 #include "flow/Constants.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
+#include "presentation/LevelMapUI.h"
 #include "services/CustomAnalytics.h"
 
 namespace Talgrove::Managers {
@@ -64,6 +65,8 @@ engine::Routine LevelManager::ReloadSequence() {
         if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::LevelMap);
     if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeIn(kFadeTime);
     if (!levelUpdate_) co_return;
+    // The map shows the advance, then asks for the second reload itself.
+    if (auto* map = world().FindObjectOfType<LevelMapUI>()) co_await map->AnimateConnection();
     levelUpdate_ = false;
 }
 
