@@ -5,6 +5,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
+#include "platform/LocalAds.h"
 #include "platform/LocalNotifications.h"
 #include "platform/LocalStore.h"
 #include "platform/Paths.h"
@@ -44,12 +45,19 @@ GameApp::GameApp(const AppOptions& options) {
     contentDir_ = contentDir;
     auto content = std::make_shared<Talgrove::GameContent>();
     platform::LocalStoreOptions storeOptions;
+    platform::AdSettings adSettings;
     try {
         *content = Talgrove::LoadGameContent(contentDir);
         platform::Settings settings;
         content->product.attributionDevKey = settings.Get("attribution.dev_key").value_or("");
         content->product.attributionAppId = settings.Get("attribution.app_id").value_or("");
         storeOptions = platform::LocalStoreOptionsFrom(settings, dataDir_);
+        auto& ads = content->product.ads;
+        ads.sdkKey = settings.Get("ads.sdk_key").value_or("");
+        ads.interstitialUnit = settings.Get("ads.interstitial_unit").value_or("");
+        ads.rewardedUnit = settings.Get("ads.rewarded_unit").value_or("");
+        ads.bannerUnit = settings.Get("ads.banner_unit").value_or("");
+        adSettings = platform::ReadAdSettings(settings);
     } catch (const Talgrove::ContentError& failure) {
         throw StartupError(failure.what());
     } catch (const platform::SettingsError& failure) {
@@ -86,6 +94,12 @@ GameApp::GameApp(const AppOptions& options) {
     services.notifications = notifications_.get();
     services.permissions = permissions_.get();
     services.audio = audio_.get();
+    // A window shows each ad until the player closes it; a headless run lets it play out.
+    if (options.headless)
+        ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings);
+    else
+        ads_ = std::make_unique<platform::LocalAdMediation>(adSettings);
+    services.ads = ads_.get();
     Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
@@ -109,6 +123,7 @@ void GameApp::Shutdown() {
     notifications_.reset();
     permissions_.reset();
     audio_.reset();
+    ads_.reset();
     analytics_.reset();
     prefs_.reset();
     if (logSink_) engine::Debug::RemoveSink(logSink_);

@@ -6,6 +6,7 @@
 
 #include "engine/Prefs.h"
 #include "engine/World.h"
+#include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Haptics.h"
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<platform::NotificationService> notifications_;
     std::unique_ptr<platform::PermissionService> permissions_;
     std::unique_ptr<platform::AudioService> audio_;
+    std::unique_ptr<platform::AdMediation> ads_;
     std::shared_ptr<const Talgrove::GameContent> content_;
     std::unique_ptr<engine::World> world_;
     int logSink_ = 0;

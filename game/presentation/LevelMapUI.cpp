@@ -45,8 +45,8 @@ void LevelMapUI::SetGridStates(int current) {
     };
     auto complete = [&](int below) {
         for (int i = 0; i < below; ++i) {
-            _grids[i]->ChangeLevelSprite(completedLevelSprite);
-            _grids[i]->FillInstantly();
+            _grids.at(i)->ChangeLevelSprite(completedLevelSprite);
+            _grids.at(i)->FillInstantly();
         }
     };
     if (node == 0) {
@@ -57,12 +57,12 @@ void LevelMapUI::SetGridStates(int current) {
     }
     if (!advancePending) {
         complete(node);
-        makeActive(*_grids[node]);
-        character->SetToGrid(*_grids[node]);
+        makeActive(*_grids.at(node));
+        character->SetToGrid(*_grids.at(node));
         return;
     }
     complete(node - 1);
-    character->SetToGrid(*_grids[node - 1]);
+    character->SetToGrid(*_grids.at(node - 1));
 }
 
 void LevelMapUI::ScrollMap(int node) {

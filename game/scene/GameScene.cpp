@@ -122,6 +122,8 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.dir = contentDir;
     content.levels = LoadLevels(contentDir);
     content.meta = LoadMetaContent(contentDir);
+    content.levelMap = LoadLevelMapContent(contentDir);
+    content.ads = LoadAdsContent(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -223,7 +225,9 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.shop = &shop;
 
     BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
+    BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildFader(world);
+    BuildAds(world, content.ads, content.product.ads);
 }
 
 void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {

@@ -6,6 +6,8 @@
 #include "data/Content.h"
 #include "engine/World.h"
 #include "meta/MetaContent.h"
+#include "scene/AdsScene.h"
+#include "scene/LevelMapScene.h"
 
 namespace Talgrove {
 
@@ -13,6 +15,7 @@ namespace Talgrove {
 struct ProductSettings {
     std::string attributionDevKey;
     std::string attributionAppId;
+    AdsProductSettings ads;
 };
 
 // Everything the game scene is built from; read once at start-up, so a bad
@@ -23,6 +26,8 @@ struct GameContent {
     nlohmann::json screens;
     ProductSettings product;
     MetaContent meta;
+    LevelMapContent levelMap;
+    AdsContent ads;
 };
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir);

@@ -2,6 +2,7 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Haptics.h"
@@ -15,6 +16,7 @@ namespace Talgrove {
 struct GameServices {
     platform::Haptics* haptics = nullptr;
     platform::AnalyticsServices* analytics = nullptr;
+    platform::AdMediation* ads = nullptr;
     platform::StoreService* store = nullptr;
     platform::NotificationService* notifications = nullptr;
     platform::PermissionService* permissions = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Content.h"
+#include "engine/World.h"
+#include "presentation/EpochLevelSettings.h"
+
+namespace Talgrove {
+
+class LevelMapUI;
+
+// The level map's designer data, from levelmap.json.
+struct LevelMapContent {
+    bool generateBG = true;
+    float spacing = 240;
+    float bottomSpacing = 240;
+    float positionX = 170;
+    float topMargin = 260;  // room left for the screen's title
+    float dividerHeight = 6;
+    engine::Color dividerColor = engine::Color::White();
+
+    float nodeSize = 150;
+    std::string nodeSprite;
+    engine::Color nodeColor = engine::Color::White();
+    float numberSize = 56;
+    engine::Color numberColor = engine::Color::Black();
+    std::string completedLevelSprite;
+    std::string activeLevelSprite;
+
+    float connectorWidth = 28;
+    std::string connectorSprite;
+    engine::Color connectorColor = engine::Color::Black();
+    engine::Color fillColor = engine::Color::White();
+    float pumpSeconds = 0.35f;
+
+    std::string characterSprite;
+    float characterSize = 130;
+    float characterWalkSeconds = 0.5f;
+
+    std::vector<EpochLevelSettings> bands;
+};
+
+// Reads <contentDir>/levelmap.json; a bad file throws ContentError.
+LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir);
+
+// Builds the map into the level-map screen (unreleased, like the rest of
+// the scene): the scrolled content with its band and divider parents, the
+// node template, the character and the LevelMapUI that puts them together.
+LevelMapUI& BuildLevelMap(engine::World& world, engine::Transform& levelMapScreen,
+                          const LevelMapContent& content);
+
+}  // namespace Talgrove

@@ -1,0 +1,52 @@
+#include "services/AdOverlay.h"
+
+#include <cmath>
+
+#include "services/GameServices.h"
+
+namespace Talgrove::Ads {
+
+namespace {
+void Show(engine::GameObject* object, bool shown) {
+    if (object && object->activeSelf() != shown) object->SetActive(shown);
+}
+}  // namespace
+
+platform::AdScreen* AdOverlay::Screen() {
+    return dynamic_cast<platform::AdScreen*>(GameServices::Current().ads);
+}
+
+std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
+    int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
+    if (ad.format == platform::AdFormat::Rewarded)
+        return ad.completed || seconds <= 0 ? "Reward earned" : "Reward in " + std::to_string(seconds);
+    return ad.completed || seconds <= 0 ? "" : std::to_string(seconds);
+}
+
+void AdOverlay::Start() {
+    if (auto* button = closeButton.get())
+        button->onClick.AddListener([] {
+            if (auto* screen = Screen()) screen->CloseAd();
+        });
+}
+
+void AdOverlay::Update() {
+    platform::AdScreen* screen = Screen();
+    const platform::ShownAd* ad = screen ? screen->Showing() : nullptr;
+    Show(adPanel.get(), ad != nullptr);
+    if (ad) {
+        if (auto* text = countdownText.get()) text->text = CountdownText(*ad);
+        if (auto* button = closeButton.get()) Show(&button->gameObject(), ad->closable);
+    }
+    const platform::BannerView* banner = screen ? screen->VisibleBanner() : nullptr;
+    if (auto* strip = bannerStrip.get()) {
+        Show(&strip->gameObject(), banner != nullptr);
+        if (banner) {
+            float edge = banner->position == platform::BannerPosition::TopCenter ? 1.f : 0.f;
+            strip->setAnchors({0, edge}, {1, edge});
+            strip->setPivot({0.5f, edge});
+        }
+    }
+}
+
+}  // namespace Talgrove::Ads

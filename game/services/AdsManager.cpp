@@ -1,0 +1,214 @@
+#include "services/AdsManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "flow/LevelManager.h"
+#include "services/CustomAnalytics.h"
+#include "services/GameServices.h"
+
+namespace Talgrove::Ads {
+
+namespace {
+void ReportAvailable(AdsType type, bool available) {
+    if (auto* analytics = CustomAnalytics::Analytics())
+        analytics->AdsAvailable(type, PlacementType::None, available);
+}
+}  // namespace
+
+float AdsManager::RetryDelay(int failuresBefore) {
+    return std::ldexp(1.f, std::min(failuresBefore + 1, kMaxRetryExponent));
+}
+
+void AdsManager::Awake() {
+    if (instance_) {
+        world().Destroy(gameObject());
+        return;
+    }
+    instance_ = engine::Ref<AdsManager>(this);
+    InitializeAds();
+    world().DontDestroyOnLoad(gameObject());
+}
+
+void AdsManager::InitializeAds() {
+    _adsTimer = adsTimerOffset;
+    service_ = GameServices::Current().ads;
+    if (!service_) {
+        engine::Debug::LogWarning("AdsManager: no ad service is installed; ads are off");
+        return;
+    }
+    service_->SetSdkKey(sdkKey);
+    service_->InitializeSdk();
+    service_->OnSdkInitializedEvent.Add(this, &AdsManager::OnSdkInitializedEvent);
+}
+
+void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration&) {
+    if (!subscribed_) Subscribe();
+    service_->CreateBanner(bannerAd, platform::BannerPosition::BottomCenter);
+    service_->SetBannerBackgroundColor(bannerAd, engine::Color::Clear());
+    service_->ShowBanner(bannerAd);
+    LoadInterstitial();
+    LoadRewardedAd();
+}
+
+void AdsManager::Subscribe() {
+    subscribed_ = true;
+    auto& inter = service_->Interstitial;
+    inter.OnAdLoadedEvent.Add(this, &AdsManager::OnInterstitialLoadedEvent);
+    inter.OnAdLoadFailedEvent.Add(this, &AdsManager::OnInterstitialLoadFailedEvent);
+    inter.OnAdDisplayedEvent.Add(this, &AdsManager::OnInterstitialDisplayedEvent);
+    inter.OnAdClickedEvent.Add(this, &AdsManager::OnInterstitialClickedEvent);
+    inter.OnAdHiddenEvent.Add(this, &AdsManager::OnInterstitialHiddenEvent);
+    inter.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
+    auto& rewarded = service_->Rewarded;
+    rewarded.OnAdLoadedEvent.Add(this, &AdsManager::OnRewardedAdLoadedEvent);
+    rewarded.OnAdLoadFailedEvent.Add(this, &AdsManager::OnRewardedAdLoadFailedEvent);
+    rewarded.OnAdDisplayedEvent.Add(this, &AdsManager::OnRewardedAdDisplayedEvent);
+    rewarded.OnAdClickedEvent.Add(this, &AdsManager::OnRewardedAdClickedEvent);
+    rewarded.OnAdRevenuePaidEvent.Add(this, &AdsManager::OnRewardedAdRevenuePaidEvent);
+    rewarded.OnAdHiddenEvent.Add(this, &AdsManager::OnRewardedAdHiddenEvent);
+    rewarded.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnRewardedAdFailedToDisplayEvent);
+    rewarded.OnAdReceivedRewardEvent.Add(this, &AdsManager::OnRewardedAdReceivedRewardEvent);
+}
+
+void AdsManager::Unsubscribe() {
+    service_->OnSdkInitializedEvent.Remove(this, &AdsManager::OnSdkInitializedEvent);
+    if (!subscribed_) return;
+    subscribed_ = false;
+    auto& inter = service_->Interstitial;
+    inter.OnAdLoadedEvent.Remove(this, &AdsManager::OnInterstitialLoadedEvent);
+    inter.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnInterstitialLoadFailedEvent);
+    inter.OnAdDisplayedEvent.Remove(this, &AdsManager::OnInterstitialDisplayedEvent);
+    inter.OnAdClickedEvent.Remove(this, &AdsManager::OnInterstitialClickedEvent);
+    inter.OnAdHiddenEvent.Remove(this, &AdsManager::OnInterstitialHiddenEvent);
+    inter.OnAdDisplayFailedEvent.Remove(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
+    auto& rewarded = service_->Rewarded;
+    rewarded.OnAdLoadedEvent.Remove(this, &AdsManager::OnRewardedAdLoadedEvent);
+    rewarded.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnRewardedAdLoadFailedEvent);
+    rewarded.OnAdDisplayedEvent.Remove(this, &AdsManager::OnRewardedAdDisplayedEvent);
+    rewarded.OnAdClickedEvent.Remove(this, &AdsManager::OnRewardedAdClickedEvent);
+    rewarded.OnAdRevenuePaidEvent.Remove(this, &AdsManager::OnRewardedAdRevenuePaidEvent);
+    rewarded.OnAdHiddenEvent.Remove(this, &AdsManager::OnRewardedAdHiddenEvent);
+    rewarded.OnAdDisplayFailedEvent.Remove(this, &AdsManager::OnRewardedAdFailedToDisplayEvent);
+    rewarded.OnAdReceivedRewardEvent.Remove(this, &AdsManager::OnRewardedAdReceivedRewardEvent);
+}
+
+void AdsManager::OnDestroy() {
+    if (service_) Unsubscribe();
+    service_ = nullptr;
+}
+
+void AdsManager::Update() {
+    // A copy from a reloaded scene may run one frame before it goes.
+    if (instance_.get() != this) return;
+    float step = engine::Time::unscaledDeltaTime();
+    // Real time, so a paused game (time scale 0) still lets the cool-down run out.
+    if (_adsTimer > 0) _adsTimer = std::max(0.f, _adsTimer - step);
+    if (service_) service_->Tick(step);
+}
+
+void AdsManager::LoadInterstitial() {
+    if (service_) service_->LoadInterstitial(interAd);
+}
+
+void AdsManager::LoadRewardedAd() {
+    if (service_) service_->LoadRewardedAd(rewardedAd);
+}
+
+engine::Routine AdsManager::LoadAfter(float seconds, void (AdsManager::*load)()) {
+    // Real time: a paused game must not stop the retries.
+    co_await engine::WaitForSecondsRealtime(seconds);
+    (this->*load)();
+}
+
+bool AdsManager::IsRewardedReady() const {
+    return service_ && service_->IsRewardedAdReady(rewardedAd);
+}
+
+bool AdsManager::IsInterstitialReady() const {
+    return service_ && service_->IsInterstitialReady(interAd);
+}
+
+void AdsManager::ShowRewardedAd() {
+    if (!IsRewardedReady()) {
+        ReportAvailable(AdsType::rewarded, false);
+        return;
+    }
+    ReportAvailable(AdsType::rewarded, true);
+    service_->ShowRewardedAd(rewardedAd, "", "");
+    _adsTimer = adsTimerOffset;
+    LoadRewardedAd();
+}
+
+void AdsManager::ShowInterstitial() {
+    if (_adsTimer > 0) return;
+    auto* levels = Managers::LevelManager::Instance();
+    if (!levels || levels->CurrentLevel() < kInterstitialFirstLevel) return;
+    if (!IsInterstitialReady()) {
+        ReportAvailable(AdsType::interstitial, false);
+        return;
+    }
+    ReportAvailable(AdsType::interstitial, true);
+    if (auto* analytics = CustomAnalytics::Analytics())
+        analytics->AdsStarted(AdsType::interstitial, PlacementType::Lose);
+    // Closed before the show: a failure raised inside the show must find it set.
+    _adsTimer = std::numeric_limits<float>::infinity();
+    service_->ShowInterstitial(interAd, "", "");
+    LoadInterstitial();
+}
+
+void AdsManager::OnInterstitialLoadedEvent(const std::string&, const platform::AdInfo&) {
+    _interstitialLoadAttempt = 0;
+}
+
+void AdsManager::OnInterstitialLoadFailedEvent(const std::string&, const platform::AdErrorInfo&) {
+    float delay = RetryDelay(_interstitialLoadAttempt);
+    ++_interstitialLoadAttempt;
+    StartCoroutine(LoadAfter(delay, &AdsManager::LoadInterstitial));
+}
+
+void AdsManager::OnInterstitialDisplayedEvent(const std::string&, const platform::AdInfo&) {}
+void AdsManager::OnInterstitialClickedEvent(const std::string&, const platform::AdInfo&) {}
+
+void AdsManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const platform::AdErrorInfo&,
+                                                      const platform::AdInfo&) {
+    // No hidden event follows a failed show; without this the gate stays shut for good.
+    _adsTimer = adsTimerOffset;
+    LoadInterstitial();
+}
+
+void AdsManager::OnInterstitialHiddenEvent(const std::string&, const platform::AdInfo&) {
+    LoadInterstitial();
+    _adsTimer = adsTimerOffset;
+}
+
+void AdsManager::OnRewardedAdLoadedEvent(const std::string&, const platform::AdInfo&) {
+    _rewardedLoadAttempt = 0;
+}
+
+void AdsManager::OnRewardedAdLoadFailedEvent(const std::string&, const platform::AdErrorInfo&) {
+    float delay = RetryDelay(_rewardedLoadAttempt);
+    ++_rewardedLoadAttempt;
+    StartCoroutine(LoadAfter(delay, &AdsManager::LoadRewardedAd));
+}
+
+void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) {}
+void AdsManager::OnRewardedAdClickedEvent(const std::string&, const platform::AdInfo&) {}
+void AdsManager::OnRewardedAdRevenuePaidEvent(const std::string&, const platform::AdInfo&) {}
+
+void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const platform::AdErrorInfo&,
+                                                  const platform::AdInfo&) {
+    LoadRewardedAd();
+}
+
+void AdsManager::OnRewardedAdHiddenEvent(const std::string&, const platform::AdInfo&) { LoadRewardedAd(); }
+
+void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const platform::AdReward&,
+                                                 const platform::AdInfo&) {
+    engine::Time::setTimeScale(1);
+}
+
+}  // namespace Talgrove::Ads
