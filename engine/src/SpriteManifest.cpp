@@ -113,16 +113,21 @@ void LoadSpriteSizes(const std::filesystem::path& spriteDir) {
         std::optional<glm::vec2> size;
         if (tag) {
             auto width = Attribute(*tag, "width"), height = Attribute(*tag, "height");
-            std::optional<float> w = width ? Length(*width) : std::nullopt;
-            std::optional<float> h = height ? Length(*height) : std::nullopt;
+            // Plain values with flags: GCC's optimiser misreads optionals here.
+            float w = 0, h = 0;
+            bool hasW = false, hasH = false;
+            if (width)
+                if (auto length = Length(*width)) w = *length, hasW = true;
+            if (height)
+                if (auto length = Length(*height)) h = *length, hasH = true;
             std::optional<glm::vec2> box;
             if (auto viewBox = Attribute(*tag, "viewBox")) box = ViewBoxSize(*viewBox);
-            if (w && h)
-                size = glm::vec2(*w, *h);
-            else if (box && w)  // one side given: keep the box's aspect
-                size = glm::vec2(*w, *w * box->y / box->x);
-            else if (box && h)
-                size = glm::vec2(*h * box->x / box->y, *h);
+            if (hasW && hasH)
+                size = glm::vec2(w, h);
+            else if (box && hasW)  // one side given: keep the box's aspect
+                size = glm::vec2(w, w * box->y / box->x);
+            else if (box && hasH)
+                size = glm::vec2(h * box->x / box->y, h);
             else
                 size = box;
         }

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "battle/UnitTemplates.h"
 #include "engine/SpriteRenderer.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
@@ -9,6 +10,8 @@
 #include "foundation/UIHider.h"
 #include "foundation/UIScaler.h"
 #include "meta/EpochController.h"
+#include "presentation/UIContainer.h"
+#include "scene/BattlefieldScene.h"
 #include "scene/MetaScene.h"
 #include "scene/UiKit.h"
 #include "services/CustomAnalytics.h"
@@ -124,6 +127,10 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.meta = LoadMetaContent(contentDir);
     content.levelMap = LoadLevelMapContent(contentDir);
     content.ads = LoadAdsContent(contentDir);
+    content.units = LoadUnits(contentDir);
+    content.battlefield = LoadBattlefield(contentDir);
+    content.unitsCollection = Units::BuildUnitsCollection(content.units);
+    content.epochUI = LoadEpochUI(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -146,11 +153,8 @@ void BuildGameScene(World& world, const GameContent& content) {
     levelManager.levelLoopStart = content.levels.levelLoopStart;
     Manager<EpochController>(world, "EpochController");
     Manager<VibrationManager>(world, "VibrationManager");
+    Manager<UIContainer>(world, "UIContainer").epochUI = content.epochUI;
     Manager<Managers::GameManager>(world, "GameManager");
-
-    // The battlefield camera.
-    auto& cameraObject = world.CreateObject("MainCamera");
-    cameraObject.AddComponent<engine::Camera>().orthographicSize = 9.6f;
 
     // Screens.
     auto& canvasObject = world.CreateUIObject("MainCanvas");
@@ -224,7 +228,9 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.levelMap = &levelMap;
     controller.shop = &shop;
 
-    BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
+    MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
+    BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
+                     {mainGame.transform(), victory.transform(), defeat.transform()});
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "battle/UnitsCollection.h"
+#include "data/BattlefieldContent.h"
 #include "data/Content.h"
+#include "data/UnitsContent.h"
 #include "engine/World.h"
 #include "meta/MetaContent.h"
+#include "presentation/EpochUISO.h"
 #include "scene/AdsScene.h"
 #include "scene/LevelMapScene.h"
 
@@ -28,6 +32,10 @@ struct GameContent {
     MetaContent meta;
     LevelMapContent levelMap;
     AdsContent ads;
+    UnitsContent units;
+    BattlefieldContent battlefield;
+    std::shared_ptr<const Units::UnitsCollection> unitsCollection;
+    std::vector<std::shared_ptr<const EpochUISO>> epochUI;
 };
 
 GameContent LoadGameContent(const std::filesystem::path& contentDir);

@@ -46,7 +46,9 @@ TEST(UnitsCollection, TheFirstMatchingRowWinsAndLaterRowsOfTheEpochAreSearched) 
         SCOPED_TRACE(c.expected);
         auto found = collection.GetUnit(c.epoch, c.type, c.enemy);
         EXPECT_EQ(static_cast<bool>(found), !c.expected.empty());
-        if (found) EXPECT_EQ(found.name(), c.expected);
+        if (found) {
+            EXPECT_EQ(found.name(), c.expected);
+        }
     }
 }
 
@@ -83,7 +85,9 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
                 EXPECT_NE(&unit.iceAnimator->gameObject(), &unit.gameObject());
                 EXPECT_NE(unit.iceAnimator->GetComponent<Talgrove::Units::IceOverlay>(), nullptr);
                 ASSERT_TRUE(unit.character);
-                if (unit.attackProjectile) EXPECT_TRUE(unit.weapon && unit.hand);
+                if (unit.attackProjectile) {
+                    EXPECT_TRUE(unit.weapon && unit.hand);
+                }
 
                 // Every picture it draws exists among the sprites.
                 for (auto* renderer : unit.GetComponentsInChildren<engine::SpriteRenderer>(true))
