@@ -733,6 +733,9 @@ def write_interface():
     save("ground", svg(512, 128, rect(0, 24, 512, 104, "#7a5a3a", 0, None) + rect(0, 0, 512, 32, "#5fb14a", 0, None) +
                        "".join(poly([(x, 32), (x + 8, 18), (x + 16, 32)], "#4f9a3d", None) for x in range(0, 512, 24)) +
                        "".join(ellipse(x, y, 10, 5, "#6b4e33", None) for x, y in [(40, 70), (160, 100), (290, 60), (420, 96), (480, 56)])))
+    # Plain earth below the grass line, tiled.
+    save("earth", svg(256, 256, rect(0, 0, 256, 256, "#7a5a3a", 0, None) +
+                      "".join(ellipse(x, y, 10, 5, "#6b4e33", None) for x, y in [(40, 60), (170, 110), (90, 200), (220, 30)])))
     save("cloud", svg(192, 96, "".join(circle(x, y, r, "#ffffff", None) for x, y, r in [(50, 60, 30), (92, 44, 38), (140, 60, 30)]) +
                       rect(20, 60, 150, 30, "#ffffff", 15, None)))
     save("tree", svg(128, 192, rect(54, 110, 20, 80, WOOD, 4) + circle(64, 70, 48, "#2f9e44") + circle(44, 86, 26, "#37b24d", None) +

@@ -15,7 +15,7 @@ using SceneKit::Place;
 namespace {
 // Above the screens and the fader: an ad covers everything.
 constexpr int kAdCanvasOrder = 2000;
-constexpr float kBannerHeight = 150;
+constexpr float kBannerHeight = 100;
 }  // namespace
 
 AdsContent LoadAdsContent(const std::filesystem::path& contentDir) {

@@ -80,9 +80,13 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
     // Ground strips under and below the battle line, hills and clouds behind.
     for (int i = -3; i <= 3; ++i) {
         Sprite(At(world, "hill", {i * 5.f + 1.f, 3.6f}, &scenery.transform()), "hill", -30);
-        for (int row = 0; row < 14; ++row)
-            Sprite(At(world, "ground", {i * 5.12f, 1.5f - row * 1.2f}, &scenery.transform()), "ground", -20);
+        Sprite(At(world, "ground", {i * 5.12f, 1.5f}, &scenery.transform()), "ground", -20);
     }
+    // Plain earth under the grass line, tiled down past the bottom of the screen.
+    for (int column = 0; column < 8; ++column)
+        for (int row = 0; row < 6; ++row)
+            Sprite(At(world, "earth", {-8.96f + column * 2.56f, -0.35f - row * 2.56f}, &scenery.transform()),
+                   "earth", -21);
     for (glm::vec2 at : {glm::vec2(-5, 9), glm::vec2(2, 11), glm::vec2(6, 7.5f), glm::vec2(-1, 6)})
         Sprite(At(world, "cloud", at, &scenery.transform()), "cloud", -40);
     auto& enemyBase = At(world, "enemyBase", field.enemySpawnStart + glm::vec2(1.2f, 1.6f), &scenery.transform());

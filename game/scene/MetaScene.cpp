@@ -125,7 +125,8 @@ struct Tabs {
 };
 
 Tabs BuildTabs(World& world, Transform& mainMenu) {
-    auto& bar = Panel(world, "menuTabs", mainMenu, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 200}},
+    // Above the ad banner strip at the very bottom.
+    auto& bar = Panel(world, "menuTabs", mainMenu, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 100}, {0, 200}},
                       kTabColor, "panel");
     struct TabEntry {
         const char* name;

@@ -251,10 +251,18 @@ struct Renderer::Impl {
             SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
         SDL_Surface* surface = nullptr;
         if (source.svg) {
+            int height = bucket;
             int width =
                 std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
                                                          std::max(1.f, source.nativeSize.y))));
-            surface = IMG_LoadSizedSVG_RW(rw, width, bucket);
+            // A wide sprite drawn tall would need a texture no renderer takes:
+            // cap the long side, the stretch hides the difference.
+            constexpr int kMaxSide = 2048;
+            if (width > kMaxSide) {
+                height = std::max(1, static_cast<int>(std::lround(1.0 * height * kMaxSide / width)));
+                width = kMaxSide;
+            }
+            surface = IMG_LoadSizedSVG_RW(rw, width, height);
             SDL_RWclose(rw);
         } else {
             surface = IMG_Load_RW(rw, 1);
