@@ -176,10 +176,10 @@ TEST_F(ProjectileTest, ABallisticShotFollowsItsTargetAndFinishesAtTheLastAimWhen
     bw.Step(2, 0.05f);
     target.transform().setPosition({6, 1, 0});  // the aim rises to 2
     bw.Step(1, 0.05f);
+    EXPECT_TRUE(target.hits.empty());  // read while the target still exists
     bw.world.Destroy(target.gameObject());
     bw.Step(1, 0.05f);
     while (shot) bw.Step(1, 0.05f);
-    EXPECT_TRUE(target.hits.empty());
     ASSERT_EQ(HitMarks().size(), 1u);
     // At the last aim height; x trails the height by a frame (progress 0.9).
     ExpectNear(HitMarks()[0], {5.4f, 2, 0});

@@ -29,9 +29,10 @@ protected:
         return log;
     }
 
-    TestWorld tw;
+    // The event and the log outlive the world, whose teardown unregisters its listeners.
     GameEvent event;
     std::string log;
+    TestWorld tw;
 };
 
 TEST_F(GameEventTest, RaiseCallsTheLastRegisteredFirst) {
