@@ -1,13 +1,18 @@
 #pragma once
+#include "battle/Booster.h"
 #include "engine/Event.h"
 
 namespace Talgrove {
 
-// The freeze booster. Every unit listens to its activation while enabled;
-// the argument is the freeze length in seconds.
-class FrozeBooster {
+// Stops every enemy for boosterTimer seconds. Every unit listens to its
+// activation while enabled; the argument is the freeze length in seconds.
+class FrozeBooster : public Booster {
 public:
     static inline engine::Event<float> OnFrozeBoosterActivated;
+
+    float boosterTimer = 5;
+
+    void UseBooster() override;
 };
 
 }  // namespace Talgrove

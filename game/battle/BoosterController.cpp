@@ -1,0 +1,64 @@
+#include "battle/BoosterController.h"
+
+#include "battle/WaveController.h"
+#include "flow/GameManager.h"
+
+namespace Talgrove {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+void BoosterController::Awake() {
+    _defeatedLevelCount =
+        std::make_unique<HCTalgroveCore::SavableValue<int>>("defeatLevelCount", 0);
+}
+
+void BoosterController::OnEnable() {
+    WaveController::OnWaveSpawned.Add(this, &BoosterController::WaveControllerOnOnWaveSpawned);
+    WaveController::OnWaveHaveBooster.Add(this,
+                                          &BoosterController::WaveControllerOnOnWaveHaveBooster);
+    GameManager::OnAfterStateChanged.Add(this,
+                                         &BoosterController::GameManagerOnOnAfterStateChanged);
+}
+
+void BoosterController::OnDisable() {
+    WaveController::OnWaveSpawned.Remove(this, &BoosterController::WaveControllerOnOnWaveSpawned);
+    WaveController::OnWaveHaveBooster.Remove(this,
+                                             &BoosterController::WaveControllerOnOnWaveHaveBooster);
+    GameManager::OnAfterStateChanged.Remove(this,
+                                            &BoosterController::GameManagerOnOnAfterStateChanged);
+}
+
+void BoosterController::WaveControllerOnOnWaveSpawned() {
+    // One still hiding is hidden again, which changes nothing.
+    if (Booster* active = _currentActiveBooster.get()) active->Hide();
+}
+
+void BoosterController::WaveControllerOnOnWaveHaveBooster(Boosters booster) {
+    RequireDefined(booster, "booster");
+    const engine::Template<Booster>* made = nullptr;
+    if (booster == Boosters::Meteor) made = &meteorBooster;
+    if (booster == Boosters::Froze) made = &frozeBooster;
+    if (!made) return;
+    _currentActiveBooster = &world().Instantiate(*made, otherSpawnPoint.get());
+}
+
+void BoosterController::GameManagerOnOnAfterStateChanged(GameState state) {
+    switch (state) {
+        case GameState::Game:
+            // Not remembered: no wave hides it.
+            if (_defeatedLevelCount->Value() > 1)
+                world().Instantiate(currencyBooster, currencySpawnPoint.get());
+            break;
+        case GameState::Victory:
+            _defeatedLevelCount->SetValue(0);
+            break;
+        case GameState::Defeat:
+            _defeatedLevelCount->SetValue(_defeatedLevelCount->Value() + 1);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Talgrove

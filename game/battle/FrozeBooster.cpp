@@ -1,0 +1,10 @@
+#include "battle/FrozeBooster.h"
+
+namespace Talgrove {
+
+void FrozeBooster::UseBooster() {
+    OnFrozeBoosterActivated.Invoke(boosterTimer);
+    Booster::UseBooster();
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,10 @@
+#include "battle/Meteor.h"
+
+namespace Talgrove {
+
+void Meteor::ClearMeteor() {
+    if (auto* fx = fxTransform.get()) fx->SetParent(nullptr, true);
+    world().Destroy(gameObject());
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,10 @@
+#include "battle/MeteorBooster.h"
+
+namespace Talgrove {
+
+void MeteorBooster::UseBooster() {
+    world().Instantiate(meteor);
+    Booster::UseBooster();
+}
+
+}  // namespace Talgrove
