@@ -191,13 +191,13 @@ SdlAudio::~SdlAudio() {
 }
 
 platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& wavFile, std::string name) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(wavFile.string().c_str(), &spec, &buffer, &length))
+    if (!SDL_LoadWAV(wavFile.string().c_str(), &format, &buffer, &length))
         throw platform::AudioError(wavFile, SDL_GetError());
     SDL_AudioCVT convert{};
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    if (SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_F32SYS,
                           static_cast<Uint8>(_mixer->channels()), _mixer->sampleRate()) < 0) {
         SDL_FreeWAV(buffer);
         throw platform::AudioError(wavFile, SDL_GetError());

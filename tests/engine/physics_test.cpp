@@ -44,7 +44,7 @@ private:
 };
 
 // The collider of a test body (defaults: a circle of radius 0.5).
-struct Spec {
+struct ColliderDesc {
     Shape shape = Shape::Circle;
     float radius = 0.5f;
     glm::vec2 size{1, 1};
@@ -57,15 +57,15 @@ struct PhysicsTest : ::testing::Test {
     engine::World& world = t.world;
 
     // A released object with one collider and a Toucher.
-    Collider2D& Body(const std::string& name, glm::vec2 at, Spec spec = {}, std::string tag = "") {
+    Collider2D& Body(const std::string& name, glm::vec2 at, ColliderDesc desc = {}, std::string tag = "") {
         GameObject& object = world.CreateObject(name);
         object.setTag(tag.empty() ? name + "Tag" : tag);
         object.transform().setPosition({at, 0});
         auto& collider = object.AddComponent<Collider2D>();
-        collider.shape = spec.shape;
-        collider.radius = spec.radius;
-        collider.size = spec.size;
-        collider.offset = spec.offset;
+        collider.shape = desc.shape;
+        collider.radius = desc.radius;
+        collider.size = desc.size;
+        collider.offset = desc.offset;
         object.AddComponent<Toucher>(&journal);
         world.Release(object);
         return collider;
@@ -112,10 +112,10 @@ TEST_F(PhysicsTest, EnterFiresOnceOnBothObjectsWithTheOtherTag) {
 TEST_F(PhysicsTest, ContactsBetweenShapesOffsetsAndScale) {
     struct Case {
         const char* name;
-        Spec a;
+        ColliderDesc a;
         glm::vec2 aScale;
         float aDegrees;  // z rotation of a
-        Spec b;
+        ColliderDesc b;
         glm::vec2 bAt;
         bool touch;
     } cases[] = {
