@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/Physics2D.h"
 #include "engine/World.h"
 
 namespace Talgrove {
@@ -9,6 +13,23 @@ public:
     // True for the enemy side.
     virtual bool IsEnemy() const = 0;
     virtual void TakeDamage(float damage) = 0;
+
+    // The Damageable on the collider's object, or none. Searches meet many
+    // colliders every frame; those of registered objects are answered from a
+    // table instead of a walk through the object's components.
+    static Damageable* On(const engine::Collider2D& collider);
+
+protected:
+    // Puts the colliders now on this object in the table (while enabled).
+    void RegisterColliders();
+    void UnregisterColliders();
+
+private:
+    struct Entry {
+        Damageable* owner;
+        std::uint64_t colliderIndex;  // guards against a reused address
+    };
+    static inline std::unordered_map<const engine::Collider2D*, Entry> _byCollider;
 };
 
 }  // namespace Talgrove

@@ -8,7 +8,8 @@ namespace Talgrove::Units {
 
 // A hit-point bar that stays hidden until the first hit, then shows the
 // remaining fraction as the fill's length and as "_Blend" on its sprites.
-class HPBar : public engine::Behaviour {
+// It has nothing to do per frame, so it is not ticked.
+class HPBar : public engine::Component {
 public:
     engine::Ref<engine::GameObject> hpBar;
     // Scaled along x; its pivot is the bar's left end.

@@ -112,7 +112,7 @@ void Projectile::SplashAttack() {
     glm::vec2 centre(target ? target->transform().position() : transform().position());
     std::vector<Damageable*> struck;
     for (engine::Collider2D* collider : world().physics().OverlapCircle(centre, _splashArea)) {
-        auto* candidate = collider->gameObject().GetComponent<Damageable>();
+        Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == _isEnemyProjectile || candidate == target) continue;
         struck.push_back(candidate);
     }

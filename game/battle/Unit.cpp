@@ -25,9 +25,15 @@ void Unit::Awake() {
     _hpBar = GetComponentInChildren<HPBar>(true);
 }
 
-void Unit::OnEnable() { FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen); }
+void Unit::OnEnable() {
+    FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen);
+    RegisterColliders();
+}
 
-void Unit::OnDisable() { FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen); }
+void Unit::OnDisable() {
+    FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen);
+    UnregisterColliders();
+}
 
 void Unit::Start() {
     // Nobody sent it anywhere: it stays where it was made.
@@ -44,7 +50,13 @@ void Unit::Update() {
 }
 
 bool Unit::HandleFrozen() {
-    if (iceAnimator) iceAnimator->SetBool("isFrozen", _isFrozen);
+    // Written when it changes: the value is the same as writing it every tick.
+    if (_iceShown != _isFrozen && iceAnimator) {
+        // The overlay's animator rests while there is no ice to show.
+        if (_isFrozen) iceAnimator->setEnabled(true);
+        iceAnimator->SetBool("isFrozen", _isFrozen);
+        _iceShown = _isFrozen;
+    }
     if (!_isFrozen) return false;
     _frozeTimer -= engine::Time::deltaTime();
     if (_frozeTimer <= 0) {
@@ -107,7 +119,7 @@ void Unit::SearchForTarget() {
     float best = std::numeric_limits<float>::max();
     // Nearest opposing object; on a tie the one the query listed first.
     for (engine::Collider2D* collider : OverlapCircle(position, attackRange)) {
-        auto* candidate = collider->gameObject().GetComponent<Damageable>();
+        Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
         if (distance < best) {
@@ -135,7 +147,7 @@ void Unit::SplashAttack() {
     glm::vec2 centre(target ? target->transform().position() : transform().position());
     std::vector<Damageable*> struck;
     for (engine::Collider2D* collider : OverlapCircle(centre, splashArea)) {
-        auto* candidate = collider->gameObject().GetComponent<Damageable>();
+        Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy || candidate == target) continue;
         struck.push_back(candidate);  // twice for an object with two colliders here
     }
@@ -209,11 +221,15 @@ void Unit::OnAnimationEvent(std::string_view function) {
 }
 
 void Unit::Face(bool left) {
-    if (character) character->setRotation(glm::angleAxis(glm::radians(left ? 180.f : 0.f), glm::vec3(0, 1, 0)));
+    if (_facing == (left ? Facing::Left : Facing::Right) || !character) return;
+    character->setRotation(glm::angleAxis(glm::radians(left ? 180.f : 0.f), glm::vec3(0, 1, 0)));
+    _facing = left ? Facing::Left : Facing::Right;
 }
 
 void Unit::SetMoving(bool moving) {
-    if (_animator) _animator->SetBool("IsMoving", moving);
+    if (_movingShown == static_cast<int>(moving) || !_animator) return;
+    _animator->SetBool("IsMoving", moving);
+    _movingShown = moving;
 }
 
 }  // namespace Talgrove::Units

@@ -106,10 +106,11 @@ protected:
 
     Damageable* GetTarget() const { return _targetUnit.get(); }
     void SetWeapon(engine::Transform& transform) { weapon = &transform; }
+    // The tank aims its own way but finds its target like everyone.
+    void SearchForTarget();
 
 private:
     bool HandleFrozen();
-    void SearchForTarget();
     void SplashAttack();
     void Face(bool left);
     void SetMoving(bool moving);
@@ -127,6 +128,13 @@ private:
 
     engine::Ref<DamageFlash> _damageFlash;
     engine::Ref<HPBar> _hpBar;
+
+    // What was last written to the animators and the body, so a frame that
+    // changes nothing writes nothing.
+    enum class Facing { Unknown, Left, Right };
+    Facing _facing = Facing::Unknown;
+    int _movingShown = -1;
+    bool _iceShown = false;
 };
 
 }  // namespace Talgrove::Units

@@ -7,6 +7,7 @@
 #include "battle/HPBar.h"
 #include "battle/IceOverlay.h"
 #include "battle/Shooter.h"
+#include "battle/SpecialUnitTemplates.h"
 #include "battle/TimedDestroy.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
@@ -165,10 +166,9 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         GameObject& iceFront = Child(world, "iceFront", ice.transform(), {0, 0.5f * size, 0});
         iceBack.transform().setLocalScale(glm::vec3(0.85f * size));
         iceFront.transform().setLocalScale(glm::vec3(0.85f * size));
+        // Hidden by the overlay's first "IceOff", before anything is drawn.
         auto& back = Sprite(iceBack, "ice_back");
         auto& front = Sprite(iceFront, "ice");
-        back.setEnabled(false);
-        front.setEnabled(false);
         overlay.renderers = {&back, &front};
         layers.iceBack = &back;
         layers.iceFront = &front;
@@ -209,8 +209,11 @@ std::shared_ptr<const UnitsCollection> BuildUnitsCollection(const UnitsContent& 
     for (const UnitStats& stats : content.units) {
         auto [row, added] = rows.try_emplace(stats.epoch, collection->EpochUnits.size());
         if (added) collection->EpochUnits.push_back({stats.epoch, {}});
+        // A special unit stands in for the type on the enemy side only.
+        const SpecialUnitData* special = content.FindSpecial(stats.epoch, stats.type);
         collection->EpochUnits[row->second].Units.push_back(
-            {stats.type, MakeUnitTemplate(content, stats, false), MakeUnitTemplate(content, stats, true)});
+            {stats.type, MakeUnitTemplate(content, stats, false),
+             special ? MakeSpecialUnitTemplate(content, *special) : MakeUnitTemplate(content, stats, true)});
     }
     return collection;
 }
