@@ -28,6 +28,12 @@ const UnitStats* UnitsContent::Find(Epoch epoch, UnitType type) const {
     return nullptr;
 }
 
+const SpecialUnitData* UnitsContent::FindSpecial(Epoch epoch, UnitType type) const {
+    for (const auto& special : specials)
+        if (special.stats.epoch == epoch && special.stats.type == type) return &special;
+    return nullptr;
+}
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -131,6 +137,47 @@ UnitStats ReadStats(const ContentReader& reader, const json& entry, const std::s
     return stats;
 }
 
+// "special": {"<type>": {"kind", "releases": {"type", "count"}, "cannons":
+// {"count", "upwardScale", "downwardScale"} for a tank, and any stat of the
+// type's own entry that it changes}.
+void ReadSpecials(const ContentReader& reader, const json& epochEntry, const std::string& at,
+                  Epoch epoch, UnitsContent& content) {
+    const json* specials = reader.Optional(epochEntry, "special");
+    if (!specials) return;
+    if (!specials->is_object())
+        reader.Fail(at + ".special", "expected an object keyed by unit type");
+    const json& units = epochEntry.at("units");
+    for (const auto& [name, entry] : specials->items()) {
+        std::string where = at + ".special." + name;
+        auto type = ParseEnum<UnitType>(name);
+        if (!type) reader.Fail(where, "\"" + name + "\" is not a unit type");
+        if (!entry.is_object()) reader.Fail(where, "expected an object");
+        SpecialUnitData special;
+        special.kind = reader.Enum<SpecialKind>(entry, "kind", where);
+        const json& releases = reader.Member(entry, "releases", where);
+        special.releasedType = reader.Enum<UnitType>(releases, "type", where + ".releases");
+        special.count = reader.Integer(releases, "count", where + ".releases");
+        if (special.count < 0) reader.Fail(where + ".releases.count", "cannot be negative");
+        if (const json* ring = reader.Optional(entry, "cannons")) {
+            special.cannons = reader.Integer(*ring, "count", where + ".cannons");
+            if (special.cannons < 1) reader.Fail(where + ".cannons.count", "must be at least 1");
+            special.upwardScale =
+                Bounded(reader, *ring, "upwardScale", where + ".cannons", 0, true, kInfinity, 1.0);
+            special.downwardScale = Bounded(reader, *ring, "downwardScale", where + ".cannons", 0,
+                                            true, kInfinity, 1.0);
+        } else if (special.kind == SpecialKind::CorvaleTank) {
+            reader.Fail(where + ".cannons", "missing: a tank needs its cannons");
+        }
+        json stats = units.at(name);
+        for (const auto& [key, value] : entry.items())
+            if (key != "kind" && key != "releases" && key != "cannons") stats[key] = value;
+        special.stats = ReadStats(reader, stats, where, epoch, *type, content);
+        if (special.kind == SpecialKind::CorvaleTank && special.stats.projectile.empty())
+            reader.Fail(where + ".projectile", "missing: a tank fires shots");
+        content.specials.push_back(std::move(special));
+    }
+}
+
 }  // namespace
 
 UnitsContent ReadUnits(const std::filesystem::path& file, const json& document) {
@@ -156,6 +203,7 @@ UnitsContent ReadUnits(const std::filesystem::path& file, const json& document) 
             const json& entry = reader.Member(units, typeName, at + ".units");
             content.units.push_back(ReadStats(reader, entry, at + ".units." + typeName, epoch, type, content));
         }
+        ReadSpecials(reader, epochs[i], at, epoch, content);
     }
     for (Epoch epoch : AllValues<Epoch>())
         if (!content.Find(epoch, UnitType::Unit1))

@@ -47,16 +47,39 @@ struct UnitStats {
     float size = 1;             // body height in world units
 };
 
+// Units that fight in their own way.
+enum class SpecialKind : std::int32_t { CorvaleTank, TrojanHorse };
+template <>
+struct EnumNames<SpecialKind> {
+    static constexpr std::array<std::string_view, 2> names{"CorvaleTank", "TrojanHorse"};
+};
+
+// An enemy of its own kind in place of one unit type of an epoch (the
+// player keeps the ordinary one). Its stats are the type's, changed by the
+// entry; its death lets out `count` ordinary enemies of `releasedType`.
+struct SpecialUnitData {
+    SpecialKind kind = SpecialKind::TrojanHorse;
+    UnitStats stats;
+    UnitType releasedType = UnitType::Unit1;
+    int count = 0;
+    // The tank's ring.
+    int cannons = 0;
+    float upwardScale = 1;
+    float downwardScale = 1;
+};
+
 // Everything units.json holds.
 struct UnitsContent {
     std::vector<EffectData> effects;
     std::vector<ProjectileData> projectiles;
     std::string blood;  // effect shown where a unit dies, or empty
     std::vector<UnitStats> units;
+    std::vector<SpecialUnitData> specials;
 
     const EffectData* FindEffect(const std::string& name) const;
     const ProjectileData* FindProjectile(const std::string& name) const;
     const UnitStats* Find(Epoch epoch, UnitType type) const;
+    const SpecialUnitData* FindSpecial(Epoch epoch, UnitType type) const;
 };
 
 // Reads and checks units.json: every epoch needs every unit type, numbers

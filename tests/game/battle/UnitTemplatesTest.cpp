@@ -62,13 +62,16 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
                 auto made = collection->GetUnit(epoch, type, enemy);
                 ASSERT_TRUE(made);
                 SCOPED_TRACE(made.name());
-                const UnitStats& stats = *content.Find(epoch, type);
+                // Special enemies are built from their own stats and drawn their own way.
+                const auto* special = enemy ? content.FindSpecial(epoch, type) : nullptr;
+                const UnitStats& stats = special ? special->stats : *content.Find(epoch, type);
                 Unit& unit = bw.world.Instantiate(made, {0, 50, 0});
                 EXPECT_EQ(unit.isEnemy, enemy);
                 EXPECT_EQ(unit.healthPoints, stats.healthPoints);
                 EXPECT_EQ(unit.attackDamage, stats.attackDamage);
                 EXPECT_EQ(static_cast<bool>(unit.attackProjectile), !stats.projectile.empty());
-                EXPECT_EQ(dynamic_cast<Talgrove::Units::Shooter*>(&unit) != nullptr, !stats.projectile.empty());
+                EXPECT_EQ(dynamic_cast<Talgrove::Units::Shooter*>(&unit) != nullptr,
+                          !stats.projectile.empty() && !special);
 
                 auto* animator = unit.GetComponent<engine::Animator>();
                 ASSERT_NE(animator, nullptr);
@@ -93,8 +96,10 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
                 for (auto* renderer : unit.GetComponentsInChildren<engine::SpriteRenderer>(true))
                     EXPECT_TRUE(std::filesystem::exists(kContent / "sprites" / (renderer->sprite + ".svg")))
                         << renderer->sprite;
-                EXPECT_EQ(unit.character->Find("body")->gameObject().GetComponent<engine::SpriteRenderer>()->sprite,
-                          Talgrove::Units::UnitSpriteId(type, enemy, epoch));
+                if (!special) {
+                    EXPECT_EQ(unit.character->Find("body")->gameObject().GetComponent<engine::SpriteRenderer>()->sprite,
+                              Talgrove::Units::UnitSpriteId(type, enemy, epoch));
+                }
                 bw.world.Destroy(unit.gameObject());
             }
     bw.Step();

@@ -1,0 +1,13 @@
+#include "battle/TrojanHorse.h"
+
+#include "battle/ReleaseUnits.h"
+
+namespace Talgrove {
+
+void TrojanHorse::Die() {
+    // A second hit in the frame of its death lets nobody out again.
+    if (!IsDead()) ReleaseUnits(*this, unit, count);
+    Unit::Die();
+}
+
+}  // namespace Talgrove
