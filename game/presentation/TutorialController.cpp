@@ -1,0 +1,216 @@
+#include "presentation/TutorialController.h"
+
+#include <algorithm>
+
+#include "battle/CurrencyManager.h"
+#include "engine/Debug.h"
+#include "engine/Time.h"
+#include "flow/Fader.h"
+#include "flow/GameManager.h"
+#include "meta/CoinsManager.h"
+#include "meta/HardCurrencyManager.h"
+
+namespace Talgrove {
+
+using HCTalgroveCore::SavableValue;
+using Managers::GameManager;
+using Managers::GameState;
+
+namespace {
+
+bool OnResultScreen() {
+    auto* manager = GameManager::Instance();
+    GameState state = manager ? manager->State() : GameState::None;
+    return state == GameState::Victory || state == GameState::Defeat;
+}
+
+}  // namespace
+
+void TutorialController::Awake() {
+    _tutorialSaves = std::make_unique<SavableValue<std::vector<TutorialPointInfo>>>(
+        "TutorialPassed", std::vector<TutorialPointInfo>{});
+    if (_tutorialSaves->Value().empty()) {
+        for (Tutorials id : AllValues<Tutorials>()) _tutorials.push_back({id, false});
+        SaveTutorials();
+    } else {
+        _tutorials = _tutorialSaves->Value();
+    }
+}
+
+void TutorialController::OnEnable() {
+    Managers::CurrencyManager::MoneyChangedEvent.Add(this, &TutorialController::MoneyChangedEvent);
+    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
+                                                     &TutorialController::HardCurrencyChangeEvent);
+    CoinsManager::MoneyChangedEvent.Add(this, &TutorialController::SoftCurrencyChangeEvent);
+}
+
+void TutorialController::OnDisable() {
+    SaveTutorials();
+    Managers::CurrencyManager::MoneyChangedEvent.Remove(this,
+                                                        &TutorialController::MoneyChangedEvent);
+    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
+        this, &TutorialController::HardCurrencyChangeEvent);
+    CoinsManager::MoneyChangedEvent.Remove(this, &TutorialController::SoftCurrencyChangeEvent);
+    // A frozen battle must not outlive the step that froze it.
+    if (_frozen) engine::Time::setTimeScale(1);
+    _frozen = false;
+}
+
+void TutorialController::Start() {
+    CheckCompletion();
+    StartTutorial(Tutorials::StartTutorial_1);
+}
+
+void TutorialController::Update() {
+    UpdateBlocking();
+}
+
+void TutorialController::MoneyChangedEvent(std::uint32_t amount) {
+    if (amount == 3) StartTutorial(Tutorials::StartTutorial_2);
+}
+
+void TutorialController::SoftCurrencyChangeEvent(std::uint32_t amount) {
+    if (amount >= 4 && !OnResultScreen()) StartTutorial(Tutorials::UnlockUnit_1);
+}
+
+void TutorialController::HardCurrencyChangeEvent(std::uint32_t amount) {
+    if (amount >= 100 && !OnResultScreen()) StartTutorial(Tutorials::BuyArtifact_1);
+}
+
+bool TutorialController::IsPassed(Tutorials id) const {
+    return std::any_of(_tutorials.begin(), _tutorials.end(), [id](const TutorialPointInfo& info) {
+        return info.ID == id && info.IsPassed;
+    });
+}
+
+void TutorialController::StartTutorial(Tutorials id) {
+    if (_activeTutorialID != Tutorials::None) {
+        engine::Debug::Log("Already active tutorial present");
+        return;
+    }
+    if (IsPassed(id)) return;
+    // None and values outside the enumeration have no point.
+    engine::Ref<TutorialPoint> point = tutorialPoints.at(static_cast<std::size_t>(id));
+    _activeTutorialID = id;
+    _activeTutorial = point;
+    point->Init();
+
+    engine::RectTransform* button = point->GetButtonTransform();
+    tutorialArrow->SetParent(button, false);
+    tutorialArrow->setLocalPosition({0, button->rect().height / 2, 0});
+    tutorialArrow->gameObject().SetActive(true);
+    engine::Ref<TutorialController> self(this);
+    point->SetTutorial([self] {
+        if (self) self->EndTutorial();
+    });
+    // A button that cannot take the tap yet (unaffordable, still hidden)
+    // must not trap the player behind the dimmer; Update dims once it can.
+    if (IsHighlightUsable()) Block();
+}
+
+engine::Button* TutorialController::HighlightedButton() const {
+    return _activeTutorial ? _activeTutorial->GetButton() : nullptr;
+}
+
+bool TutorialController::IsHighlightUsable() const {
+    engine::Button* button = HighlightedButton();
+    if (!button || !button->IsInteractable()) return false;
+    auto rect = static_cast<engine::RectTransform&>(button->transform()).WorldRect();
+    return engine::ui::Raycast(world(), rect.center()).button == button;
+}
+
+void TutorialController::Block() {
+    fader->FateInstantly(kDimAmount);
+    if (rayCastBlocker) rayCastBlocker->SetActive(true);
+    // The battle waits for the first purchase.
+    if (_activeTutorialID == Tutorials::StartTutorial_2) {
+        engine::Time::setTimeScale(0);
+        _frozen = true;
+    }
+    _blocking = true;
+}
+
+void TutorialController::Release() {
+    fader->UnFadeInstantly();
+    if (rayCastBlocker) rayCastBlocker->SetActive(false);
+    if (_frozen) engine::Time::setTimeScale(1);
+    _frozen = false;
+    _blocking = false;
+}
+
+void TutorialController::UpdateBlocking() {
+    if (!_activeTutorial) return;
+    bool blockerShown = rayCastBlocker && rayCastBlocker->activeSelf();
+    if (IsHighlightUsable()) {
+        // A fade-in after a scene reload clears the dimmer under a running step.
+        bool dimmed = _blocking && fader->_canvasGroup->blocksRaycasts;
+        if (!dimmed || (rayCastBlocker && !blockerShown)) Block();
+    } else if (_blocking || blockerShown || _frozen) {
+        Release();
+    }
+}
+
+void TutorialController::EndTutorial() {
+    if (rayCastBlocker) rayCastBlocker->SetActive(false);
+    if (_activeTutorial) _activeTutorial->UnsetTutorial();
+    _activeTutorial.reset();
+    tutorialArrow->gameObject().SetActive(false);
+    engine::Time::setTimeScale(1);
+    _frozen = false;
+
+    switch (_activeTutorialID) {
+        case Tutorials::StartTutorial_1:
+        case Tutorials::StartTutorial_2:
+            MarkPassed(_activeTutorialID);
+            break;
+        case Tutorials::UnlockUnit_1:
+            _activeTutorialID = Tutorials::None;
+            StartTutorial(Tutorials::UnlockUnit_2);
+            break;
+        case Tutorials::UnlockUnit_2:
+            _activeTutorialID = Tutorials::None;
+            StartTutorial(Tutorials::UnlockUnit_3);
+            break;
+        case Tutorials::UnlockUnit_3:
+            MarkPassed(Tutorials::UnlockUnit_1);
+            MarkPassed(Tutorials::UnlockUnit_2);
+            MarkPassed(Tutorials::UnlockUnit_3);
+            break;
+        case Tutorials::BuyArtifact_1:
+            _activeTutorialID = Tutorials::None;
+            StartTutorial(Tutorials::BuyArtifact_2);
+            break;
+        case Tutorials::BuyArtifact_2:
+            MarkPassed(Tutorials::BuyArtifact_1);
+            MarkPassed(Tutorials::BuyArtifact_2);
+            break;
+        case Tutorials::None:
+            break;
+        default:
+            RequireDefined(_activeTutorialID, "_activeTutorialID");
+    }
+    CheckCompletion();
+}
+
+void TutorialController::MarkPassed(Tutorials id) {
+    for (TutorialPointInfo& info : _tutorials)
+        if (info.ID == id) info.IsPassed = true;
+    fader->UnFadeInstantly();
+    _blocking = false;
+    _activeTutorialID = Tutorials::None;
+    // Written at once: a game killed before the next disable keeps the step.
+    SaveTutorials();
+}
+
+void TutorialController::CheckCompletion() {
+    bool done = std::all_of(
+        _tutorials.begin(), _tutorials.end(),
+        [](const TutorialPointInfo& info) { return info.ID == Tutorials::None || info.IsPassed; });
+    if (done) world().Destroy(gameObject());
+}
+
+void TutorialController::SaveTutorials() {
+    if (_tutorialSaves) _tutorialSaves->SetValue(_tutorials);
+}
+
+}  // namespace Talgrove
