@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include "engine/World.h"
+#include "foundation/UIElement.h"
+#include "services/NotificationManager.h"
+
+namespace Talgrove {
+
+struct SettingsScreens {
+    engine::Transform& canvas;  // the panel goes on it, drawn above every screen
+    HCTalgroveCore::UIElement& mainMenu;
+    engine::Transform& menuBar;  // where the settings button goes
+};
+
+// The reminder channels of <contentDir>/notifications.json:
+// {"channels": [{"id", "name", "importance" (None, Low, Default, High),
+// "description"}]}. Throws ContentError naming the file and the entry.
+std::vector<Notifications::NotificationChannel> LoadNotificationChannels(
+    const std::filesystem::path& contentDir);
+
+// The settings button and its panel (sound, music and vibration switches,
+// a close control), the sound manager whose switches the panel sets, with
+// the clips of <contentDir>/audio on the game's events, and the reminders.
+// Without an audio service the clips are only checked, and nothing plays.
+void BuildSettings(engine::World& world, const std::filesystem::path& contentDir,
+                   const SettingsScreens& screens);
+
+}  // namespace Talgrove

@@ -1,0 +1,83 @@
+#include "services/GameSounds.h"
+
+#include "battle/Unit.h"
+#include "flow/GameManager.h"
+#include "services/SoundManager.h"
+
+namespace Talgrove {
+
+using Managers::GameManager;
+using Managers::GameState;
+using Managers::SoundManager;
+
+void GameSounds::OnEnable() {
+    GameManager::OnAfterStateChanged.Add(this, &GameSounds::GameManagerOnOnAfterStateChanged);
+    Units::Unit::OnAnyUnitDead.Add(this, &GameSounds::UnitOnOnAnyUnitDead);
+}
+
+void GameSounds::Start() {
+    HookButtons();
+}
+
+void GameSounds::HookButtons() {
+    engine::Ref<GameSounds> self(this);
+    for (engine::Button* button : world().FindObjectsOfType<engine::Button>(true)) {
+        auto& known = _hooked[button];
+        if (known == button) continue;
+        known = engine::Ref<engine::Button>(button);
+        button->onClick.AddListener([self] {
+            if (self) self->Play(self->tapClip);
+        });
+    }
+}
+
+void GameSounds::GameManagerOnOnAfterStateChanged(GameState state) {
+    // Buttons made since (the shop's packs) get their sound before they can be seen.
+    HookButtons();
+    switch (state) {
+        case GameState::Game:
+            StartMusic();
+            break;
+        case GameState::Victory:
+            StopMusic();
+            Play(victoryClip);
+            break;
+        case GameState::Defeat:
+            StopMusic();
+            Play(defeatClip);
+            break;
+        default:
+            StopMusic();
+            break;
+    }
+}
+
+void GameSounds::UnitOnOnAnyUnitDead(Units::Unit*) {
+    Play(hitClip);
+}
+
+void GameSounds::Play(const platform::AudioClipPtr& clip) {
+    auto* manager = SoundManager::Instance();
+    if (manager && clip) manager->PlaySound(clip, soundVolume);
+}
+
+void GameSounds::StartMusic() {
+    auto* manager = SoundManager::Instance();
+    if (!manager || !musicClip) return;
+    // Asking for the battle again keeps the loop going rather than stacking a second.
+    if (_musicCode != 0 && manager->IsClipPlaying(_musicCode)) return;
+    _musicCode = manager->PlayMusic(musicClip, musicVolume);
+}
+
+void GameSounds::StopMusic() {
+    if (_musicCode == 0) return;
+    if (auto* manager = SoundManager::Instance()) manager->StopPlayingClip(_musicCode);
+    _musicCode = 0;
+}
+
+void GameSounds::OnDisable() {
+    GameManager::OnAfterStateChanged.Remove(this, &GameSounds::GameManagerOnOnAfterStateChanged);
+    Units::Unit::OnAnyUnitDead.Remove(this, &GameSounds::UnitOnOnAnyUnitDead);
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppTesting.h"
+#include "GameApp.h"
+#include "ScriptRunner.h"
+#include "data/Enums.h"
+#include "engine/Prefs.h"
+#include "services/SoundManager.h"
+
+namespace {
+
+using namespace app_testing;
+using Talgrove::Managers::SoundManager;
+using talgrove_app::AppOptions;
+using talgrove_app::GameApp;
+using talgrove_app::ScriptRunner;
+
+// The whole game in-process, headless (silent audio on game time), on a data
+// folder whose tutorials are passed, so every menu takes taps.
+class SettingsAppTest : public ::testing::Test {
+protected:
+    SettingsAppTest() {
+        std::filesystem::create_directories(dir / "data");
+        engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
+        std::string passed = "[";
+        for (auto id : Talgrove::AllValues<Talgrove::Tutorials>())
+            passed += (passed.size() > 1 ? "," : "") + std::string("{\"ID\":") +
+                      std::to_string(static_cast<int>(id)) + ",\"IsPassed\":true}";
+        store.SetString("TutorialPassed", passed + "]");
+    }
+
+    AppOptions Options() const {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir / "data";
+        options.contentDir = ContentDir();
+        options.seed = 1;
+        return options;
+    }
+    std::string Play(GameApp& app, const std::vector<std::string>& lines) {
+        ScriptRunner runner(app.world(), 1.f / 60.f, out);
+        auto failure = runner.Run(lines);
+        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+    }
+    std::vector<std::string> Clickable(GameApp& app) {
+        out.str("");
+        EXPECT_EQ(Play(app, {"buttons"}), "");
+        return Lines(out.str());
+    }
+    static bool Has(const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // The playing clips of the scene's sound manager.
+    struct Playing {
+        std::string clip;
+        bool music;
+        float volume;
+    };
+    static std::vector<Playing> Clips() {
+        std::vector<Playing> clips;
+        auto* manager = SoundManager::Instance();
+        if (!manager) return clips;
+        for (const auto& [code, data] : manager->SourceMedia()) {
+            if (!manager->IsClipPlaying(code)) continue;
+            auto* source = data.Source->source();
+            clips.push_back({source->Clip()->name(), data.IsMusic, source->Volume()});
+        }
+        return clips;
+    }
+    static const Playing* Music(const std::vector<Playing>& clips) {
+        for (const auto& clip : clips)
+            if (clip.music) return &clip;
+        return nullptr;
+    }
+    static bool Shown(GameApp& app, const std::string& path) {
+        auto* object = app.world().FindObject("settingsPanel");
+        auto* found = object ? object->transform().Find(path) : nullptr;
+        return found && found->gameObject().activeSelf();
+    }
+
+    TempDir dir;
+    std::ostringstream out;
+};
+
+TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARestart) {
+    {
+        GameApp app(Options());
+        EXPECT_EQ(
+            Play(app, {"wait 1", "click settingsButton", "expect state SettingsMenu", "wait 0.5"}),
+            "");
+        auto open = Clickable(app);
+        for (const char* name :
+             {"soundButton", "musicButton", "vibrationButton", "settingsCloseButton"})
+            EXPECT_TRUE(Has(open, name)) << name << " in " << out.str();
+        for (const char* name :
+             {"settingsButton", "startGameButton", "upgradeMenuButton", "shopTab"})
+            EXPECT_FALSE(Has(open, name)) << name << " reachable under the panel";
+
+        EXPECT_EQ(Play(app, {"click soundButton", "expect pref Sound false", "click musicButton",
+                             "expect pref Music false", "click vibrationButton",
+                             "expect pref vibration 0", "click settingsCloseButton",
+                             "expect state GameField", "wait 0.5"}),
+                  "");
+        auto closed = Clickable(app);
+        EXPECT_FALSE(Has(closed, "soundButton"));
+        for (const char* name :
+             {"settingsButton", "startGameButton", "upgradeMenuButton", "shopTab"})
+            EXPECT_TRUE(Has(closed, name)) << name << " not back after closing: " << out.str();
+        app.Shutdown();
+    }
+
+    GameApp app(Options());
+    ASSERT_EQ(Play(app, {"wait 1", "expect pref Sound false", "expect pref Music false"}), "");
+    ASSERT_NE(SoundManager::Instance(), nullptr);
+    EXPECT_FALSE(SoundManager::Instance()->SoundEnable());
+    EXPECT_FALSE(SoundManager::Instance()->MusicEnable());
+    for (const char* row : {"soundButton", "musicButton", "vibrationButton"}) {
+        std::string at = std::string("settingsWindow/") + row;
+        EXPECT_TRUE(Shown(app, at + "/off")) << row;
+        EXPECT_FALSE(Shown(app, at + "/on")) << row;
+    }
+    // The battle's music and the button's tap play, silenced.
+    ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game"}), "");
+    auto clips = Clips();
+    ASSERT_NE(Music(clips), nullptr);
+    for (const auto& clip : clips) EXPECT_EQ(clip.volume, 0.f) << clip.clip;
+    EXPECT_EQ(clips.size(), 2u);
+}
+
+TEST_F(SettingsAppTest, TheMusicLoopsThroughTheBattleAndGivesWayToTheResult) {
+    GameApp app(Options());
+    ASSERT_EQ(Play(app, {"wait 1"}), "");
+    EXPECT_EQ(Music(Clips()), nullptr);  // the base view is quiet
+
+    ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "wait 5"}), "");
+    auto battle = Clips();
+    const Playing* music = Music(battle);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->clip, "music");
+    EXPECT_GT(music->volume, 0.f);
+
+    // The debug key ends the level as a defeat.
+    ASSERT_EQ(Play(app, {"key C", "frames 1", "expect state Defeat"}), "");
+    auto result = Clips();
+    EXPECT_EQ(Music(result), nullptr);
+    EXPECT_TRUE(std::any_of(result.begin(), result.end(),
+                            [](const Playing& clip) { return clip.clip == "defeat"; }));
+}
+
+}  // namespace
