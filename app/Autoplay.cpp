@@ -3,6 +3,7 @@
 #include "battle/UnitButton.h"
 #include "engine/UI.h"
 #include "flow/GameManager.h"
+#include "presentation/TutorialController.h"
 
 namespace talgrove_app {
 
@@ -12,6 +13,15 @@ void Autoplay::BeforeFrame(engine::World& world) {
     if (!enabled) return;
     auto* manager = GameManager::Instance();
     if (!manager || manager->State() != GameState::Game) return;
+    // A highlighted tutorial step takes every tap but its own button's.
+    if (auto* tutorial = world.FindObjectOfType<Talgrove::TutorialController>();
+        tutorial && tutorial->IsHighlightUsable()) {
+        auto& highlighted =
+            static_cast<engine::RectTransform&>(tutorial->HighlightedButton()->transform());
+        world.QueueTap(highlighted.WorldRect().center());
+        ++taps_;
+        return;
+    }
     Talgrove::Core::UnitButton* best = nullptr;
     for (auto* candidate : world.FindObjectsOfType<Talgrove::Core::UnitButton>()) {
         if (!candidate->button || !candidate->button->IsInteractable()) continue;

@@ -13,6 +13,7 @@
 #include "presentation/UIContainer.h"
 #include "scene/BattlefieldScene.h"
 #include "scene/MetaScene.h"
+#include "scene/TutorialScene.h"
 #include "scene/UiKit.h"
 #include "services/CustomAnalytics.h"
 #include "services/VibrationButton.h"
@@ -234,6 +235,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
+    BuildTutorial(world);
 }
 
 void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {
