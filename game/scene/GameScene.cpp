@@ -12,11 +12,12 @@
 #include "meta/EpochController.h"
 #include "presentation/UIContainer.h"
 #include "scene/BattlefieldScene.h"
+#include "scene/BoosterScene.h"
 #include "scene/MetaScene.h"
+#include "scene/SettingsScene.h"
 #include "scene/TutorialScene.h"
 #include "scene/UiKit.h"
 #include "services/CustomAnalytics.h"
-#include "services/VibrationButton.h"
 #include "services/VibrationManager.h"
 
 namespace Talgrove {
@@ -187,26 +188,15 @@ void BuildGameScene(World& world, const GameContent& content) {
                                                 Place::At({0.5f, 1}, {330, -110}, {300, 120}), "Map",
                                                 menuColor);
 
-    // Vibration switch with its two indicators.
-    auto& vibration = SceneKit::MakeButton(world, "vibrationButton", menuRoot,
-                                           Place::At({1, 1}, {-90, -260}, {120, 120}), "",
-                                           Color::Hex(0x4a4a4a));
-    auto& onIndicator = SceneKit::Label(world, "on", vibration.transform(), Place::Fill(), "Vib\nON", 30);
-    auto& offIndicator = SceneKit::Label(world, "off", vibration.transform(), Place::Fill(), "Vib\nOFF", 30,
-                                         Color::Hex(0xaaaaaa));
-    onIndicator.gameObject().SetActive(false);
-    offIndicator.gameObject().SetActive(false);
-    auto& vibrationButton = vibration.gameObject().AddComponent<VibrationButton>();
-    vibrationButton.on = &onIndicator.transform();
-    vibrationButton.off = &offIndicator.transform();
+    BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot});
 
-    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({0, 0}, {110, 40}, {200, 50}), "", 28,
+    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({1, 0}, {-110, 330}, {200, 50}), "", 28,
                                     Color{1, 1, 1, 0.7f});
     version.gameObject().AddComponent<VersionVisual>();
 
     // The start-battle button panel.
     auto& startPanel = MakeScreen(world, canvas, "startBattleButton", style("startBattleButton"),
-                                  Place::At({0.5f, 0}, {0, 330}, {560, 220}));
+                                  Place::At({0.5f, 0}, {0, 440}, {560, 220}));
     auto& start = startPanel.gameObject().AddComponent<StartGameUI>();
     start.startGameButton = &SceneKit::MakeButton(world, "startGameButton", startPanel.transform(),
                                                   Place::Fill(), "BATTLE", Color::Hex(0x3aa655));
@@ -232,6 +222,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
     BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
                      {mainGame.transform(), victory.transform(), defeat.transform()});
+    BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
