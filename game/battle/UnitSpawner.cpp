@@ -54,6 +54,8 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
 }
 
 void UnitSpawner::TakeDamage(float damage) {
+    // Fallen, it waits for the end of the frame to go; later blows must not lose the battle again.
+    if (gameObject().destroyPending()) return;
     _healthPoints -= damage;
     if (auto* flash = GetComponentInChildren<Units::DamageFlash>(true)) flash->CallDamageFlash();
     if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
