@@ -23,15 +23,20 @@ void Autoplay::BeforeFrame(engine::World& world) {
         return;
     }
     Talgrove::Core::UnitButton* best = nullptr;
+    glm::vec2 target{0};
     for (auto* candidate : world.FindObjectsOfType<Talgrove::Core::UnitButton>()) {
         if (!candidate->button || !candidate->button->IsInteractable()) continue;
-        if (!best || candidate->cost > best->cost) best = candidate;
+        auto& rect = static_cast<engine::RectTransform&>(candidate->button->transform());
+        glm::vec2 centre = rect.WorldRect().center();
+        // Only a tap the button would really get: a covered one is no choice.
+        if (engine::ui::Raycast(world, centre).button != candidate->button.get()) continue;
+        if (!best || candidate->cost > best->cost) {
+            best = candidate;
+            target = centre;
+        }
     }
     if (!best) return;
-    auto rect = static_cast<engine::RectTransform&>(best->button->transform()).WorldRect();
-    // Only a tap the button would really get: nothing may cover it.
-    if (engine::ui::Raycast(world, rect.center()).button != best->button.get()) return;
-    world.QueueTap(rect.center());
+    world.QueueTap(target);
     ++taps_;
 }
 
