@@ -1,0 +1,204 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DriverWorld.h"
+#include "presentation/LevelVisual.h"
+
+namespace {
+
+using namespace driver_testing;
+
+// The enemy side of a battle: the wave driver and its spawner on one object
+// with a spawn line at x = 10, the player's base far to the left, and a level
+// panel. Enemies stand still, so only the test kills them.
+class WaveControllerTest : public ::testing::Test {
+protected:
+    void Build(std::shared_ptr<const Talgrove::WavesSO> levels, float firstWaveDelay = 5) {
+        w.AddManagers(std::move(levels));
+        auto units = w.Collection(DriverWorld::Still(), DriverWorld::Still());
+        auto& base = w.AddBase({-20, 0, 0}, {-18, 0, 0}, {{-18, 1, 0}}, {-19, 0, 0}, units);
+        auto& panelObject = w.world.CreateObject("levelPanel");
+        panel = &panelObject.AddComponent<Talgrove::Core::LevelVisual>();
+        panel->enemyCountTextMesh = &w.world.CreateObject("enemyCount", &panelObject.transform())
+                                         .AddComponent<engine::Text>();
+        w.world.Release(panelObject);
+
+        auto& object = w.world.CreateObject("WaveController");
+        waves = &object.AddComponent<WaveController>();
+        waves->levelVisual = panel;
+        waves->timeToSpawnNextWave = firstWaveDelay;
+        auto& spawner = object.AddComponent<EnemyUnitSpawner>();
+        spawner.startTrench = &w.world.CreateObject("spawnStart", &object.transform()).transform();
+        spawner.startTrench->setPosition({10, -1, 0});
+        spawner.endTrench = &w.world.CreateObject("spawnEnd", &object.transform()).transform();
+        spawner.endTrench->setPosition({10, 1, 0});
+        spawner.spawnPositions = 3;
+        spawner.unitsCollection = units;
+        spawner.playerUnitSpawner = &base;
+        w.world.Release(object);
+        w.Step();  // every Start; the game manager enters GameField
+    }
+
+    std::vector<Unit*> Enemies() const { return w.Units(true); }
+    void Kill(Unit& unit) { unit.TakeDamage(1e6f); }
+
+    // Frames of the given step until that many enemies stand; -1 if it never happens.
+    int FramesUntilEnemies(std::size_t count, float step) {
+        for (int frames = 1; frames <= 200; ++frames) {
+            w.Step(1, step);
+            if (Enemies().size() >= count) return frames;
+        }
+        return -1;
+    }
+
+    DriverWorld w;
+    WaveController* waves = nullptr;
+    Talgrove::Core::LevelVisual* panel = nullptr;
+};
+
+TEST_F(WaveControllerTest,
+       FirstWaveAfterTheDelayThenEnemiesSixTenthsApartThenNextWaveOnTheLastDeath) {
+    Build(Level({3, 2}));
+    // Outside a battle the timer does not run.
+    w.Step(40, 0.25f);
+    EXPECT_TRUE(Enemies().empty());
+
+    w.game->ChangeState(GameState::Game);
+    EXPECT_EQ(panel->enemyCountTextMesh->text, "Enemy left 5");
+    w.Step(19, 0.25f);
+    EXPECT_TRUE(Enemies().empty());
+    w.Step(1, 0.25f);  // 5 s into the battle
+    ASSERT_EQ(Enemies().size(), 1u);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    EXPECT_EQ(waves->EnemyCount(), 3);
+
+    EXPECT_EQ(FramesUntilEnemies(2, 0.1f), 6);
+    EXPECT_EQ(FramesUntilEnemies(3, 0.1f), 6);
+    w.Step(30, 0.1f);  // the wave is complete and nothing more comes on its own
+    auto first = Enemies();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(waves->WaveCount(), 1);
+
+    Kill(*first[0]);
+    Kill(*first[1]);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    EXPECT_EQ(waves->EnemyCount(), 1);
+    Kill(*first[2]);
+    // In the same frame: the second wave and its first enemy.
+    EXPECT_EQ(waves->WaveCount(), 2);
+    EXPECT_EQ(waves->EnemyCount(), 2);
+    EXPECT_EQ(Enemies().size(), 1u);
+    EXPECT_EQ(FramesUntilEnemies(2, 0.1f), 6);
+    EXPECT_EQ(w.game->State(), GameState::Game);
+}
+
+TEST_F(WaveControllerTest, VictoryComesInTheFrameOfTheLastDeathAfterTheLevelCountersAdvance) {
+    Build(Level({1, 2}), 0.5f);
+    std::vector<std::string> seen;
+    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(this, 1), [&](GameState state) {
+        if (state == GameState::Victory)
+            seen.push_back(std::to_string(LevelManager::Instance()->CurrentLevel()) + "/" +
+                           w.prefs.GetString("Total_Level", "<absent>"));
+    });
+    w.game->ChangeState(GameState::Game);
+    w.Step(2, 0.25f);
+    ASSERT_EQ(Enemies().size(), 1u);
+    Kill(*Enemies()[0]);
+    w.Step(10, 0.25f);
+    auto last = Enemies();
+    ASSERT_EQ(last.size(), 2u);
+    Kill(*last[0]);
+    EXPECT_EQ(w.game->State(), GameState::Game);
+    Kill(*last[1]);
+    EXPECT_EQ(w.game->State(), GameState::Victory);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1"}));
+}
+
+TEST_F(WaveControllerTest, EnemiesKilledWhileTheirWaveArrivesDoNotReleaseTheNextWave) {
+    Build(Level({3, 1}), 0.5f);
+    w.game->ChangeState(GameState::Game);
+    w.Step(2, 0.25f);
+    ASSERT_EQ(Enemies().size(), 1u);
+    Kill(*Enemies()[0]);
+    EXPECT_EQ(waves->EnemyCount(), 2);
+    w.Step(8, 0.25f);  // the other two arrive
+    auto rest = Enemies();
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    Kill(*rest[0]);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    Kill(*rest[1]);
+    EXPECT_EQ(waves->WaveCount(), 2);
+    EXPECT_EQ(Enemies().size(), 1u);
+}
+
+TEST_F(WaveControllerTest, PlayerDeathsNeverCount) {
+    Build(Level({1, 1}), 0.5f);
+    w.game->ChangeState(GameState::Game);
+    w.Step(2, 0.25f);
+    ASSERT_EQ(waves->EnemyCount(), 1);
+    Unit& ours = w.MakeUnit({.enemy = false, .at = {0, 8, 0}, .speed = 0});
+    w.Step();
+    ours.TakeDamage(1e6f);
+    EXPECT_TRUE(ours.IsDead());
+    EXPECT_EQ(waves->EnemyCount(), 1);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    EXPECT_EQ(Enemies().size(), 1u);
+}
+
+TEST_F(WaveControllerTest, EveryWaveStartAnnouncesItselfAndItsBoosterNoneIncluded) {
+    Build(Level({1, 1}, {Boosters::None, Boosters::Meteor}), 0.5f);
+    std::vector<Boosters> boosters;
+    int starts = 0;
+    WaveController::OnWaveHaveBooster.Add(engine::HandlerKey::Tagged(this, 1),
+                                          [&](Boosters booster) { boosters.push_back(booster); });
+    WaveController::OnWaveSpawned.Add(engine::HandlerKey::Tagged(this, 2), [&] { ++starts; });
+    w.game->ChangeState(GameState::Game);
+    w.Step(2, 0.25f);
+    EXPECT_EQ(boosters, (std::vector<Boosters>{Boosters::None}));
+    Kill(*Enemies()[0]);
+    EXPECT_EQ(boosters, (std::vector<Boosters>{Boosters::None, Boosters::Meteor}));
+    EXPECT_EQ(starts, 2);
+}
+
+// The spawner alone: five points on a line from x 0 to 8, enemies on them
+// only, each sent to the approach point of the base nearest along x.
+TEST(EnemyUnitSpawnerTest, FivePointsFromZeroToEightAndEveryEnemyHeadsForTheNearestApproach) {
+    DriverWorld w;
+    w.AddManagers();
+    auto units = w.Collection(DriverWorld::Still(), DriverWorld::Still());
+    // Approach points at x 1 and 7; x 4 is as near to both, and the first listed wins.
+    auto& base = w.AddBase({-20, 0, 0}, {-18, 0, 0}, {{1, 20, 0}, {7, 20, 0}}, {-19, 0, 0}, units);
+    auto& object = w.world.CreateObject("enemies");
+    auto& spawner = object.AddComponent<EnemyUnitSpawner>();
+    spawner.startTrench = &w.world.CreateObject("spawnStart", &object.transform()).transform();
+    spawner.endTrench = &w.world.CreateObject("spawnEnd", &object.transform()).transform();
+    spawner.endTrench->setPosition({8, 0, 0});
+    spawner.spawnPositions = 5;
+    spawner.unitsCollection = units;
+    spawner.playerUnitSpawner = &base;
+    w.world.Release(object);
+    w.Step();
+
+    std::vector<float> xs;
+    for (const auto& point : spawner.positions) {
+        xs.push_back(point.x);
+        EXPECT_EQ(point.y, 0.f);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 2, 4, 6, 8}));
+
+    std::set<float> used;
+    for (int i = 0; i < 200; ++i) {
+        Unit& enemy = spawner.SpawnEnemy(Epoch::Cave, UnitType::Unit1);
+        ASSERT_TRUE(enemy.IsEnemy());
+        float x = enemy.transform().position().x;
+        used.insert(x);
+        EXPECT_EQ(enemy.MoveTargetPosition().x, x <= 4 ? 1.f : 7.f) << "enemy at x " << x;
+    }
+    EXPECT_EQ(used, (std::set<float>{0, 2, 4, 6, 8}));
+}
+
+}  // namespace

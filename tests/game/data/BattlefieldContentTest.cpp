@@ -1,0 +1,85 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/BattlefieldContent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Talgrove;
+using nlohmann::json;
+
+const fs::path kFile = fs::path(TALGROVE_SOURCE_CONTENT) / "battlefield.json";
+
+json Shipped() {
+    std::ifstream in(kFile);
+    return json::parse(in);
+}
+
+// What reading the changed file reports, or "" when it reads.
+std::string Failure(const std::function<void(json&)>& change) {
+    json document = Shipped();
+    change(document);
+    try {
+        ReadBattlefield(ContentReader(kFile, document));
+    } catch (const ContentError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(BattlefieldContentTest, TheShippedFileHasEveryEpochsBaseAndPrices) {
+    BattlefieldContent field = LoadBattlefield(TALGROVE_SOURCE_CONTENT);
+    EXPECT_GE(field.enemySpawnPositions, 2);
+    ASSERT_EQ(field.trenches.size(), 2u);
+    ASSERT_TRUE(field.spawnCosts);
+    for (Epoch epoch : AllValues<Epoch>()) {
+        SCOPED_TRACE(std::string(ToString(epoch)));
+        EXPECT_GT(field.baseHealthPoints[static_cast<std::size_t>(epoch)], 0.f);
+        for (UnitType type : {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3})
+            EXPECT_GT(field.spawnCosts->GetSpawnCost(epoch, type), 0u);
+    }
+    EXPECT_EQ(field.spawnCosts->GetSpawnCost(Epoch::Greek, UnitType::Unit2), 22u);
+    EXPECT_EQ(field.baseHealthPoints[static_cast<std::size_t>(Epoch::Future)], 3221.f);
+}
+
+TEST(BattlefieldContentTest, ContentThatCannotWorkIsRejectedNamingTheFileAndTheEntry) {
+    const std::string file = kFile.string() + ": ";
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one spawn point", [](json& d) { d["enemySpawn"]["positions"] = 1; },
+         "enemySpawn.positions: needs at least two spawn points"},
+        {"no spawn points", [](json& d) { d["enemySpawn"]["positions"] = 0; },
+         "enemySpawn.positions: needs at least two spawn points"},
+        {"an epoch without prices", [](json& d) { d["spawnCosts"].erase("WW2"); },
+         "spawnCosts.WW2: missing"},
+        {"a buyable type without a price", [](json& d) { d["spawnCosts"]["Cave"].erase("Unit3"); },
+         "spawnCosts.Cave.Unit3: missing"},
+        {"a negative price", [](json& d) { d["spawnCosts"]["Future"]["Unit1"] = -1; },
+         "spawnCosts.Future.Unit1: cannot be negative"},
+        {"zero base hit points", [](json& d) { d["base"]["healthPoints"]["Greek"] = 0; },
+         "base.healthPoints.Greek: must be above 0"},
+        {"negative base hit points", [](json& d) { d["base"]["healthPoints"]["Future"] = -5; },
+         "base.healthPoints.Future: must be above 0"},
+        {"an epoch without base hit points",
+         [](json& d) { d["base"]["healthPoints"].erase("Modernity"); },
+         "base.healthPoints.Modernity: missing"},
+        {"one trench", [](json& d) { d["trenches"].erase(1); },
+         "trenches: expected the first trench and the fallback trench"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Failure(c.change), file + c.message);
+    }
+    EXPECT_EQ(Failure([](json&) {}), "");
+}
+
+}  // namespace
