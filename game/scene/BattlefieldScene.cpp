@@ -97,7 +97,7 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
 
 void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
                       std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
-                      const BattleScreens& screens) {
+                      const BattleScreens& screens, float firstWaveDelay) {
     GameObject& camera = At(world, "MainCamera", field.cameraPosition);
     camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
     BuildScenery(world, field);
@@ -200,6 +200,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     // The enemy side: the wave driver and the spawn line.
     GameObject& waves = world.CreateObject("WaveController");
     auto& waveController = waves.AddComponent<WaveController>();
+    waveController.timeToSpawnNextWave = firstWaveDelay;
     auto& enemies = waves.AddComponent<Spawners::EnemyUnitSpawner>();
     enemies.startTrench = &At(world, "spawnStart", field.enemySpawnStart, &waves.transform()).transform();
     enemies.endTrench = &At(world, "spawnEnd", field.enemySpawnEnd, &waves.transform()).transform();

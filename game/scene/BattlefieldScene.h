@@ -22,6 +22,6 @@ struct BattleScreens {
 // drivers and the in-battle interface, and wires them to the meta parts.
 void BuildBattlefield(engine::World& world, const BattlefieldContent& field, const UnitsContent& units,
                       std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
-                      const BattleScreens& screens);
+                      const BattleScreens& screens, float firstWaveDelay);
 
 }  // namespace Talgrove

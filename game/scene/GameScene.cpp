@@ -221,7 +221,8 @@ void BuildGameScene(World& world, const GameContent& content) {
 
     MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
     BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
-                     {mainGame.transform(), victory.transform(), defeat.transform()});
+                     {mainGame.transform(), victory.transform(), defeat.transform()},
+                     content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildFader(world);
