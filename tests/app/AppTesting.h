@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Prefs.h"
+
 namespace app_testing {
 
 // A fresh folder under the system temp folder, removed with its contents.
@@ -52,6 +54,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// A store whose player has passed every tutorial step, for scripts that
+// test other screens (the tutorial covers everything else on a fresh store).
+inline void SeedTutorialPassed(const std::filesystem::path& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    engine::SqlitePreferenceStore store(dataDir / "prefs.sqlite");
+    std::string passed = "[";
+    for (int id = 0; id < 8; ++id)
+        passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) + ",\"IsPassed\":true}";
+    store.SetString("TutorialPassed", passed + "]");
 }
 
 inline std::filesystem::path ContentDir() {

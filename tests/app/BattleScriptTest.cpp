@@ -65,15 +65,7 @@ TEST_F(BattleScriptTest, TheBuiltInPlayerWinsTheFirstLevel) {
 
 TEST_F(BattleScriptTest, ABattleWithoutPurchasesIsLost) {
     // With the tutorial passed, nothing makes the player buy the first unit.
-    {
-        fs::create_directories(dir / "data");
-        engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
-        std::string passed = "[";
-        for (int id = 0; id < 8; ++id)
-            passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) +
-                      ",\"IsPassed\":true}";
-        store.SetString("TutorialPassed", passed + "]");
-    }
+    app_testing::SeedTutorialPassed(dir / "data");
     GameApp app(Options(ContentDir()));
     EXPECT_EQ(Play(app, "battle_defeat.script"), "");
     EXPECT_EQ(autoplay.taps(), 0);

@@ -61,10 +61,11 @@ TEST_F(GameAppTest, FirstRunEntersTheFieldAndStoresTheStartingCounters) {
 }
 
 TEST_F(GameAppTest, TheFieldOffersTheMenuButtonsAndEachRequestsItsState) {
+    app_testing::SeedTutorialPassed(dir / "data");
     GameApp app(Options());
     ASSERT_EQ(Play(app, {"frames 2", "buttons"}), "");
     auto shown = Lines(out.str());
-    for (const char* name : {"startGameButton", "vibrationButton", "upgradeMenuButton",
+    for (const char* name : {"startGameButton", "settingsButton", "upgradeMenuButton",
                              "battleButton", "levelMapButton"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end())
             << name << " in " << out.str();
@@ -72,6 +73,7 @@ TEST_F(GameAppTest, TheFieldOffersTheMenuButtonsAndEachRequestsItsState) {
     EXPECT_EQ(
         Play(app, {"click upgradeMenuButton", "expect state UpgradeMenu", "click levelMapButton",
                    "expect state LevelMap", "click battleButton", "expect state GameField",
+                   "click settingsButton", "expect state SettingsMenu", "wait 0.5",
                    "click vibrationButton", "expect pref vibration 0", "click vibrationButton",
                    "expect pref vibration 1"}),
         "");

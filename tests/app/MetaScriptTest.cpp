@@ -57,6 +57,7 @@ protected:
 TEST_F(MetaScriptTest, AFreshGameBuysAStructureAndAUnitAndStoresThem) {
     auto lines = Lines(ReadText(Script("meta_purchases.script")));
     ASSERT_FALSE(lines.empty());
+    app_testing::SeedTutorialPassed(dir / "data");
     {
         GameApp app(Options());
         EXPECT_EQ(Play(app, lines), "");
@@ -89,6 +90,7 @@ TEST_F(MetaScriptTest, TheDevCommandEndsOnlyARunningBattleAndRefusesUnknownActio
 }
 
 TEST_F(MetaScriptTest, TheDevelopmentPanelOpensFromItsToggle) {
+    app_testing::SeedTutorialPassed(dir / "data");
     GameApp app(Options());
     EXPECT_EQ(Play(app, {"wait 0.5", "click devPanelToggle", "click devAddSC", "click devAddHC",
                          "expect pref coinsSave 1000", "expect pref hardCurrencySave 0"}),
