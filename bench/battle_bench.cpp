@@ -1,5 +1,5 @@
 // One battle frame (World::Tick) with N units, half on each side:
-//   StandingFight   two formations within reach of each other: every unit
+//   StandingFight   two lines within reach of each other: every unit
 //                   has a target and attacks; arrows, shells, splash, melee.
 //   Marching        two armies walking towards each other, still out of
 //                   range, so every unit runs its circle query every frame.
@@ -10,9 +10,10 @@
 // line grows with N at the same density, so a unit's neighbourhood is the
 // same at every N and the cost per unit should not grow with N. (Deep blocks
 // would not do: at N = 100 a block is smaller than a search circle, so its
-// searches are clipped at the edges and meet a quarter fewer neighbours.) Setup and the first frames are
-// outside the timed loop; each timed iteration is one frame of 1/60 s. Each
-// benchmark runs a few times and the fastest run counts.
+// searches are clipped at the edges and meet a quarter fewer neighbours.)
+// Setup and the first frames are outside the timed loop; each timed
+// iteration is one frame of 1/60 s. Each benchmark runs a few times and the
+// fastest run counts. Nobody dies: hit points are raised out of reach.
 #include <algorithm>
 #include <cstdio>
 #include <map>

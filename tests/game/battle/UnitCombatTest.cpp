@@ -143,6 +143,17 @@ TEST(UnitAttack, SplashHitsOtherOpponentsAroundTheTargetOncePerCollider) {
     EXPECT_TRUE(outside.hits.empty());
 }
 
+TEST(UnitAttack, SplashFindsUnitsByEveryColliderTheyCarry) {
+    BattleWorld bw;
+    bw.MakeUnit({.at = {0.5f, 0.5f, 0}, .damage = 10, .splashDamage = 3, .splashArea = 1.5f});
+    bw.MakeDummy({0, 0, 0});  // the target
+    auto& enemy = bw.MakeUnit({.enemy = true, .at = {-1, 0, 0}, .hp = 50, .range = 0.01f});
+    bw.Step();
+    enemy.gameObject().AddComponent<engine::Collider2D>().offset = {0.1f, 0.2f};  // added after it woke
+    bw.Step(8);
+    EXPECT_EQ(enemy.healthPoints, 44.f);
+}
+
 TEST(UnitDeath, HitPointsReachingZeroKillOnceHoweverManyHitsFollow) {
     BattleWorld bw;
     auto& unit = bw.MakeUnit({.enemy = true, .hp = 10});
