@@ -8,8 +8,6 @@
 #include "AppTesting.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
-#include "data/Enums.h"
-#include "engine/Prefs.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -24,15 +22,7 @@ using talgrove_app::ScriptRunner;
 // folder whose tutorials are passed, so every menu takes taps.
 class SettingsAppTest : public ::testing::Test {
 protected:
-    SettingsAppTest() {
-        std::filesystem::create_directories(dir / "data");
-        engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
-        std::string passed = "[";
-        for (auto id : Talgrove::AllValues<Talgrove::Tutorials>())
-            passed += (passed.size() > 1 ? "," : "") + std::string("{\"ID\":") +
-                      std::to_string(static_cast<int>(id)) + ",\"IsPassed\":true}";
-        store.SetString("TutorialPassed", passed + "]");
-    }
+    SettingsAppTest() { SeedTutorialPassed(dir / "data"); }
 
     AppOptions Options() const {
         AppOptions options;
