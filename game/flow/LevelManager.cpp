@@ -4,6 +4,7 @@
 #include "flow/Constants.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
+#include "meta/ClaimCoins.h"
 #include "presentation/LevelMapUI.h"
 #include "services/CustomAnalytics.h"
 
@@ -20,10 +21,12 @@ void LevelManager::Awake() {
 
 void LevelManager::OnEnable() {
     GameManager::OnAfterStateChanged.Add(this, &LevelManager::GameManagerOnOnAfterStateChanged);
+    ClaimCoins::OnAllCoinsClaimed.Add(this, &LevelManager::ReloadLevel);
 }
 
 void LevelManager::OnDisable() {
     GameManager::OnAfterStateChanged.Remove(this, &LevelManager::GameManagerOnOnAfterStateChanged);
+    ClaimCoins::OnAllCoinsClaimed.Remove(this, &LevelManager::ReloadLevel);
 }
 
 void LevelManager::Update() {

@@ -12,6 +12,7 @@
 #include "meta/EpochController.h"
 #include "presentation/UIContainer.h"
 #include "scene/BattlefieldScene.h"
+#include "scene/ClaimScene.h"
 #include "scene/BoosterScene.h"
 #include "scene/MetaScene.h"
 #include "scene/SettingsScene.h"
@@ -225,6 +226,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                      content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
+    BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat});
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
     BuildTutorial(world);

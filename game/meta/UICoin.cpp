@@ -1,0 +1,42 @@
+#include "meta/UICoin.h"
+
+#include "engine/Time.h"
+#include "meta/CoinsManager.h"
+#include "meta/HardCurrencyManager.h"
+
+namespace Talgrove {
+
+namespace {
+constexpr float kArriveDistance = 0.1f;
+}
+
+void UICoin::Awake() {
+    _rectTransform = dynamic_cast<engine::RectTransform*>(&transform());
+}
+
+void UICoin::Update() {
+    if (!ShouldAnimate && !_destinations.empty()) return;
+    if (_currentDestinationIndex >= static_cast<int>(_destinations.size())) {
+        if (isHardValue) {
+            if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(_carryAmount);
+        } else {
+            if (auto* wallet = CoinsManager::Instance()) wallet->AddCurrency(_carryAmount);
+        }
+        OnAnyCoinCollected.Invoke();
+        world().Destroy(gameObject());
+        return;
+    }
+    glm::vec3 target = _destinations[static_cast<std::size_t>(_currentDestinationIndex)];
+    glm::vec3 position = transform().position();
+    glm::vec3 delta = target - position;
+    float distance = glm::length(delta);
+    float step = speed * engine::Time::deltaTime();
+    position = distance <= step ? target : position + delta / distance * step;
+    transform().setPosition(position);
+    if (glm::length(target - position) < kArriveDistance) {
+        ++_currentDestinationIndex;
+        speed *= 2;
+    }
+}
+
+}  // namespace Talgrove

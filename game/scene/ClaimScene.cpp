@@ -1,0 +1,153 @@
+#include "scene/ClaimScene.h"
+
+#include <stdexcept>
+
+#include "data/Content.h"
+#include "meta/ClaimCoins.h"
+#include "meta/UICoin.h"
+#include "meta/VictoryDefeatScreen.h"
+#include "scene/AdsScene.h"
+#include "scene/UiKit.h"
+#include "services/AdsListener.h"
+#include "services/DefeatInterstitial.h"
+
+namespace Talgrove {
+
+using engine::Color;
+using engine::Transform;
+using engine::World;
+using SceneKit::Place;
+
+namespace {
+
+std::uint32_t Amount(const ContentReader& reader, const nlohmann::json& object,
+                     const std::string& key, const std::string& at) {
+    int value = reader.Integer(object, key, at);
+    if (value < 0) reader.Fail(at + "." + key, "cannot be negative");
+    return static_cast<std::uint32_t>(value);
+}
+
+float Positive(const ContentReader& reader, const nlohmann::json& object, const std::string& key,
+               const std::string& at) {
+    double value = reader.Number(object, key, at);
+    if (!(value > 0)) reader.Fail(at + "." + key, "must be greater than 0");
+    return static_cast<float>(value);
+}
+
+// A wallet icon built by the wallet bar (MetaScene): the coins fly to it.
+engine::RectTransform& WalletIcon(Transform& canvas, const std::string& path) {
+    auto* icon = dynamic_cast<engine::RectTransform*>(canvas.Find(path));
+    if (!icon)
+        throw std::logic_error("BuildClaim: the wallet icon \"" + path +
+                               "\" is missing; build the wallets first");
+    return *icon;
+}
+
+engine::Template<UICoin> CoinTemplate(const ClaimContent& content, bool hard) {
+    float size = content.coinSize;
+    float speed = content.coinSpeed;
+    return {hard ? "hardCoin" : "coin", [size, speed, hard](World& world) -> UICoin& {
+                auto& object = world.CreateUIObject(hard ? "hardCoin" : "coin");
+                SceneKit::Rect(object).setSizeDelta({size, size});
+                auto& image = object.AddComponent<engine::Image>();
+                image.sprite = hard ? "gem" : "coin";
+                image.raycastTarget = false;
+                auto& coin = object.AddComponent<UICoin>();
+                coin.speed = speed;
+                coin.isHardValue = hard;
+                return coin;
+            }};
+}
+
+// The claim controls, the hard-currency label and the claim itself on one
+// result screen.
+void BuildResultClaim(World& world, const ClaimContent& content, HCTalgroveCore::UIElement& screen,
+                      bool isWin) {
+    Transform& root = screen.transform();
+    const std::string suffix = isWin ? "" : "Defeat";
+    const std::string prefix = isWin ? "winScreen" : "loseScreen";
+
+    auto& hcText = SceneKit::Label(world, prefix + "HardCurrencyText", root,
+                                   Place::At({0.5f, 0.5f}, {40, -60}, {300, 110}),
+                                   isWin ? content.winLabel : content.loseLabel, 72);
+    hcText.bold = true;
+    SceneKit::Panel(world, "gemIcon", hcText.transform(), Place::At({0, 0.5f}, {-60, 0}, {90, 90}),
+                    Color::White(), "gem")
+        .raycastTarget = false;
+
+    auto& claim = SceneKit::MakeButton(world, "claimButton" + suffix, root,
+                                       Place::At({0.5f, 0.5f}, {-230, -330}, {400, 150}), "CLAIM",
+                                       Color::Hex(0x3aa655), "button");
+
+    // The listener sits on the x2 button itself: hiding the button after a
+    // claim takes the listener's parts with it, so a later ad load cannot
+    // bring the control back.
+    auto& x2 = SceneKit::MakeButton(world, "claimX2Button" + suffix, root,
+                                    Place::At({0.5f, 0.5f}, {230, -330}, {400, 150}), "",
+                                    Color::Hex(0xe0a030), "button");
+    SceneKit::Panel(world, "adIcon", x2.transform(), Place::At({0, 0.5f}, {60, 0}, {70, 70}),
+                    Color::White(), "icon_ad")
+        .raycastTarget = false;
+    SceneKit::Label(world, "label", x2.transform(),
+                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-90, 0}}, "CLAIM x2", 56)
+        .bold = true;
+
+    auto& claimScreen = screen.gameObject().AddComponent<VictoryDefeatScreen>();
+    claimScreen.isWin = isWin;
+    claimScreen.claimButton = &claim;
+    claimScreen.claimX2Button = &x2;
+    claimScreen.hcTextMesh = &hcText;
+    claimScreen.SetHardCurrencyAmounts(content.hardPerWin, content.hardPerLose);
+
+    auto& listener = x2.gameObject().AddComponent<Ads::AdsListener>();
+    listener.rvButton = &x2;
+    listener.placementType = PlacementType::CoinsX2;
+    listener.loadingImageObject = AdLoadingImage(90);
+    engine::Ref<VictoryDefeatScreen> target(&claimScreen);
+    listener.receiveRewardEvent.AddListener([target] {
+        if (VictoryDefeatScreen* result = target.get()) result->Double();
+    });
+}
+
+}  // namespace
+
+ClaimContent LoadClaimContent(const std::filesystem::path& contentDir) {
+    auto reader = ContentReader::Open(contentDir / "rewards.json");
+    const auto& root = reader.root();
+    ClaimContent content;
+    const auto& hard = reader.Member(root, "hardCurrency", "root");
+    content.hardPerWin = Amount(reader, hard, "win", "hardCurrency");
+    content.hardPerLose = Amount(reader, hard, "lose", "hardCurrency");
+    content.winLabel = reader.Text(hard, "winLabel", "hardCurrency");
+    content.loseLabel = reader.Text(hard, "loseLabel", "hardCurrency");
+    const auto& flight = reader.Member(root, "flight", "root");
+    content.coinsSpawnAmountMax = Amount(reader, flight, "coinsSpawnAmountMax", "flight");
+    if (content.coinsSpawnAmountMax < 1)
+        reader.Fail("flight.coinsSpawnAmountMax", "must be at least 1");
+    double radius = reader.Number(flight, "scatterRadius", "flight");
+    if (radius < 0) reader.Fail("flight.scatterRadius", "cannot be negative");
+    content.scatterRadius = static_cast<float>(radius);
+    content.coinSpeed = Positive(reader, flight, "coinSpeed", "flight");
+    content.coinSize = Positive(reader, flight, "coinSize", "flight");
+    return content;
+}
+
+void BuildClaim(World& world, const ClaimContent& content, const ClaimScreens& screens) {
+    // Last on the canvas, so the coins fly above the screens and the wallets.
+    auto& layer = SceneKit::Node(world, "claimCoins", screens.canvas, Place::Fill());
+    auto& claim = layer.AddComponent<ClaimCoins>();
+    claim.coinsDestination = &WalletIcon(screens.canvas, "walletBar/coinsWallet/coinsWalletIcon");
+    claim.hardValueDestination =
+        &WalletIcon(screens.canvas, "walletBar/hardCurrencyWallet/hardCurrencyWalletIcon");
+    claim.coinsTemplate = CoinTemplate(content, false);
+    claim.hardValueTemplate = CoinTemplate(content, true);
+    claim.coinsSpawnAmountMax = content.coinsSpawnAmountMax;
+    claim.coinsCircleRadius = content.scatterRadius;
+
+    BuildResultClaim(world, content, screens.victoryScreen, true);
+    BuildResultClaim(world, content, screens.defeatScreen, false);
+
+    world.CreateObject("DefeatInterstitial").AddComponent<Ads::DefeatInterstitial>();
+}
+
+}  // namespace Talgrove

@@ -1,0 +1,26 @@
+#include "services/DefeatInterstitial.h"
+
+#include "flow/GameManager.h"
+#include "services/AdsManager.h"
+
+namespace Talgrove::Ads {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+void DefeatInterstitial::OnEnable() {
+    GameManager::OnAfterStateChanged.Add(this,
+                                         &DefeatInterstitial::GameManagerOnOnAfterStateChanged);
+}
+
+void DefeatInterstitial::OnDisable() {
+    GameManager::OnAfterStateChanged.Remove(this,
+                                            &DefeatInterstitial::GameManagerOnOnAfterStateChanged);
+}
+
+void DefeatInterstitial::GameManagerOnOnAfterStateChanged(GameState state) {
+    if (state != GameState::Defeat) return;
+    if (auto* ads = AdsManager::Instance()) ads->ShowInterstitial();
+}
+
+}  // namespace Talgrove::Ads

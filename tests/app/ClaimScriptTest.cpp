@@ -1,0 +1,143 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppTesting.h"
+#include "Autoplay.h"
+#include "GameApp.h"
+#include "ScriptRunner.h"
+#include "engine/Prefs.h"
+#include "engine/UI.h"
+#include "meta/TemporaryCoinsCounter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace app_testing;
+using talgrove_app::AppOptions;
+using talgrove_app::Autoplay;
+using talgrove_app::CommandError;
+using talgrove_app::GameApp;
+using talgrove_app::ScriptRunner;
+
+fs::path Script(const std::string& name) {
+    return fs::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
+}
+
+// The whole game in-process on a fresh data folder with the autoplay
+// command, as the executable wires it. A claim script runs in two parts:
+// up to its claim click, then, once the battle's reward has been read off
+// the counter, the rest; the soft wallet must then hold that reward.
+class ClaimScriptTest : public ::testing::Test {
+protected:
+    AppOptions Options() const {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir / "data";
+        options.contentDir = ContentDir();
+        options.seed = 7;
+        return options;
+    }
+
+    std::string Play(GameApp& app, const std::vector<std::string>& lines) {
+        ScriptRunner runner(app.world(), 1.f / 60.f, out);
+        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
+        runner.AddCommand("autoplay", [this](const std::string& mode) {
+            if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
+            autoplay.enabled = mode == "on";
+        });
+        auto failure = runner.Run(lines);
+        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+    }
+
+    // Plays the script; returns the reward the result screen offered and
+    // the soft coins stored before the claim.
+    void PlayClaim(GameApp& app, const std::string& script, std::uint32_t& reward,
+                   std::string& storedBefore) {
+        auto lines = Lines(ReadText(Script(script)));
+        ASSERT_FALSE(lines.empty()) << script;
+        std::size_t claim = 0;
+        while (claim < lines.size() && !lines[claim].starts_with("click claim")) ++claim;
+        ASSERT_LT(claim, lines.size()) << "no claim click in " << script;
+        std::vector<std::string> before(lines.begin(), lines.begin() + static_cast<long>(claim));
+        std::vector<std::string> after(lines.begin() + static_cast<long>(claim), lines.end());
+        ASSERT_EQ(Play(app, before), "");
+        auto* counter = app.world().FindObjectOfType<Talgrove::TemporaryCoinsCounter>();
+        ASSERT_NE(counter, nullptr);
+        reward = counter->Count();
+        EXPECT_GE(reward, 4u) << "the result screen raised it to the minimum";
+        storedBefore = app.prefs().GetString("coinsSave", "<absent>");
+        std::string failure = Play(app, after);
+        // Report the line within the whole script.
+        if (!failure.empty()) {
+            auto at = failure.find(':');
+            int line = std::stoi(failure.substr(5, at - 5)) + static_cast<int>(claim);
+            failure = "line " + std::to_string(line) + failure.substr(at);
+        }
+        ASSERT_EQ(failure, "");
+    }
+
+    std::string WalletText(GameApp& app, const char* name) {
+        auto* object = app.world().FindObject(name);
+        return object ? object->GetComponent<engine::Text>()->text
+                      : "<no " + std::string(name) + ">";
+    }
+
+    TempDir dir;
+    std::ostringstream out;
+    Autoplay autoplay;
+};
+
+TEST_F(ClaimScriptTest, TheFirstVictoryClaimedOnceCreditsTheCoinsAndFiftyHardAndReturnsToTheBase) {
+    GameApp app(Options());
+    std::uint32_t reward = 0;
+    std::string before;
+    PlayClaim(app, "claim_victory.script", reward, before);
+    ASSERT_EQ(before, "0");
+    EXPECT_EQ(app.prefs().GetString("coinsSave", ""), std::to_string(reward));
+    EXPECT_EQ(app.prefs().GetString("hardCurrencySave", ""), "50");
+    EXPECT_EQ(WalletText(app, "coinsWalletText"), std::to_string(reward));
+    EXPECT_EQ(WalletText(app, "hardCurrencyWalletText"), "50");
+    app.Shutdown();
+}
+
+TEST_F(ClaimScriptTest, TheFirstVictoryClaimedDoubleAfterTheAdCreditsTwiceTheCoinsAndAHundredHard) {
+    GameApp app(Options());
+    std::uint32_t reward = 0;
+    std::string before;
+    PlayClaim(app, "claim_victory_x2.script", reward, before);
+    ASSERT_EQ(before, "0");
+    EXPECT_EQ(app.prefs().GetString("coinsSave", ""), std::to_string(2 * reward));
+    EXPECT_EQ(app.prefs().GetString("hardCurrencySave", ""), "100");
+    EXPECT_EQ(WalletText(app, "coinsWalletText"), std::to_string(2 * reward));
+    EXPECT_EQ(WalletText(app, "hardCurrencyWalletText"), "100");
+    app.Shutdown();
+}
+
+// The same scripts through the built executable, as a player's script runs.
+TEST_F(ClaimScriptTest, TheBinaryPlaysBothClaimScripts) {
+    for (const char* script : {"claim_victory.script", "claim_victory_x2.script"}) {
+        SCOPED_TRACE(script);
+        fs::path data = dir / script;
+        std::string command = std::string("'") + TALGROVE_BINARY +
+                              "' --headless --seed 7 --data '" + data.string() + "' --content '" +
+                              ContentDir().string() + "' --script '" + Script(script).string() +
+                              "' >'" + (dir / "stdout").string() + "' 2>'" +
+                              (dir / "stderr").string() + "' </dev/null";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "stderr");
+        engine::SqlitePreferenceStore store(data / "prefs.sqlite");
+        auto coins = store.Get("coinsSave");
+        ASSERT_TRUE(coins);
+        EXPECT_NE(coins->text, "0") << "the battle's coins were credited";
+    }
+}
+
+}  // namespace
