@@ -50,7 +50,7 @@ public:
 
 // What a test unit is made of; the defaults are a melee player unit that
 // attacks once a second and strikes 0.1 s into its swing.
-struct UnitSpec {
+struct UnitRecipe {
     bool enemy = false;
     glm::vec3 at{0};
     float hp = 100;
@@ -89,27 +89,27 @@ public:
         Talgrove::EpochController::OnEpochChanged.Clear();
     }
 
-    static UnitStats Stats(const UnitSpec& spec) {
+    static UnitStats Stats(const UnitRecipe& unit) {
         UnitStats stats;
-        stats.type = spec.ranged ? UnitType::Unit1 : UnitType::UnitMelee;
-        stats.healthPoints = spec.hp;
-        stats.movementSpeed = spec.speed;
-        stats.attackRange = spec.range;
-        stats.attackDamage = spec.damage;
-        stats.attacksInSec = spec.rate;
-        stats.isSplashDamage = spec.splashDamage > 0;
-        stats.splashDamage = spec.splashDamage;
-        stats.splashArea = spec.splashArea;
-        stats.projectile = spec.ranged ? (spec.ballistic ? "ballistic" : "direct") : "";
-        stats.attackLength = spec.attackLength;
-        stats.attackHitTime = spec.hitTime;
+        stats.type = unit.ranged ? UnitType::Unit1 : UnitType::UnitMelee;
+        stats.healthPoints = unit.hp;
+        stats.movementSpeed = unit.speed;
+        stats.attackRange = unit.range;
+        stats.attackDamage = unit.damage;
+        stats.attacksInSec = unit.rate;
+        stats.isSplashDamage = unit.splashDamage > 0;
+        stats.splashDamage = unit.splashDamage;
+        stats.splashArea = unit.splashArea;
+        stats.projectile = unit.ranged ? (unit.ballistic ? "ballistic" : "direct") : "";
+        stats.attackLength = unit.attackLength;
+        stats.attackHitTime = unit.hitTime;
         return stats;
     }
 
     // A released unit; it starts in the next frame.
-    Unit& MakeUnit(const UnitSpec& spec) {
-        auto made = Talgrove::Units::MakeUnitTemplate(content, Stats(spec), spec.enemy);
-        return world.Instantiate(made, spec.at);
+    Unit& MakeUnit(const UnitRecipe& unit) {
+        auto made = Talgrove::Units::MakeUnitTemplate(content, Stats(unit), unit.enemy);
+        return world.Instantiate(made, unit.at);
     }
 
     Dummy& MakeDummy(glm::vec3 at, bool enemy = true, float radius = 0.3f, std::string tag = "Untagged") {

@@ -119,7 +119,7 @@ public:
     }
 
     // A released melee unit that starts in the next frame.
-    Unit& MakeUnit(const battle_testing::UnitSpec& unit) {
+    Unit& MakeUnit(const battle_testing::UnitRecipe& unit) {
         auto made = Talgrove::Units::MakeUnitTemplate(
             units, battle_testing::BattleWorld::Stats(unit), unit.enemy);
         return world.Instantiate(made, unit.at);
