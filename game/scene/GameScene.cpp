@@ -16,6 +16,7 @@
 #include "scene/BoosterScene.h"
 #include "scene/MetaScene.h"
 #include "scene/SettingsScene.h"
+#include "scene/ShopScene.h"
 #include "scene/TutorialScene.h"
 #include "scene/UiKit.h"
 #include "services/CustomAnalytics.h"
@@ -226,6 +227,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                      content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
+    BuildShop(world, content.dir, shop);
     BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat});
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
