@@ -55,9 +55,11 @@ std::vector<engine::Collider2D*>& AllColliders() {
 // with the physics query's rule (circles touching count) and order.
 class ScanningUnit : public Unit {
 protected:
-    std::vector<engine::Collider2D*> OverlapCircle(glm::vec2 centre, float radius) const override {
+    std::vector<engine::Collider2D*> OverlapCircle(glm::vec2 centre, float radius,
+                                                   std::uint32_t layerMask) const override {
         std::vector<engine::Collider2D*> found;
         for (engine::Collider2D* collider : AllColliders()) {
+            if (!(layerMask & (1u << collider->layer))) continue;
             // Unit roots have no parent or scale: position plus offset is the centre.
             glm::vec2 d = glm::vec2(collider->transform().position()) + collider->offset - centre;
             float reach = radius + collider->radius;

@@ -270,8 +270,7 @@ void World::DestroyNow(GameObject& root) {
     }
     for (GameObject* object : tree) {
         for (auto& component : object->components_) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()))
-                behaviours_[behaviour->updateSlot_] = nullptr;
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) ForgetBehaviour(*behaviour);
             component->markDead();
         }
         object->markDead();
@@ -285,11 +284,17 @@ void World::DestroyComponentNow(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (behaviour) StopRoutinesOf(*behaviour);
     if (component.awoken_) Guard([&] { component.OnDestroy(); });
-    if (behaviour) behaviours_[behaviour->updateSlot_] = nullptr;
+    if (behaviour) ForgetBehaviour(*behaviour);
     component.markDead();
     auto& list = component.gameObject().components_;
     std::erase_if(list, [&](const auto& owned) { return owned.get() == &component; });
     sweepNeeded_ = true;
+}
+
+void World::ForgetBehaviour(Behaviour& behaviour) {
+    // A behaviour that left the update list early has no slot any more.
+    std::size_t slot = behaviour.updateSlot_;
+    if (slot < behaviours_.size() && behaviours_[slot] == &behaviour) behaviours_[slot] = nullptr;
 }
 
 void World::SweepDead() {
@@ -372,6 +377,8 @@ void World::RunUpdates() {
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
+        // Nothing to tick: leave the list (its slot stays for the sweep).
+        if (!behaviour->updateOverridden_) behaviours_[i] = nullptr, sweepNeeded_ = true;
     }
 }
 
@@ -483,8 +490,16 @@ void World::PerformSceneLoad(int buildIndex) {
 
 void World::Quit() {
     application_.quitRequested = true;
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Behaviour* behaviour = behaviours_[i];
+    // Every behaviour, also those that left the update list.
+    std::vector<Ref<Behaviour>> everyone;
+    for (const auto& object : objects_)
+        for (const auto& component : object->components())
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) everyone.emplace_back(behaviour);
+    std::sort(everyone.begin(), everyone.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+        return a->creationIndex() < b->creationIndex();
+    });
+    for (const auto& ref : everyone) {
+        Behaviour* behaviour = ref.get();
         if (!behaviour || !behaviour->awoken_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->OnApplicationQuit(); });
     }

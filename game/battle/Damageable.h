@@ -7,6 +7,13 @@
 
 namespace Talgrove {
 
+// Physics layers of the two sides. A search for opposing targets leaves its
+// own side's layer out of the query, so it never reads its own army.
+inline constexpr int kPlayerSideLayer = 8;
+inline constexpr int kEnemySideLayer = 9;
+constexpr int SideLayer(bool isEnemy) { return isEnemy ? kEnemySideLayer : kPlayerSideLayer; }
+constexpr std::uint32_t OpposingSideMask(bool isEnemy) { return ~(1u << SideLayer(isEnemy)); }
+
 // Anything that can be attacked: units, the fence and the bases.
 class Damageable : public engine::Behaviour {
 public:

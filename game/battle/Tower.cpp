@@ -40,7 +40,7 @@ void Tower::SearchForTarget() {
     glm::vec2 at(transform().position());
     _targetUnit = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (engine::Collider2D* collider : engine::Physics2D::OverlapCircleAll(at, attackRange)) {
+    for (engine::Collider2D* collider : engine::Physics2D::OverlapCircleAll(at, attackRange, OpposingSideMask(isEnemy))) {
         // Only units: fences and bases are not tower targets.
         auto* unit = collider->gameObject().GetComponent<Units::Unit>();
         if (!unit || unit->IsEnemy() == isEnemy) continue;

@@ -109,8 +109,9 @@ bool Unit::HandleAttack() {
     return true;
 }
 
-std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius) const {
-    return world().physics().OverlapCircle(centre, radius);
+std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius,
+                                                     std::uint32_t layerMask) const {
+    return world().physics().OverlapCircle(centre, radius, layerMask);
 }
 
 void Unit::SearchForTarget() {
@@ -118,7 +119,7 @@ void Unit::SearchForTarget() {
     _targetUnit = nullptr;
     float best = std::numeric_limits<float>::max();
     // Nearest opposing object; on a tie the one the query listed first.
-    for (engine::Collider2D* collider : OverlapCircle(position, attackRange)) {
+    for (engine::Collider2D* collider : OverlapCircle(position, attackRange, OpposingSideMask(isEnemy))) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
@@ -146,7 +147,7 @@ void Unit::SplashAttack() {
     Damageable* target = _targetUnit.get();
     glm::vec2 centre(target ? target->transform().position() : transform().position());
     std::vector<Damageable*> struck;
-    for (engine::Collider2D* collider : OverlapCircle(centre, splashArea)) {
+    for (engine::Collider2D* collider : OverlapCircle(centre, splashArea, OpposingSideMask(isEnemy))) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy || candidate == target) continue;
         struck.push_back(candidate);  // twice for an object with two colliders here

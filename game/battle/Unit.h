@@ -102,7 +102,9 @@ protected:
 
     // The circle query behind the target search and the splash; a benchmark
     // swaps it for a plain scan to compare.
-    virtual std::vector<engine::Collider2D*> OverlapCircle(glm::vec2 centre, float radius) const;
+    // Colliders in the circle outside the layers the mask leaves out.
+    virtual std::vector<engine::Collider2D*> OverlapCircle(glm::vec2 centre, float radius,
+                                                           std::uint32_t layerMask) const;
 
     Damageable* GetTarget() const { return _targetUnit.get(); }
     void SetWeapon(engine::Transform& transform) { weapon = &transform; }

@@ -141,6 +141,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         root.AddComponent<engine::Animator>().controller = bodyController;
         root.AddComponent<DamageFlash>();
         auto& collider = root.AddComponent<engine::Collider2D>();
+        collider.layer = SideLayer(isEnemy);
         collider.radius = 0.35f * size;
         collider.offset = {0, 0.5f * size};
         auto& layers = root.AddComponent<SpriteLayersQueueController>();

@@ -106,7 +106,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
-    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2});
+    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).layer = kPlayerSideLayer;
     GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
     Sprite(picture, field.baseSprite, -5);
     picture.AddComponent<Units::DamageFlash>();
@@ -166,7 +166,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& fenceObject = At(world, "fence", field.fencePosition);
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
-    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0});
+    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).layer = kPlayerSideLayer;
     fenceObject.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
     for (float y : {-1.3f, 0.f, 1.3f}) {
         GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());

@@ -81,10 +81,16 @@ public:
     void StopCoroutine(const Coroutine& coroutine);
     void StopAllCoroutines();
 
+protected:
+    // Reached only by behaviours that do not override it: the world then
+    // stops calling it, so an idle frame walks only behaviours with work.
+    void Update() override { updateOverridden_ = false; }
+
 private:
     friend class World;
     std::size_t updateSlot_ = 0;
     int routineCount_ = 0;
+    bool updateOverridden_ = true;
 };
 
 enum class Space { Self, World };

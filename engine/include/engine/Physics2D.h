@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     glm::vec2 size{1, 1};         // box, before scale
     glm::vec2 offset{0, 0};       // local centre offset
     bool isTrigger = true;
+    // 0..31; a query's layer mask leaves out the layers it does not want,
+    // before anything of the collider is read.
+    int layer = 0;
 
     const std::string& tag() const { return gameObject().tag(); }
     // Centre in world space, as the transform is now.
@@ -38,7 +42,8 @@ public:
     // Every enabled collider overlapping the circle, in the order the
     // colliders were created (oldest first), so ties resolve the same way
     // every run.
-    static std::vector<Collider2D*> OverlapCircleAll(glm::vec2 centre, float radius);
+    static std::vector<Collider2D*> OverlapCircleAll(glm::vec2 centre, float radius,
+                                                     std::uint32_t layerMask = ~0u);
 };
 
 // The world's contact system (one per world; scene unloads remove their
@@ -53,7 +58,7 @@ public:
     // Pushes transforms, finds contacts, calls OnTriggerEnter2D once per new
     // contact on every component of both objects.
     void Step(World& world);
-    std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius);
+    std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius, std::uint32_t layerMask = ~0u);
     std::size_t colliderCount() const;
 
 private:

@@ -235,6 +235,7 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void SweepDead();
+    void ForgetBehaviour(Behaviour& behaviour);
     void PerformSceneLoad(int buildIndex);
     void HandleHookException(const std::exception& error);
 

@@ -17,8 +17,9 @@ glm::vec2 Collider2D::WorldCenter() const {
     return glm::vec2(transform().TransformPoint(glm::vec3(offset, 0)));
 }
 
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(glm::vec2 centre, float radius) {
-    return World::Current().physics().OverlapCircle(centre, radius);
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(glm::vec2 centre, float radius,
+                                                     std::uint32_t layerMask) {
+    return World::Current().physics().OverlapCircle(centre, radius, layerMask);
 }
 
 }  // namespace engine

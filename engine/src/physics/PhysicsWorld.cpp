@@ -64,10 +64,27 @@ Placement Measure(const Collider2D& collider) {
     const Transform& transform = collider.transform();
     Placement placed;
     placed.shape = collider.shape;
-    placed.centre = glm::vec2(transform.TransformPoint(glm::vec3(collider.offset, 0)));
-    glm::mat3 turn = glm::mat3_cast(transform.rotation());  // turn[column][row]
-    placed.angle = std::atan2(turn[0][1], turn[1][1]);
-    glm::vec2 scale = glm::abs(glm::vec2(transform.lossyScale()));
+    glm::vec2 scale;
+    if (!transform.parent()) {
+        // Most colliders sit on root objects (every unit): their placement is
+        // the local one, without the matrix chain. Measured for every
+        // collider twice a frame, so this is the hot path of the battle.
+        const glm::quat& turn = transform.localRotation();
+        glm::vec3 size = transform.localScale();
+        glm::vec3 offset = turn * (size * glm::vec3(collider.offset, 0));
+        placed.centre = glm::vec2(transform.localPosition() + offset);
+        bool upright = turn.x == 0 && turn.y == 0 && turn.z == 0;
+        if (!upright) {
+            glm::mat3 m = glm::mat3_cast(turn);  // m[column][row]
+            placed.angle = std::atan2(m[0][1], m[1][1]);
+        }
+        scale = glm::abs(glm::vec2(size));
+    } else {
+        placed.centre = glm::vec2(transform.TransformPoint(glm::vec3(collider.offset, 0)));
+        glm::mat3 turn = glm::mat3_cast(transform.rotation());  // turn[column][row]
+        placed.angle = std::atan2(turn[0][1], turn[1][1]);
+        scale = glm::abs(glm::vec2(transform.lossyScale()));
+    }
     if (placed.shape == Collider2D::Shape::Circle)
         placed.radius = std::abs(collider.radius) * std::max(scale.x, scale.y);
     else
@@ -88,11 +105,16 @@ struct Entry {
     Placement placed;
     float cos = 1, sin = 0;
     std::uint64_t order = 0;         // creation index: result and delivery order
+    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
     const GameObject* object = nullptr;
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;
 };
+
+std::uint32_t LayerBit(const Collider2D& collider) {
+    return 1u << (static_cast<unsigned>(collider.layer) & 31u);
+}
 
 std::size_t IndexOf(b2Fixture* fixture) {
     return fixture->GetUserData().pointer;
@@ -179,6 +201,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // Moves the body to the collider's transform; untouched bodies stay put,
     // so resting colliders cost a measure and a compare.
     void Push(Entry& entry) {
+        entry.layerBit = LayerBit(*entry.collider);
         Placement now = Measure(*entry.collider);
         if (now == entry.placed || !Finite(now)) return;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
@@ -234,6 +257,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     Entry entry;
     entry.collider = &collider;
     entry.order = collider.creationIndex();
+    entry.layerBit = LayerBit(collider);
     entry.object = &collider.gameObject();
     Placement placed = Measure(collider);
     if (!Finite(placed)) placed = Placement{collider.shape};
@@ -309,7 +333,8 @@ void PhysicsWorld::Step(World& world) {
     }
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius) {
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius,
+                                                     std::uint32_t layerMask) {
     Impl& s = *impl_;
     if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(centre.x) ||
         !std::isfinite(centre.y))
@@ -324,9 +349,10 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
         float radius;
         const std::vector<Entry>* entries;
         std::vector<std::pair<std::uint64_t, Collider2D*>>* found;
+        std::uint32_t mask;
         bool ReportFixture(b2Fixture* fixture) override {
             const Entry& entry = (*entries)[IndexOf(fixture)];
-            if (CircleOverlaps(entry, centre, radius))
+            if ((entry.layerBit & mask) && CircleOverlaps(entry, centre, radius))
                 found->emplace_back(entry.order, entry.collider);
             return true;
         }
@@ -335,6 +361,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
     collect.radius = radius;
     collect.entries = &s.entries;
     collect.found = &s.found;
+    collect.mask = layerMask;
     s.found.clear();
     b2AABB box;
     box.lowerBound.Set(centre.x - radius, centre.y - radius);
