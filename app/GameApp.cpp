@@ -107,7 +107,12 @@ GameApp::GameApp(const AppOptions& options) {
     world_->application().version = TALGROVE_VERSION;
     if (options.seed) world_->random().Seed(*options.seed);
     Talgrove::RegisterGameScene(*world_, content_);
-    world_->LoadScene(0);
+    try {
+        world_->LoadScene(0);
+    } catch (const Talgrove::ContentError& failure) {
+        // Some builders read their own files while the scene is built.
+        throw StartupError(failure.what());
+    }
 }
 
 void GameApp::Shutdown() {

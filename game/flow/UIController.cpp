@@ -72,6 +72,8 @@ void UIController::OnGameStateChange(GameState gameState) {
             HideNow(upgradeMetaMenu);
             HideNow(upgradeMenu);
             HideNow(startBattleButton);
+            // The shop would otherwise cover the map (and take its taps).
+            HideNow(shop);
             ShowNow(levelMap);
             break;
         case GameState::UpgradeMetaMenu:

@@ -104,8 +104,9 @@ TEST_F(UIControllerTest, EachStateShowsAndHidesItsScreens) {
          {"mainGame Hide", "defeatScreen activated", "defeatScreen Show"},
          {platform::HapticKind::MediumImpact}},
         {GameState::LevelMap,
+         // The shop is hidden too, so it never covers the map.
          {"upgradeMetaMenu HideInstantly", "upgradeMenu HideInstantly",
-          "startBattleButton HideInstantly", "levelMap ShowInstantly"},
+          "startBattleButton HideInstantly", "shop HideInstantly", "levelMap ShowInstantly"},
          {}},
         {GameState::UpgradeMetaMenu,
          {"upgradeMetaMenu ShowInstantly", "shop HideInstantly", "upgradeMenu HideInstantly",
