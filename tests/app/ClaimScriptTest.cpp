@@ -14,6 +14,7 @@
 #include "ScriptRunner.h"
 #include "engine/Prefs.h"
 #include "engine/UI.h"
+#include "flow/LevelManager.h"
 #include "meta/TemporaryCoinsCounter.h"
 
 namespace {
@@ -104,6 +105,9 @@ TEST_F(ClaimScriptTest, TheFirstVictoryClaimedOnceCreditsTheCoinsAndFiftyHardAnd
     EXPECT_EQ(app.prefs().GetString("hardCurrencySave", ""), "50");
     EXPECT_EQ(WalletText(app, "coinsWalletText"), std::to_string(reward));
     EXPECT_EQ(WalletText(app, "hardCurrencyWalletText"), "50");
+    // The map showed the advance and the second reload cleared the flag.
+    EXPECT_FALSE(Talgrove::Managers::LevelManager::Instance()->LevelUpdate());
+    EXPECT_EQ(Talgrove::Managers::LevelManager::Instance()->CurrentLevel(), 1);
     app.Shutdown();
 }
 
