@@ -7,7 +7,7 @@
 #include "battle/HPBar.h"
 #include "battle/IceOverlay.h"
 #include "battle/Shooter.h"
-#include "battle/SpecialUnitTemplates.h"
+#include "battle/TankAndHorseTemplates.h"
 #include "battle/TimedDestroy.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"

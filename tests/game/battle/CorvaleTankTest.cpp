@@ -8,7 +8,7 @@
 #include "BattleWorld.h"
 #include "battle/Cannon.h"
 #include "battle/CorvaleTank.h"
-#include "battle/SpecialUnitTemplates.h"
+#include "battle/TankAndHorseTemplates.h"
 
 namespace {
 

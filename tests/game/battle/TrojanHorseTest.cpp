@@ -12,7 +12,7 @@
 #include "battle/Cannon.h"
 #include "battle/CorvaleTank.h"
 #include "battle/EnemyUnitSpawner.h"
-#include "battle/SpecialUnitTemplates.h"
+#include "battle/TankAndHorseTemplates.h"
 #include "battle/TrojanHorse.h"
 #include "battle/UnitSpawner.h"
 #include "battle/UnitsCollection.h"

@@ -1,4 +1,4 @@
-#include "battle/SpecialUnitTemplates.h"
+#include "battle/TankAndHorseTemplates.h"
 
 #include <cmath>
 #include <string>
