@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "engine/Prefs.h"
 
 namespace app_testing {
@@ -54,6 +55,18 @@ inline std::vector<std::string> Lines(const std::string& text) {
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// The whole game, headless, on a data folder of the test's own.
+inline talgrove_app::AppOptions HeadlessOptions(const std::filesystem::path& dataDir,
+                                               const std::filesystem::path& contentDir,
+                                               std::uint32_t seed) {
+    talgrove_app::AppOptions options;
+    options.headless = true;
+    options.dataDir = dataDir;
+    options.contentDir = contentDir;
+    options.seed = seed;
+    return options;
 }
 
 // A store whose player has passed every tutorial step, for scripts that

@@ -29,14 +29,7 @@ fs::path Script(const std::string& name) {
 // command wired as the executable wires it.
 class BattleScriptTest : public ::testing::Test {
 protected:
-    AppOptions Options(const fs::path& content) const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = content;
-        options.seed = 7;
-        return options;
-    }
+    AppOptions Options(const fs::path& content) const { return HeadlessOptions(dir / "data", content, 7); }
 
     std::string Play(GameApp& app, const std::string& script) {
         auto lines = Lines(ReadText(Script(script)));

@@ -37,14 +37,7 @@ fs::path Script(const std::string& name) {
 // the counter, the rest; the soft wallet must then hold that reward.
 class ClaimScriptTest : public ::testing::Test {
 protected:
-    AppOptions Options() const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = ContentDir();
-        options.seed = 7;
-        return options;
-    }
+    AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 7); }
 
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);

@@ -24,14 +24,7 @@ using talgrove_app::ScriptRunner;
 // The whole game in-process on a fresh data folder, driven by scripts.
 class GameAppTest : public ::testing::Test {
 protected:
-    AppOptions Options() const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = ContentDir();
-        options.seed = 1;
-        return options;
-    }
+    AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 1); }
 
     // Runs the lines on a fresh app; "" when every line held.
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {

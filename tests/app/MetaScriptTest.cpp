@@ -34,14 +34,7 @@ engine::GameObject* Named(engine::World& world, const std::string& name) {
 // the executable registers.
 class MetaScriptTest : public ::testing::Test {
 protected:
-    AppOptions Options() const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = ContentDir();
-        options.seed = 3;
-        return options;
-    }
+    AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 3); }
 
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);

@@ -24,14 +24,7 @@ class SettingsAppTest : public ::testing::Test {
 protected:
     SettingsAppTest() { SeedTutorialPassed(dir / "data"); }
 
-    AppOptions Options() const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = ContentDir();
-        options.seed = 1;
-        return options;
-    }
+    AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 1); }
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
         auto failure = runner.Run(lines);

@@ -34,14 +34,7 @@ constexpr float kStep = 1.f / 60.f;
 // executable offers to scripts.
 class TutorialScriptTest : public ::testing::Test {
 protected:
-    AppOptions Options() const {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir / "data";
-        options.contentDir = ContentDir();
-        options.seed = 1;
-        return options;
-    }
+    AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 1); }
 
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), kStep, out);
