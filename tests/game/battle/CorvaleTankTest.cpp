@@ -209,12 +209,12 @@ TEST_F(CorvaleTankTest, ATargetGoneBeforeTheShotLeavesASequenceThatEndsAndATankT
     auto& target = TargetAhead(tank);
     bw.Step();
     ASSERT_TRUE(tank.IsFiring());
+    EXPECT_TRUE(target.hits.empty());  // read while the target still exists
     bw.world.Destroy(target.gameObject());
     bw.Run(3.0);
     EXPECT_FALSE(tank.IsFiring());
     EXPECT_EQ(tank.CannonIndex(), 1);
     EXPECT_LT(tank.transform().position().x, -1.f);
-    EXPECT_TRUE(target.hits.empty());
 }
 
 TEST(Cannon, ItsScaleFollowsHowFarItsWorldUpAxisPointsDown) {
