@@ -28,10 +28,13 @@ float ClipPlayer::normalizedTime() const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     auto it = bools_.find(name);
-    if (it == bools_.end())
+    if (it == bools_.end()) {
         bools_.emplace(std::string(name), value);
-    else
+        idleDirty_ = true;
+    } else if (it->second != value) {
         it->second = value;
+        idleDirty_ = true;
+    }
 }
 bool Animator::GetBool(std::string_view name) const {
     auto it = bools_.find(name);
@@ -82,20 +85,36 @@ std::string_view Animator::currentClipName() const {
 void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
     if (!controller) return;
     // A set trigger starts its clip and is consumed.
-    for (const auto& [trigger, clipName] : controller->triggers) {
-        if (!IsTriggerSet(trigger)) continue;
-        ResetTrigger(trigger);
-        if (const AnimationClip* clip = controller->Find(clipName)) {
-            player_.Play(clip);
-            triggered_ = true;
+    if (!triggers_.empty()) {
+        for (const auto& [trigger, clipName] : controller->triggers) {
+            if (!IsTriggerSet(trigger)) continue;
+            ResetTrigger(trigger);
+            if (const AnimationClip* clip = controller->Find(clipName)) {
+                player_.Play(clip);
+                triggered_ = true;
+            }
+            break;
         }
-        break;
     }
-    SelectIdleClip();
+    // The idle choice only changes with a bool, a new controller or a clip
+    // that ended; every animator of a battle passes here every frame.
+    if (idleDirty_ || controller.get() != selectedFor_ || !player_.playing()) {
+        SelectIdleClip();
+        idleDirty_ = false;
+        selectedFor_ = controller.get();
+    }
     float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
-    Ref<Animator> self(this);
-    bool ended = player_.Advance(step, [&](const AnimationEvent& event) { Dispatch(event.function); });
-    if (ended && self) {
+    const AnimationClip* clip = player_.clip();
+    bool ended;
+    if (clip && !clip->events.empty()) {
+        // An event may destroy this animator's object; look before going on.
+        Ref<Animator> self(this);
+        ended = player_.Advance(step, [&](const AnimationEvent& event) { Dispatch(event.function); });
+        if (!self) return;
+    } else {
+        ended = player_.Advance(step, [](const AnimationEvent&) {});
+    }
+    if (ended) {
         triggered_ = false;
         SelectIdleClip();  // no frame without a clip between a triggered one and the idle state
     }

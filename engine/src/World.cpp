@@ -399,8 +399,10 @@ void World::UnregisterAnimated(AnimatedComponent* animated) {
 
 void World::RunAnimators() {
     for (std::size_t i = 0, n = animated_.size(); i < n; ++i) {
+        // Listed only while enabled and active: they join in OnEnable and
+        // leave in OnDisable, so there is nothing more to check here.
         AnimatedComponent* animated = animated_[i];
-        if (!animated || !animated->isActiveAndEnabled()) continue;
+        if (!animated) continue;
         Guard([&] { animated->Advance(time_.deltaTime, time_.unscaledDeltaTime); });
     }
     std::erase(animated_, nullptr);

@@ -88,12 +88,16 @@ public:
 private:
     void Dispatch(const std::string& function);
     void SelectIdleClip();
+    // What every frame reads comes first, next to the controller, so an
+    // animator's frame touches as few cache lines as it can.
+    std::vector<std::string> triggers_;
+    ClipPlayer player_;
+    const AnimatorController* selectedFor_ = nullptr;
+    bool triggered_ = false;  // the playing clip was started by a trigger or Play
+    bool idleDirty_ = true;   // a bool changed since the idle clip was chosen
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
-    std::vector<std::string> triggers_;
-    ClipPlayer player_;
-    bool triggered_ = false;  // the playing clip was started by a trigger or Play
 };
 
 // A clip player component: plays named clips on request.
