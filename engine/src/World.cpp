@@ -658,33 +658,29 @@ CoroutineState& StateOf(Routine::Handle handle) {
 }
 }  // namespace
 
-void NextFrame::await_suspend(Routine::Handle handle) const {
+// Every wait resumes in a later frame than the one it began in.
+static RoutineWait& BeginWait(Routine::Handle handle, RoutineWait::Kind kind) {
     auto& wait = StateOf(handle).wait;
-    wait.kind = RoutineWait::Kind::NextFrame;
+    wait.kind = kind;
     wait.afterFrame = World::Current().time().frameCount;
+    return wait;
+}
+
+void NextFrame::await_suspend(Routine::Handle handle) const {
+    BeginWait(handle, RoutineWait::Kind::NextFrame);
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle handle) const {
-    auto& wait = StateOf(handle).wait;
-    const auto& time = World::Current().time();
-    wait.kind = RoutineWait::Kind::Seconds;
-    wait.afterFrame = time.frameCount;
-    wait.until = time.time + seconds;
+    BeginWait(handle, RoutineWait::Kind::Seconds).until = World::Current().time().time + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle handle) const {
-    auto& wait = StateOf(handle).wait;
-    const auto& time = World::Current().time();
-    wait.kind = RoutineWait::Kind::SecondsRealtime;
-    wait.afterFrame = time.frameCount;
-    wait.until = time.unscaledTime + seconds;
+    BeginWait(handle, RoutineWait::Kind::SecondsRealtime).until =
+        World::Current().time().unscaledTime + seconds;
 }
 
 void AsyncOperation::await_suspend(Routine::Handle handle) const {
-    auto& wait = StateOf(handle).wait;
-    wait.kind = RoutineWait::Kind::Operation;
-    wait.afterFrame = World::Current().time().frameCount;
-    wait.operation = state_;
+    BeginWait(handle, RoutineWait::Kind::Operation).operation = state_;
 }
 
 bool Routine::Awaiter::await_suspend(Handle parent) {

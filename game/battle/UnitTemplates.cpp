@@ -174,16 +174,9 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         layers.iceBack = &back;
         layers.iceFront = &front;
 
-        GameObject& barRoot = Child(world, "hpBar", root.transform());
-        auto& hpBar = barRoot.AddComponent<HPBar>();
-        GameObject& bar = Child(world, "bar", barRoot.transform(), {0, 1.1f * size, 0});
-        layers.barBG = &Sprite(Child(world, "back", bar.transform()), "hp_bar_back");
-        // Scaled from the bar's left end.
-        GameObject& fillPivot = Child(world, "fillPivot", bar.transform(), {-kBarHalfWidth, 0, 0});
-        layers.bar = &Sprite(Child(world, "fill", fillPivot.transform(), {kBarHalfWidth, 0, 0}),
-                             isEnemy ? "hp_bar_fill_enemy" : "hp_bar_fill");
-        hpBar.hpBar = &bar;
-        hpBar.barFill = &fillPivot.transform();
+        HPBarParts hpBar = MakeHPBar(world, root.transform(), {0, 1.1f * size, 0}, isEnemy);
+        layers.barBG = &hpBar.back;
+        layers.bar = &hpBar.fill;
 
         unit.character = &character.transform();
         unit.blood = blood;
@@ -217,6 +210,20 @@ std::shared_ptr<const UnitsCollection> BuildUnitsCollection(const UnitsContent& 
              special ? MakeSpecialUnitTemplate(content, *special) : MakeUnitTemplate(content, stats, true)});
     }
     return collection;
+}
+
+HPBarParts MakeHPBar(World& world, Transform& parent, glm::vec3 at, bool isEnemy) {
+    GameObject& root = Child(world, "hpBar", parent);
+    auto& bar = root.AddComponent<HPBar>();
+    GameObject& frame = Child(world, "bar", root.transform(), at);
+    auto& back = Sprite(Child(world, "back", frame.transform()), "hp_bar_back");
+    // Scaled from the bar's left end.
+    GameObject& fillPivot = Child(world, "fillPivot", frame.transform(), {-kBarHalfWidth, 0, 0});
+    auto& fill = Sprite(Child(world, "fill", fillPivot.transform(), {kBarHalfWidth, 0, 0}),
+                        isEnemy ? "hp_bar_fill_enemy" : "hp_bar_fill");
+    bar.hpBar = &frame;
+    bar.barFill = &fillPivot.transform();
+    return {bar, frame, back, fill};
 }
 
 }  // namespace Talgrove::Units

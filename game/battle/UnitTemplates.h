@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "battle/HPBar.h"
 #include "battle/Projectile.h"
 #include "battle/Unit.h"
 #include "battle/UnitsCollection.h"
 #include "data/UnitsContent.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 
 namespace Talgrove::Units {
@@ -28,6 +30,17 @@ engine::Template<Projectile> MakeProjectileTemplate(const UnitsContent& content,
 // overlay with its own animator ("isFrozen") and HP bar.
 engine::Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& stats, bool isEnemy,
                                         UnitFactory factory = {});
+
+// A hit-point bar under parent, its frame at `at` (local): back and fill
+// sprites, the fill scaled from the bar's left end. Units, the base and the
+// fence all carry one.
+struct HPBarParts {
+    HPBar& bar;
+    engine::GameObject& frame;
+    engine::SpriteRenderer& back;
+    engine::SpriteRenderer& fill;
+};
+HPBarParts MakeHPBar(engine::World& world, engine::Transform& parent, glm::vec3 at, bool isEnemy);
 
 // Both sides of every epoch and unit type.
 std::shared_ptr<const UnitsCollection> BuildUnitsCollection(const UnitsContent& content);

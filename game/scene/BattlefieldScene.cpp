@@ -30,8 +30,6 @@ using SceneKit::Place;
 
 namespace {
 
-constexpr float kBarHalfWidth = 0.32f;
-
 GameObject& At(World& world, const std::string& name, glm::vec2 position, Transform* parent = nullptr) {
     GameObject& object = world.CreateObject(name, parent);
     object.transform().setLocalPosition({position, 0});
@@ -47,15 +45,10 @@ engine::SpriteRenderer& Sprite(GameObject& object, const std::string& sprite, in
 
 // A hit-point bar over a structure, like the units' own: hidden until the first hit.
 void AddHpBar(World& world, Transform& parent, float height, float width, bool enemy) {
-    GameObject& root = world.CreateObject("hpBar", &parent);
-    auto& bar = root.AddComponent<Units::HPBar>();
-    GameObject& frame = At(world, "bar", {0, height}, &root.transform());
-    frame.transform().setLocalScale({width, width, 1});
-    Sprite(At(world, "back", {0, 0}, &frame.transform()), "hp_bar_back", 40);
-    GameObject& pivot = At(world, "fillPivot", {-kBarHalfWidth, 0}, &frame.transform());
-    Sprite(At(world, "fill", {kBarHalfWidth, 0}, &pivot.transform()), enemy ? "hp_bar_fill_enemy" : "hp_bar_fill", 41);
-    bar.hpBar = &frame;
-    bar.barFill = &pivot.transform();
+    Units::HPBarParts parts = Units::MakeHPBar(world, parent, {0, height, 0}, enemy);
+    parts.frame.transform().setLocalScale({width, width, 1});
+    parts.back.sortingOrder = 40;
+    parts.fill.sortingOrder = 41;
 }
 
 engine::Collider2D& BoxCollider(GameObject& object, glm::vec2 size, glm::vec2 offset = {0, 0}) {
