@@ -373,7 +373,14 @@ void World::RunPendingStarts() {
 }
 
 void World::RunUpdates() {
+    // Behaviours and their objects are spread over the heap: ask for each a
+    // few slots ahead (its object once the behaviour itself has arrived), so
+    // a large battle does not wait on memory for every one in turn.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(behaviours_[i + 2 * kAhead]);
+        if (i + kAhead < n)
+            if (const Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_);
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
@@ -398,7 +405,9 @@ void World::UnregisterAnimated(AnimatedComponent* animated) {
 }
 
 void World::RunAnimators() {
+    constexpr std::size_t kAhead = 8;  // as in RunUpdates
     for (std::size_t i = 0, n = animated_.size(); i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(animated_[i + kAhead]);
         // Listed only while enabled and active: they join in OnEnable and
         // leave in OnDisable, so there is nothing more to check here.
         AnimatedComponent* animated = animated_[i];

@@ -60,8 +60,7 @@ struct Placement {
 };
 
 // The collider's shape in world space, from the transform as it is now.
-Placement Measure(const Collider2D& collider) {
-    const Transform& transform = collider.transform();
+Placement Measure(const Collider2D& collider, const Transform& transform) {
     Placement placed;
     placed.shape = collider.shape;
     glm::vec2 scale;
@@ -107,6 +106,7 @@ struct Entry {
     std::uint64_t order = 0;         // creation index: result and delivery order
     std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
+    const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
     const GameObject* object = nullptr;
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;
@@ -202,7 +202,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // so resting colliders cost a measure and a compare.
     void Push(Entry& entry) {
         entry.layerBit = LayerBit(*entry.collider);
-        Placement now = Measure(*entry.collider);
+        Placement now = Measure(*entry.collider, *entry.transform);
         if (now == entry.placed || !Finite(now)) return;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
             now.half != entry.placed.half)
@@ -217,7 +217,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     void PushAll() {
-        for (Entry& entry : entries) Push(entry);
+        // The colliders and transforms are spread over the heap; asking for
+        // the ones a few entries ahead hides most of the wait for them.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
+            if (i + kAhead < n) {
+                __builtin_prefetch(entries[i + kAhead].collider);
+                const char* transform = reinterpret_cast<const char*>(entries[i + kAhead].transform);
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + 64);
+            }
+            Push(entries[i]);
+        }
     }
 
     void SyncForQuery() {
@@ -259,7 +270,8 @@ void PhysicsWorld::Add(Collider2D& collider) {
     entry.order = collider.creationIndex();
     entry.layerBit = LayerBit(collider);
     entry.object = &collider.gameObject();
-    Placement placed = Measure(collider);
+    entry.transform = &collider.transform();
+    Placement placed = Measure(collider, *entry.transform);
     if (!Finite(placed)) placed = Placement{collider.shape};
     entry.placed = placed;
     entry.cos = std::cos(placed.angle);
