@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/ObjectMemory.h"
+
 namespace engine {
 
 // Shared by an object and every Ref to it; cleared when the object is
@@ -15,10 +17,23 @@ struct LifeToken {
 // Base of everything that lives in a scene and can be destroyed.
 class Object {
 public:
-    Object() : token_(std::make_shared<LifeToken>()) {}
+    Object() : token_(std::allocate_shared<LifeToken>(detail::ObjectAllocator<LifeToken>())) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { token_->alive = false; }
+
+    // Objects live in the engine's object memory; the virtual destructor
+    // hands the delete the size of the whole object.
+    static void* operator new(std::size_t size) { return detail::AllocateObjectMemory(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        detail::FreeObjectMemory(block, size);
+    }
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* block, std::align_val_t alignment) noexcept {
+        ::operator delete(block, alignment);
+    }
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
     bool alive() const { return token_->alive; }

@@ -1,0 +1,104 @@
+#include "engine/ObjectMemory.h"
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALGROVE_GENERAL_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALGROVE_GENERAL_HEAP 1
+#endif
+#endif
+
+namespace engine::detail {
+
+#if defined(TALGROVE_GENERAL_HEAP)
+
+void* AllocateObjectMemory(std::size_t size) { return ::operator new(size); }
+void FreeObjectMemory(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
+namespace {
+
+constexpr std::size_t kGrain = 16;            // every block is aligned to this
+constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
+constexpr std::size_t kChunk = 2 << 20;       // one huge page
+constexpr std::size_t kClasses = kLargest / kGrain;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+class Arena {
+public:
+    void* Allocate(std::size_t size) {
+        std::size_t index = ClassOf(size);
+        std::lock_guard lock(mutex_);
+        if (FreeBlock* reused = free_[index]) {
+            free_[index] = reused->next;
+            return reused;
+        }
+        std::size_t bytes = (index + 1) * kGrain;
+        if (static_cast<std::size_t>(end_ - next_) < bytes) NewChunk();
+        void* block = next_;
+        next_ += bytes;
+        return block;
+    }
+
+    void Free(void* block, std::size_t size) noexcept {
+        std::size_t index = ClassOf(size);
+        std::lock_guard lock(mutex_);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = free_[index];
+        free_[index] = freed;
+    }
+
+private:
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+
+    void NewChunk() {
+        void* chunk = std::aligned_alloc(kChunk, kChunk);
+        if (!chunk) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(chunk, kChunk, MADV_HUGEPAGE);  // advice only: fine if refused
+#endif
+        next_ = static_cast<char*>(chunk);
+        end_ = next_ + kChunk;
+    }
+
+    std::mutex mutex_;
+    std::array<FreeBlock*, kClasses> free_{};
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// Never destroyed: objects held by statics may be freed after main returns.
+Arena& TheArena() {
+    static Arena* arena = new Arena;
+    return *arena;
+}
+
+}  // namespace
+
+void* AllocateObjectMemory(std::size_t size) {
+    if (size > kLargest) return ::operator new(size);
+    return TheArena().Allocate(size);
+}
+
+void FreeObjectMemory(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size > kLargest) return ::operator delete(block);
+    TheArena().Free(block, size);
+}
+
+#endif
+
+}  // namespace engine::detail
