@@ -99,7 +99,7 @@ bool Unit::HandleAttack() {
     // Melee closes in; ranged units stand where they found the target.
     if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
     SetMoving(false);
-    if (hand) hand->LookAt(aim);
+    AimHand(aim);
     Face(transform().position().x > targetPosition.x);
     if (_attackTimer <= 0) {
         // A rate of 0 attacks once and never again.
@@ -225,6 +225,15 @@ void Unit::Face(bool left) {
     if (_facing == (left ? Facing::Left : Facing::Right) || !character) return;
     character->setRotation(glm::angleAxis(glm::radians(left ? 180.f : 0.f), glm::vec3(0, 1, 0)));
     _facing = left ? Facing::Left : Facing::Right;
+}
+
+void Unit::AimHand(const glm::vec3& aim) {
+    if (!hand) return;
+    // The hand hangs from the body, so a turn of the body changes its aim too.
+    HandAim now{aim, transform().position(), _facing};
+    if (_handAim == now) return;
+    hand->LookAt(aim);
+    _handAim = now;
 }
 
 void Unit::SetMoving(bool moving) {

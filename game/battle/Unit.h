@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,7 @@ private:
     void SplashAttack();
     void Face(bool left);
     void SetMoving(bool moving);
+    void AimHand(const glm::vec3& aim);
 
     engine::Ref<Damageable> _targetUnit;
     float _attackTimer = 0;
@@ -137,6 +139,13 @@ private:
     Facing _facing = Facing::Unknown;
     int _movingShown = -1;
     bool _iceShown = false;
+    // The hand's aim holds while the aim point, the unit and its facing stay.
+    struct HandAim {
+        glm::vec3 aim, from;
+        Facing facing;
+        bool operator==(const HandAim&) const = default;
+    };
+    std::optional<HandAim> _handAim;
 };
 
 }  // namespace Talgrove::Units

@@ -128,4 +128,37 @@ TEST(UnitTemplates, APlayerArcherAndAnEnemyBrawlerFightUntilOneFalls) {
     EXPECT_TRUE(brawlerRef);
 }
 
+// The archer's hand follows its target (within reach, 4.5) as the target
+// moves, as the archer moves, and when the archer turns the other way.
+TEST(UnitTemplates, AnArchersHandKeepsPointingAtItsTarget) {
+    BattleWorld bw;
+    auto content = Talgrove::LoadUnits(kContent);
+    auto collection = Talgrove::Units::BuildUnitsCollection(content);
+    auto& archer = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-2, 0, 0});
+    auto& target = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, true), {2, 0, 0});
+    archer.healthPoints = target.healthPoints = 1e9f;
+    ASSERT_TRUE(archer.hand);
+    auto pointsAtTarget = [&] {
+        glm::vec3 aim = target.transform().position() + glm::vec3(0, 1, 0);
+        glm::vec3 towards = glm::normalize(aim - archer.hand->position());
+        return glm::dot(towards, archer.hand->forward());
+    };
+    struct Step {
+        const char* what;
+        glm::vec3 archerAt, targetAt;
+    };
+    for (const Step& step : {Step{"standing", {-2, 0, 0}, {2, 0, 0}},
+                             Step{"target moved up", {-2, 0, 0}, {1.5f, 2, 0}},
+                             Step{"archer moved", {-1, -1, 0}, {1.5f, 2, 0}},
+                             Step{"archer turned round", {4, 1, 0}, {1.5f, 2, 0}},
+                             Step{"target moved again", {4, 1, 0}, {1, 0, 0}}}) {
+        archer.transform().setPosition(step.archerAt);
+        target.transform().setPosition(step.targetAt);
+        archer.SetMoveTarget(step.archerAt);
+        target.SetMoveTarget(step.targetAt);
+        bw.Run(0.2);
+        EXPECT_GT(pointsAtTarget(), 0.999f) << step.what;
+    }
+}
+
 }  // namespace
