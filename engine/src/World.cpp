@@ -206,12 +206,7 @@ void Component::setEnabled(bool enabled) {
         world().DisableComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_->released() && gameObject_->activeInHierarchy();
-}
-
 World& Component::world() const { return gameObject_->world(); }
-Transform& Component::transform() const { return gameObject_->transform(); }
 
 GameObject::GameObject(World& world, std::string name, std::uint64_t creationIndex)
     : world_(&world), name_(std::move(name)), creationIndex_(creationIndex) {}

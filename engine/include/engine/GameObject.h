@@ -28,12 +28,12 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    inline Transform& transform() const;
     World& world() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
     bool awoken() const { return awoken_; }
     std::uint64_t creationIndex() const { return creationIndex_; }
 
@@ -205,6 +205,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Component;
     GameObject(World& world, std::string name, std::uint64_t creationIndex);
     void AttachComponent(std::unique_ptr<Component> component);
 
@@ -267,6 +268,12 @@ T* GameObject::GetComponentInParent() const {
     for (const Transform* at = transform_; at; at = at->parent())
         if (auto* match = at->gameObject().GetComponent<T>()) return match;
     return nullptr;
+}
+
+// Read by every behaviour every frame, so kept inline.
+inline Transform& Component::transform() const { return *gameObject_->transform_; }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->released() && gameObject_->activeInHierarchy();
 }
 
 template <class T>
