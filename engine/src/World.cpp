@@ -270,6 +270,7 @@ void World::DestroyNow(GameObject& root) {
         }
         object->markDead();
     }
+    deadObjects_ += tree.size();
     sweepNeeded_ = true;
 }
 
@@ -289,16 +290,30 @@ void World::DestroyComponentNow(Component& component) {
 void World::ForgetBehaviour(Behaviour& behaviour) {
     // A behaviour that left the update list early has no slot any more.
     std::size_t slot = behaviour.updateSlot_;
-    if (slot < behaviours_.size() && behaviours_[slot] == &behaviour) behaviours_[slot] = nullptr;
+    if (slot < behaviours_.size() && behaviours_[slot] == &behaviour) {
+        behaviours_[slot] = nullptr;
+        ++vacantSlots_;
+    }
 }
 
-void World::SweepDead() {
+void World::SweepDead(bool force) {
     if (!sweepNeeded_) return;
     sweepNeeded_ = false;
-    std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
     std::erase_if(pendingStarts_, [](const Ref<Component>& ref) { return ref == nullptr; });
+    // Compacting reads or renumbers every entry of a list, so it waits until
+    // an eighth of the list is dead: a battle that loses a few shots every
+    // frame pays for a sweep of its thousands of objects once in many frames.
+    // Every walk of these lists skips the dead, so nothing sees them meanwhile.
+    if (force || deadObjects_ * 8 >= objects_.size()) {
+        std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
+        deadObjects_ = 0;
+    }
+    if (force || vacantSlots_ * 8 >= behaviours_.size()) {
+        std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
+        vacantSlots_ = 0;
+    }
+    sweepNeeded_ = deadObjects_ > 0 || vacantSlots_ > 0;
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -380,7 +395,7 @@ void World::RunUpdates() {
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
         // Nothing to tick: leave the list (its slot stays for the sweep).
-        if (!behaviour->updateOverridden_) behaviours_[i] = nullptr, sweepNeeded_ = true;
+        if (!behaviour->updateOverridden_) behaviours_[i] = nullptr, ++vacantSlots_, sweepNeeded_ = true;
     }
 }
 
@@ -480,7 +495,7 @@ void World::PerformSceneLoad(int buildIndex) {
         if (GameObject* object = root.get()) DestroyNow(*object);
     RunDestroyQueues();
     CollectRoutines();
-    SweepDead();
+    SweepDead(true);
 
     auto scene = std::make_unique<Scene>();
     scene->buildIndex_ = buildIndex;
@@ -498,9 +513,12 @@ void World::Quit() {
     application_.quitRequested = true;
     // Every behaviour, also those that left the update list.
     std::vector<Ref<Behaviour>> everyone;
-    for (const auto& object : objects_)
+    for (const auto& object : objects_) {
+        if (!object->alive()) continue;
         for (const auto& component : object->components())
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) everyone.emplace_back(behaviour);
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->alive())
+                everyone.emplace_back(behaviour);
+    }
     std::sort(everyone.begin(), everyone.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
         return a->creationIndex() < b->creationIndex();
     });

@@ -104,6 +104,41 @@ TEST_F(LifecycleTest, DestroyTakesTheWholeTreeAndRefsOfComponentsReadNone) {
     EXPECT_TRUE(world.Objects().empty());
 }
 
+// A few objects die every frame among many that live (shots in a battle):
+// the survivors still update once a frame each, in creation order, and the
+// lookups and the quit never see the dead, whether or not they were swept.
+TEST_F(LifecycleTest, ObjectsDyingAFewAFrameLeaveNoTraceForTheSurvivors) {
+    constexpr int kObjects = 64;
+    std::vector<Ref<GameObject>> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        auto& object = world.CreateObject("o" + std::to_string(i));
+        object.AddComponent<Probe>(&journal);
+        world.Release(object);
+        objects.emplace_back(&object);
+    }
+    t.Step();
+    for (int frame = 0; frame < kObjects / 2; ++frame) {
+        world.Destroy(*objects[2 * frame]);  // the even ones, one a frame
+        journal.clear();
+        t.Step();
+        Journal updates;
+        for (int i = 0; i < kObjects; ++i)
+            if (i % 2 || i > 2 * frame) updates.push_back("o" + std::to_string(i) + ".Update");
+        // The one destroyed this frame still updated before it went.
+        updates.insert(updates.begin() + frame, "o" + std::to_string(2 * frame) + ".Update");
+        updates.push_back("o" + std::to_string(2 * frame) + ".OnDisable");
+        updates.push_back("o" + std::to_string(2 * frame) + ".OnDestroy");
+        ASSERT_EQ(journal, updates) << "frame " << frame;
+        EXPECT_EQ(world.Objects().size(), static_cast<std::size_t>(kObjects - frame - 1));
+        EXPECT_EQ(world.FindObject("o" + std::to_string(2 * frame)), nullptr);
+        EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), static_cast<std::size_t>(kObjects - frame - 1));
+    }
+    journal.clear();
+    world.Quit();
+    t.Step();
+    for (int i = 1; i < kObjects; i += 2) EXPECT_TRUE(objects[static_cast<std::size_t>(i)]);
+}
+
 TEST_F(LifecycleTest, InstantiateWakesTheNewTreeInsideTheCaller) {
     engine::Template<Probe> original("unit", [&](engine::World& w) -> Probe& {
         auto& root = w.CreateObject("unit");

@@ -234,7 +234,9 @@ private:
     void RunDestroyQueues();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
-    void SweepDead();
+    // Drops dead objects and vacant update slots; without force only once
+    // enough of them gathered (see the definition).
+    void SweepDead(bool force = false);
     void ForgetBehaviour(Behaviour& behaviour);
     void PerformSceneLoad(int buildIndex);
     void HandleHookException(const std::exception& error);
@@ -251,6 +253,8 @@ private:
     std::vector<Canvas*> canvases_;
     std::unique_ptr<PhysicsWorld> physics_;
     bool sweepNeeded_ = false;
+    std::size_t deadObjects_ = 0;   // dead, still in objects_ until a sweep
+    std::size_t vacantSlots_ = 0;   // null entries in behaviours_
 
     std::map<int, std::pair<std::string, SceneBuilder>> sceneBuilders_;
     std::unique_ptr<Scene> activeScene_;
