@@ -28,7 +28,7 @@ World::~World() {
     rethrowExceptions_ = false;
     std::vector<Ref<GameObject>> roots;
     for (const auto& object : objects_)
-        if (object->alive() && !object->transform().parent()) roots.emplace_back(object.get());
+        if (object && object->alive() && !object->transform().parent()) roots.emplace_back(object.get());
     for (const auto& root : roots)
         if (GameObject* object = root.get()) DestroyNow(*object);
     RunDestroyQueues();
@@ -57,6 +57,7 @@ PreferenceStore& World::prefs() const {
 
 GameObject& World::MakeObject(std::string name, Transform* parent, bool ui) {
     auto* object = new GameObject(*this, std::move(name), nextCreationIndex_++);
+    object->slot_ = objects_.size();
     objects_.emplace_back(object);
     object->scene_ = activeScene_.get();
     if (ui)
@@ -79,13 +80,13 @@ std::vector<GameObject*> World::Objects() const {
     std::vector<GameObject*> result;
     result.reserve(objects_.size());
     for (const auto& object : objects_)
-        if (object->alive()) result.push_back(object.get());
+        if (object && object->alive()) result.push_back(object.get());
     return result;
 }
 
 GameObject* World::FindObject(std::string_view name) const {
     for (const auto& object : objects_)
-        if (object->alive() && object->released() && object->activeInHierarchy() &&
+        if (object && object->alive() && object->released() && object->activeInHierarchy() &&
             object->name() == name)
             return object.get();
     return nullptr;
@@ -269,8 +270,8 @@ void World::DestroyNow(GameObject& root) {
             component->markDead();
         }
         object->markDead();
+        deadSlots_.push_back(object->slot_);
     }
-    deadObjects_ += tree.size();
     sweepNeeded_ = true;
 }
 
@@ -300,20 +301,25 @@ void World::SweepDead(bool force) {
     if (!sweepNeeded_) return;
     sweepNeeded_ = false;
     std::erase_if(pendingStarts_, [](const Ref<Component>& ref) { return ref == nullptr; });
-    // Compacting reads or renumbers every entry of a list, so it waits until
-    // an eighth of the list is dead: a battle that loses a few shots every
-    // frame pays for a sweep of its thousands of objects once in many frames.
-    // Every walk of these lists skips the dead, so nothing sees them meanwhile.
-    if (force || deadObjects_ * 8 >= objects_.size()) {
-        std::erase_if(objects_, [](const auto& object) { return !object->alive(); });
-        deadObjects_ = 0;
+    // The dead go at once, so the next objects made reuse their warm memory.
+    for (std::size_t slot : deadSlots_) objects_[slot].reset();
+    vacantObjects_ += deadSlots_.size();
+    deadSlots_.clear();
+    // Compacting renumbers every entry after the first gap, so it waits until
+    // an eighth of the list is vacant: a battle that loses a few shots every
+    // frame renumbers its thousands of objects once in many frames. Every
+    // walk of these lists skips the vacant entries meanwhile.
+    if (force || vacantObjects_ * 8 >= objects_.size()) {
+        std::erase(objects_, nullptr);
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        vacantObjects_ = 0;
     }
     if (force || vacantSlots_ * 8 >= behaviours_.size()) {
         std::erase(behaviours_, nullptr);
         for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
         vacantSlots_ = 0;
     }
-    sweepNeeded_ = deadObjects_ > 0 || vacantSlots_ > 0;
+    sweepNeeded_ = vacantObjects_ > 0 || vacantSlots_ > 0;
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -489,7 +495,7 @@ void World::PerformSceneLoad(int buildIndex) {
     Scene* old = activeScene_.get();
     std::vector<Ref<GameObject>> roots;
     for (const auto& object : objects_)
-        if (object->alive() && object->scene_ == old && !object->transform().parent())
+        if (object && object->alive() && object->scene_ == old && !object->transform().parent())
             roots.emplace_back(object.get());
     for (const auto& root : roots)
         if (GameObject* object = root.get()) DestroyNow(*object);
@@ -505,7 +511,7 @@ void World::PerformSceneLoad(int buildIndex) {
     found->second.second(*this);
     std::vector<GameObject*> built;
     for (std::size_t i = firstNew; i < objects_.size(); ++i)
-        if (!objects_[i]->released_) built.push_back(objects_[i].get());
+        if (objects_[i] && !objects_[i]->released_) built.push_back(objects_[i].get());
     ReleaseObjects(std::move(built));
 }
 
@@ -514,7 +520,7 @@ void World::Quit() {
     // Every behaviour, also those that left the update list.
     std::vector<Ref<Behaviour>> everyone;
     for (const auto& object : objects_) {
-        if (!object->alive()) continue;
+        if (!object || !object->alive()) continue;
         for (const auto& component : object->components())
             if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->alive())
                 everyone.emplace_back(behaviour);

@@ -216,6 +216,7 @@ private:
     std::uint64_t creationIndex_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::size_t slot_ = 0;  // its index in the world's object list
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool released_ = false;

@@ -132,7 +132,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& object : objects_) {
-            if (!object->alive() || !object->released()) continue;
+            if (!object || !object->alive() || !object->released()) continue;
             if (!includeInactive && !object->activeInHierarchy()) continue;
             if (auto* match = object->GetComponent<T>()) return match;
         }
@@ -142,7 +142,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> result;
         for (const auto& object : objects_) {
-            if (!object->alive() || !object->released()) continue;
+            if (!object || !object->alive() || !object->released()) continue;
             if (!includeInactive && !object->activeInHierarchy()) continue;
             for (T* match : object->GetComponents<T>()) result.push_back(match);
         }
@@ -243,7 +243,7 @@ private:
 
     static World* current_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null when gone
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> destroyQueue_;
@@ -253,8 +253,9 @@ private:
     std::vector<Canvas*> canvases_;
     std::unique_ptr<PhysicsWorld> physics_;
     bool sweepNeeded_ = false;
-    std::size_t deadObjects_ = 0;   // dead, still in objects_ until a sweep
-    std::size_t vacantSlots_ = 0;   // null entries in behaviours_
+    std::vector<std::size_t> deadSlots_;  // in objects_, of objects destroyed this frame
+    std::size_t vacantObjects_ = 0;       // null entries in objects_
+    std::size_t vacantSlots_ = 0;         // null entries in behaviours_
 
     std::map<int, std::pair<std::string, SceneBuilder>> sceneBuilders_;
     std::unique_ptr<Scene> activeScene_;
