@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "battle/Damageable.h"
 #include "battle/FrozeBooster.h"
 #include "battle/Unit.h"
 #include "battle/UnitTemplates.h"
@@ -99,6 +100,7 @@ public:
         AllColliders().clear();
         world_.setPrefs(prefs_);
         world_.MakeCurrent();
+        Talgrove::SetUpSideContacts(world_.physics());  // as the battlefield does
         Army sides[2] = {MakeArmy(false, scanning), MakeArmy(true, scanning)};
         int perSide = units / 2;
         for (int side = 0; side < 2; ++side) {

@@ -7,12 +7,27 @@
 
 namespace Talgrove {
 
-// Physics layers of the two sides. A search for opposing targets leaves its
-// own side's layer out of the query, so it never reads its own army.
+// Physics layers of the two sides: the units of each side, and the player's
+// base and fence. A search for opposing targets leaves its own side's layers
+// out of the query, so it never reads its own army.
 inline constexpr int kPlayerSideLayer = 8;
 inline constexpr int kEnemySideLayer = 9;
+inline constexpr int kPlayerStructureLayer = 10;
 constexpr int SideLayer(bool isEnemy) { return isEnemy ? kEnemySideLayer : kPlayerSideLayer; }
-constexpr std::uint32_t OpposingSideMask(bool isEnemy) { return ~(1u << SideLayer(isEnemy)); }
+constexpr std::uint32_t SideMask(bool isEnemy) {
+    return isEnemy ? 1u << kEnemySideLayer : (1u << kPlayerSideLayer) | (1u << kPlayerStructureLayer);
+}
+constexpr std::uint32_t OpposingSideMask(bool isEnemy) { return ~SideMask(isEnemy); }
+
+// Units find each other, the base and the fence through queries; the only
+// contacts a battle needs are with the field's triggers (way points, meteors)
+// and an enemy's with the player's base ("PlayerSpawn"). Leaving the rest out
+// spares the contact step a test of every pair of units that stand close.
+inline void SetUpSideContacts(engine::PhysicsWorld& physics) {
+    for (int a : {kPlayerSideLayer, kEnemySideLayer, kPlayerStructureLayer})
+        for (int b : {kPlayerSideLayer, kEnemySideLayer, kPlayerStructureLayer})
+            if (a <= b && !(a == kEnemySideLayer && b == kPlayerStructureLayer)) physics.IgnoreLayerCollision(a, b);
+}
 
 // Anything that can be attacked: units, the fence and the bases.
 class Damageable : public engine::Behaviour {

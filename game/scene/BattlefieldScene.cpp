@@ -91,6 +91,7 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
 void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
                       std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
                       const BattleScreens& screens, float firstWaveDelay) {
+    SetUpSideContacts(world.physics());
     GameObject& camera = At(world, "MainCamera", field.cameraPosition);
     camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
     BuildScenery(world, field);
@@ -99,7 +100,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
-    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).layer = kPlayerSideLayer;
+    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).layer = kPlayerStructureLayer;
     GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
     Sprite(picture, field.baseSprite, -5);
     picture.AddComponent<Units::DamageFlash>();
@@ -159,7 +160,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& fenceObject = At(world, "fence", field.fencePosition);
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
-    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).layer = kPlayerSideLayer;
+    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).layer = kPlayerStructureLayer;
     fenceObject.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
     for (float y : {-1.3f, 0.f, 1.3f}) {
         GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());

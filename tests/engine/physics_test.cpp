@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -490,6 +491,44 @@ TEST_F(PhysicsTest, TheSameSceneGivesTheSameEntersInTheSameOrder) {
     EXPECT_GT(first.size(), 20u);
     EXPECT_EQ(RunCrowd(), first);
     world.MakeCurrent();
+}
+
+Journal Sorted(Journal journal) {
+    std::sort(journal.begin(), journal.end());
+    return journal;
+}
+
+TEST_F(PhysicsTest, IgnoredLayersMakeNoContactsWhileQueriesStillFindThem) {
+    // a, c on layer 3 and b on layer 4 overlap each other; d (layer 0) overlaps all.
+    Collider2D& a = Body("a", {0, 0});
+    Collider2D& b = Body("b", {0.5f, 0});
+    Collider2D& c = Body("c", {-0.5f, 0});
+    Body("d", {0, 0.5f});
+    a.layer = c.layer = 3;
+    b.layer = 4;
+    auto& physics = world.physics();
+    physics.IgnoreLayerCollision(3, 4);
+    physics.IgnoreLayerCollision(3, 3);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(4, 3));
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(4, 4));
+    t.Step();
+    EXPECT_EQ(Sorted(journal), Sorted({"a>d:dTag", "d>a:aTag", "b>d:dTag", "d>b:bTag", "c>d:dTag", "d>c:cTag"}));
+    EXPECT_EQ(Query({0, 0}, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    // Allowed again: the pairs that touch begin at the next step.
+    journal.clear();
+    physics.IgnoreLayerCollision(3, 4, false);
+    t.Step();
+    EXPECT_EQ(Sorted(journal), Sorted({"a>b:bTag", "b>a:aTag", "b>c:cTag", "c>b:bTag"}));
+
+    // c moves to layer 4: it now touches a; its contact with b goes on.
+    journal.clear();
+    c.layer = 4;
+    t.Step();
+    EXPECT_EQ(Sorted(journal), Sorted({"a>c:cTag", "c>a:aTag"}));
+
+    EXPECT_THROW(physics.IgnoreLayerCollision(32, 0), std::out_of_range);
+    EXPECT_THROW(physics.GetIgnoreLayerCollision(0, -1), std::out_of_range);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ public:
     std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius, std::uint32_t layerMask = ~0u);
     std::size_t colliderCount() const;
 
+    // Colliders of two ignored layers (a layer may be ignored with itself)
+    // never begin contacts; queries still find them. Every pair of layers
+    // makes contacts until told otherwise. A change applies from the next
+    // contact step: pairs that touch then and were ignored before begin.
+    // Layers are 0..31; others throw std::out_of_range.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

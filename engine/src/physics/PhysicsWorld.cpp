@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include <box2d/box2d.h>
@@ -37,7 +39,9 @@
 // that collider's contacts.
 //
 // Pairs. Any two colliders of different objects touch, parent and child
-// included; two colliders of one object never do (the contact filter).
+// included, unless their layers are ignored by each other; two colliders of
+// one object never do (the contact filter). An ignored pair costs Box2D no
+// contact to keep and test every step, only a filter call when a proxy moves.
 //
 // Freshness. The contact step pushes every transform. A circle query pushes
 // every transform once per frame, before the first query of the frame; units
@@ -105,6 +109,7 @@ struct Entry {
     float cos = 1, sin = 0;
     std::uint64_t order = 0;         // creation index: result and delivery order
     std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
+    unsigned layer = 0;
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
     const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
     const GameObject* object = nullptr;
@@ -112,8 +117,14 @@ struct Entry {
     b2Fixture* fixture = nullptr;
 };
 
-std::uint32_t LayerBit(const Collider2D& collider) {
-    return 1u << (static_cast<unsigned>(collider.layer) & 31u);
+unsigned LayerOf(const Collider2D& collider) {
+    return static_cast<unsigned>(collider.layer) & 31u;
+}
+
+unsigned CheckedLayer(int layer) {
+    if (layer < 0 || layer > 31)
+        throw std::out_of_range("PhysicsWorld: layer " + std::to_string(layer) + " is outside 0..31");
+    return static_cast<unsigned>(layer);
 }
 
 std::size_t IndexOf(b2Fixture* fixture) {
@@ -158,6 +169,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<std::pair<std::uint64_t, Collider2D*>> found;  // query scratch
     World* owner = nullptr;
     std::uint64_t syncedFrame = std::numeric_limits<std::uint64_t>::max();
+    std::array<std::uint32_t, 32> contactsWith = Everything();  // per layer, the layers it touches
+
+    static std::array<std::uint32_t, 32> Everything() {
+        std::array<std::uint32_t, 32> all;
+        all.fill(~0u);
+        return all;
+    }
 
     void RequireUnlocked(const char* what) const {
         if (box2d.IsLocked())
@@ -200,8 +218,23 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Moves the body to the collider's transform; untouched bodies stay put,
     // so resting colliders cost a measure and a compare.
+    // Judges the collider's pairs again at the next step. Box2D looks for new
+    // pairs only after a body was placed, so it is placed where it stands.
+    static void Refilter(Entry& entry) {
+        entry.fixture->Refilter();
+        entry.body->SetTransform(entry.body->GetPosition(), entry.body->GetAngle());
+    }
+
+    void SetLayer(Entry& entry, unsigned layer) {
+        entry.layer = layer;
+        entry.layerBit = 1u << layer;
+    }
+
     void Push(Entry& entry) {
-        entry.layerBit = LayerBit(*entry.collider);
+        if (unsigned layer = LayerOf(*entry.collider); layer != entry.layer) {
+            SetLayer(entry, layer);
+            Refilter(entry);
+        }
         Placement now = Measure(*entry.collider, *entry.transform);
         if (now == entry.placed || !Finite(now)) return;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
@@ -248,9 +281,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             {a->order, b->order, Ref<Collider2D>(a->collider), Ref<Collider2D>(b->collider)});
     }
 
-    // b2ContactFilter: two colliders of one object never touch each other.
+    // b2ContactFilter: two colliders of one object never touch each other,
+    // nor two of ignored layers.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return entries[IndexOf(a)].object != entries[IndexOf(b)].object;
+        const Entry& x = entries[IndexOf(a)];
+        const Entry& y = entries[IndexOf(b)];
+        return x.object != y.object && (contactsWith[x.layer] & y.layerBit) != 0;
     }
 };
 
@@ -268,7 +304,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     Entry entry;
     entry.collider = &collider;
     entry.order = collider.creationIndex();
-    entry.layerBit = LayerBit(collider);
+    s.SetLayer(entry, LayerOf(collider));
     entry.object = &collider.gameObject();
     entry.transform = &collider.transform();
     Placement placed = Measure(collider, *entry.transform);
@@ -343,6 +379,25 @@ void PhysicsWorld::Step(World& world) {
         deliver(contact.a, contact.b);
         deliver(contact.b, contact.a);
     }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    Impl& s = *impl_;
+    s.RequireUnlocked("IgnoreLayerCollision");
+    unsigned a = CheckedLayer(layerA), b = CheckedLayer(layerB);
+    if (GetIgnoreLayerCollision(layerA, layerB) == ignore) return;
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        if (ignore) s.contactsWith[from] &= ~(1u << to);
+        else s.contactsWith[from] |= 1u << to;
+    }
+    // Existing contacts of the pair end at the next step; new ones may begin.
+    for (Entry& entry : s.entries)
+        if (entry.layer == a || entry.layer == b) Impl::Refilter(entry);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    unsigned a = CheckedLayer(layerA), b = CheckedLayer(layerB);
+    return (impl_->contactsWith[a] & (1u << b)) == 0;
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float radius,

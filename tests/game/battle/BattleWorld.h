@@ -72,6 +72,7 @@ class BattleWorld : public testing_support::GameTestWorld {
 public:
     BattleWorld() {
         ClearEvents();
+        Talgrove::SetUpSideContacts(world.physics());  // as the battlefield does
         content.projectiles.push_back({"direct", "projectile_arrow", "", 10, false, {}, ""});
         Talgrove::Curve flat({{0, 0}}, Talgrove::Curve::Interpolation::Linear);
         content.projectiles.push_back({"ballistic", "projectile_shell", "", 10, true, flat, ""});
@@ -118,7 +119,10 @@ public:
         object.transform().setPosition(at);
         auto& dummy = object.AddComponent<Dummy>();
         dummy.enemy = enemy;
-        object.AddComponent<engine::Collider2D>().radius = radius;
+        // On the layers of what it stands in for: an enemy, or the base or fence.
+        auto& collider = object.AddComponent<engine::Collider2D>();
+        collider.radius = radius;
+        collider.layer = enemy ? Talgrove::kEnemySideLayer : Talgrove::kPlayerStructureLayer;
         world.Release(object);
         return dummy;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST(UnitContact, AUnitNobodySentAnywhereStaysPut) {
     bw.Run(1.0);
     EXPECT_EQ(unit.transform().position(), glm::vec3(2, 3, 0));
     EXPECT_EQ(unit.MoveTargetPosition(), glm::vec3(2, 3, 0));
+}
+
+// Writes down every contact its object begins, by the other object's tag.
+class ContactLog : public engine::Component {
+public:
+    explicit ContactLog(std::vector<std::string>* log) : log_(log) {}
+
+protected:
+    void OnTriggerEnter2D(engine::Collider2D& other) override {
+        log_->push_back(gameObject().tag() + ">" + other.tag());
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+// Two units of each side and the base all overlap one way point: the only
+// contacts are with the way point and the enemies' with the base.
+TEST(UnitContact, UnitsMeetOnlyTheTriggersAndTheEnemiesTheBase) {
+    BattleWorld bw;
+    std::vector<std::string> log;
+    auto listen = [&](engine::Component& component, const std::string& tag) {
+        component.gameObject().setTag(tag);
+        component.gameObject().AddComponent<ContactLog>(&log);
+    };
+    for (float x : {0.f, 0.1f}) {
+        listen(bw.MakeUnit({.at = {x, 0, 0}, .range = 0.05f}), "player");
+        listen(bw.MakeUnit({.enemy = true, .at = {x + 0.2f, 0, 0}, .range = 0.05f}), "enemy");
+    }
+    listen(bw.MakeDummy({0.1f, 0.5f, 0}, /*enemy=*/false, 0.5f), "PlayerSpawn");
+    bw.MakeTrigger({0.1f, 0.5f, 0}, "MovePoint", 0.5f);
+    bw.Step(2);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"PlayerSpawn>MovePoint", "PlayerSpawn>enemy", "PlayerSpawn>enemy",
+                                             "enemy>MovePoint", "enemy>MovePoint", "enemy>PlayerSpawn",
+                                             "enemy>PlayerSpawn", "player>MovePoint", "player>MovePoint"}));
 }
 
 }  // namespace
