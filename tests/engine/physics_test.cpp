@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -453,6 +456,300 @@ TEST_F(PhysicsTest, OverlapCircleHandlesManyColliders) {
         EXPECT_LT(hits[i - 1]->creationIndex(), hits[i]->creationIndex());
     for (Collider2D* hit : hits)
         EXPECT_LE(glm::length(hit->WorldCenter() - glm::vec2(20, 20)), 1.7f);
+}
+
+// A field of every kind of collider the query grid treats differently:
+// circles and boxes (some turned, scaled or offset) over negative and
+// positive coordinates, some exactly on cell edges, a few much larger than
+// the rest, and one far outlier. Queries of many radii and masks must list
+// exactly the colliders a plain geometric check finds, in creation order.
+struct Piece {
+    Shape shape = Shape::Circle;
+    glm::vec2 at{0};
+    float degrees = 0;
+    glm::vec2 scale{1, 1};
+    float radius = 0.5f;
+    glm::vec2 size{1, 1};
+    glm::vec2 offset{0, 0};
+    int layer = 0;
+};
+
+std::vector<Piece> MixedField(std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-40, 40), y(-15, 15), unit(0, 1), turn(0, 360);
+    std::vector<Piece> field;
+    for (int i = 0; i < 290; ++i) {
+        Piece piece;
+        piece.at = {x(rng), y(rng)};
+        piece.layer = int(rng() % 4);
+        if (i % 7 == 0) {
+            piece.shape = Shape::Box;
+            piece.size = {0.3f + unit(rng), 0.3f + unit(rng)};
+            if (i % 2) piece.degrees = turn(rng);
+            if (i % 3 == 0) piece.scale = {0.7f + 0.6f * unit(rng), 0.7f + 0.6f * unit(rng)};
+        } else {
+            piece.radius = 0.2f + 0.4f * unit(rng);
+            if (i % 5 == 0) piece.offset = {0, 0.3f};
+            if (i % 10 == 0) piece.degrees = turn(rng);
+            if (i % 11 == 0) piece.scale = glm::vec2(0.8f + 0.5f * unit(rng));
+        }
+        field.push_back(piece);
+    }
+    // Larger than a cell: a wide circle, a scaled-up one, a long turned bar, a block.
+    field.push_back({Shape::Circle, {-5, -5}, 0, {1, 1}, 3});
+    field.push_back({Shape::Circle, {10, 4}, 0, {3, 3}, 0.8f, {}, {}, 1});
+    field.push_back({Shape::Box, {0, 8}, 30, {1, 1}, 0, {12, 0.6f}, {}, 2});
+    field.push_back({Shape::Box, {-30, -10}, 0, {1, 1}, 0, {4, 4}, {}, 3});
+    field.push_back({Shape::Circle, {1e6f, -3}});
+    for (glm::vec2 edge : {glm::vec2(-2, 0), glm::vec2(0, -2), glm::vec2(-4, -4), glm::vec2(2, 0),
+                           glm::vec2(-1e-3f, 0)})
+        field.push_back({Shape::Circle, edge, 0, {1, 1}, 0.4f});
+    return field;
+}
+
+// Signed distance from a point to the piece's shape, in doubles.
+double DistanceTo(const Piece& piece, glm::dvec2 point) {
+    double turn = glm::radians(double(piece.degrees)), c = std::cos(turn), s = std::sin(turn);
+    glm::dvec2 scale = glm::abs(glm::dvec2(piece.scale));
+    glm::dvec2 offset = scale * glm::dvec2(piece.offset);
+    glm::dvec2 centre =
+        glm::dvec2(piece.at) + glm::dvec2(c * offset.x - s * offset.y, s * offset.x + c * offset.y);
+    glm::dvec2 d = point - centre;
+    if (piece.shape == Shape::Circle)
+        return glm::length(d) - double(piece.radius) * std::max(scale.x, scale.y);
+    glm::dvec2 local{c * d.x + s * d.y, -s * d.x + c * d.y};
+    glm::dvec2 q = glm::abs(local) - 0.5 * glm::abs(glm::dvec2(piece.size)) * scale;
+    return glm::length(glm::max(q, glm::dvec2(0))) + std::min(std::max(q.x, q.y), 0.0);
+}
+
+TEST_F(PhysicsTest, OverlapCircleMatchesABruteForceCheckOverAMixedField) {
+    std::mt19937 rng(11);
+    std::vector<Piece> field = MixedField(rng);
+    std::vector<Collider2D*> colliders;
+    auto apply = [&](Collider2D& collider, const Piece& piece) {
+        Place(collider, piece.at);
+        collider.transform().setLocalEulerAngles({0, 0, piece.degrees});
+        collider.transform().setLocalScale({piece.scale, 1});
+        collider.radius = piece.radius;
+        collider.layer = piece.layer;
+    };
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const Piece& piece = field[i];
+        colliders.push_back(&Body("p" + std::to_string(i), piece.at,
+                                  {piece.shape, piece.radius, piece.size, piece.offset}));
+        apply(*colliders.back(), piece);
+    }
+
+    std::uniform_real_distribution<float> x(-45, 45), y(-20, 20);
+    std::vector<glm::vec2> centres;
+    for (int i = 0; i < 80; ++i) centres.push_back({x(rng), y(rng)});
+    for (int i = 285; i < int(field.size()); ++i) centres.push_back(field[i].at);
+    centres.push_back({1e6f + 1, -3});
+    centres.push_back({-1e6f, 0});
+    const float radii[] = {0, 0.05f, 0.5f, 1, 2.5f, 4.5f, 7, 30};
+    const std::uint32_t masks[] = {~0u, 0b0010u, 0b1001u};
+
+    std::size_t hits = 0, unsure = 0;
+    auto check = [&] {
+        for (glm::vec2 centre : centres) {
+            // Float placements differ from these doubles by rounding; within
+            // this band of the edge either answer is right.
+            double band = 1e-3 + 1e-7 * std::max(std::abs(centre.x), std::abs(centre.y));
+            for (float radius : radii) {
+                for (std::uint32_t mask : masks) {
+                    SCOPED_TRACE(testing::Message() << "centre " << centre.x << "," << centre.y
+                                                    << " radius " << radius << " mask " << mask);
+                    auto found = Physics2D::OverlapCircleAll(centre, radius, mask);
+                    std::vector<Collider2D*> expected;
+                    for (std::size_t i = 0; i < field.size(); ++i) {
+                        if (!(mask & (1u << field[i].layer))) continue;
+                        double gap = DistanceTo(field[i], centre) - radius;
+                        bool isFound =
+                            std::find(found.begin(), found.end(), colliders[i]) != found.end();
+                        if (std::abs(gap) <= band) ++unsure;
+                        if (gap < -band || (std::abs(gap) <= band && isFound))
+                            expected.push_back(colliders[i]);
+                    }
+                    EXPECT_EQ(found, expected);  // colliders were made in field order
+                    hits += found.size();
+                }
+            }
+        }
+    };
+    check();
+    // Everything moves and some pieces change size: the grid follows the push.
+    t.Step();
+    std::uniform_real_distribution<float> nudge(-3, 3);
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        field[i].at += glm::vec2(nudge(rng), nudge(rng));
+        if (i % 4 == 0) field[i].scale *= 1.5f;
+        apply(*colliders[i], field[i]);
+    }
+    t.Step();
+    check();
+    // Only layers change: the grid's copy of them follows too.
+    for (std::size_t i = 0; i < field.size(); i += 3) {
+        field[i].layer = (field[i].layer + 1) % 4;
+        colliders[i]->layer = field[i].layer;
+    }
+    t.Step();
+    check();
+    EXPECT_GT(hits, 20000u) << "the field is crowded enough to matter";
+    EXPECT_LT(unsure, hits / 1000) << "the band decides almost nothing";
+}
+
+TEST_F(PhysicsTest, CollidersAddedOrRemovedBetweenQueriesShowAtOnce) {
+    // Fillers far off keep the query on the grid; `last` is the newest
+    // collider the grid holds, so the first removal moves it.
+    std::vector<Collider2D*> fillers;
+    for (int i = 0; i < 80; ++i)
+        fillers.push_back(&Body("filler", {20 + float(i % 20), float(i / 20)}));
+    auto& a = Body("a", {0, 0});
+    Body("b", {0.5f, 0});
+    Body("last", {1, 0});
+    t.Step();
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(Query({0, 0}, 2), (Names{"a", "b", "last"}));
+
+    // All in one frame: no push between these queries.
+    fillers[0]->gameObject().SetActive(false);
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"a", "b", "last"})) << "moved into the removed one's place";
+    auto& fresh = Body("fresh", {-1, 0});
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"a", "b", "last", "fresh"}))
+        << "added since the grid was built";
+    a.gameObject().SetActive(false);
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"b", "last", "fresh"}))
+        << "removed, and the added one moved";
+    fresh.gameObject().SetActive(false);
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"b", "last"}));
+
+    // A burst of adds, more than the grid takes without a rebuild.
+    std::vector<Collider2D*> burst;
+    for (int i = 0; i < 150; ++i) {
+        burst.push_back(&Body("burst", {-30 - float(i % 30), float(i / 30)}));
+        if (i == 100) Body("late", {0, 1.5f});
+        if (i % 10 == 0) {
+            EXPECT_EQ(Query({-30, 0}, 0.1f).size(), 1u);
+        }
+    }
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"b", "last", "late"}));
+    for (int i = 0; i < 150; i += 2) burst[i]->gameObject().SetActive(false);
+    EXPECT_TRUE(Query({-30, 0}, 0.1f).empty());
+    EXPECT_EQ(Query({-31, 0}, 0.1f).size(), 1u);
+    EXPECT_EQ(Query({0, 0}, 2), (Names{"b", "last", "late"}));
+}
+
+TEST_F(PhysicsTest, AResizedColliderIsFoundAtItsNewSizeAfterTheNextFrame) {
+    for (int i = 0; i < 60; ++i)
+        Body("filler", {40 + float(i % 10), float(i / 10)}, {Shape::Circle, 0.3f});
+    auto& grower = Body("grower", {0.1f, 0}, {Shape::Circle, 0.3f});
+    auto& bar = Body("bar", {0, -10}, {Shape::Box, 0, {1, 1}});
+    struct Case {
+        const char* name;
+        glm::vec2 growerScale, barScale;
+        bool growerFound, barFound;
+    } cases[] = {
+        {"as made", {1, 1}, {1, 1}, false, false},
+        // Radius 0.9: still in the cells, but reaching a cell the query
+        // would not visit for radius 0.3.
+        {"grown, still small", {3, 3}, {1, 1}, true, false},
+        {"larger than a cell", {8, 8}, {8, 1}, true, true},
+        {"shrunk back", {1, 1}, {1, 1}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grower.transform().setLocalScale({c.growerScale, 1});
+        bar.transform().setLocalScale({c.barScale, 1});
+        t.Step();
+        EXPECT_EQ(Query({-1.9f, 0}, 1.15f),
+                  c.growerFound ? std::vector<std::string>{"grower"} : std::vector<std::string>{});
+        EXPECT_EQ(Query({3.5f, -10}, 0.1f),
+                  c.barFound ? std::vector<std::string>{"bar"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PhysicsTest, ATurnedBoxIsFoundByItsCornerFromTheNextCell) {
+    // Turned 45 degrees, a 1.4 box reaches 0.99 from its centre along an axis
+    // (0.7 unturned); each query only touches that corner.
+    for (int i = 0; i < 40; ++i)
+        Body("filler", {40 + float(i % 10), float(i / 10)}, {Shape::Circle, 0.3f});
+    struct Case {
+        glm::vec2 at, centre;
+        float radius;
+    } cases[] = {
+        {{0.1f, 0}, {-1.9f, 0}, 1.05f},
+        {{0, -0.1f}, {0, 2.9f}, 2.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        auto& box = Body("box", {9, 9}, {Shape::Box, 0, {1.4f, 1.4f}});
+        Place(box, c.at);
+        box.transform().setLocalEulerAngles({0, 0, 45});
+        t.Step();
+        EXPECT_EQ(Query(c.centre, c.radius), std::vector<std::string>{"box"});
+        world.Destroy(box.gameObject());
+        t.Step();
+    }
+}
+
+TEST_F(PhysicsTest, ACircleTouchingAcrossACellEdgeIsFoundWhenRoundingDecidesIt) {
+    // Values found by search: the exact test rounds to touching, while the
+    // query's reach, rounded on its own, stops just short of the cell edge
+    // at +2 or -2 the collider sits on.
+    for (int i = 0; i < 40; ++i)
+        Body("filler", {40 + float(i % 10), float(i / 10)}, {Shape::Circle, 0.3f});
+    const float belowEdge = std::nextafter(-2.f, -3.f);
+    struct Case {
+        glm::vec2 at;
+        float radius;
+        glm::vec2 centre;
+        float queryRadius;
+    } cases[] = {
+        {{2, 0}, 0.716697574f, {-0.31411466f, 0}, 1.59741712f},
+        {{0, 2}, 0.716697574f, {0, -0.31411466f}, 1.59741712f},
+        {{belowEdge, 0}, 0.723824143f, {0.504352927f, 0}, 1.7805289f},
+        {{0, belowEdge}, 0.723824143f, {0, 0.504352927f}, 1.7805289f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        auto& edge = Body("edge", {9, 9}, {Shape::Circle, c.radius});
+        Place(edge, c.at);  // moved there, as colliders are
+        t.Step();
+        EXPECT_EQ(Query(c.centre, c.queryRadius), std::vector<std::string>{"edge"});
+        world.Destroy(edge.gameObject());
+        t.Step();
+    }
+}
+
+TEST_F(PhysicsTest, AHugeQueryRadiusFindsEveryCollider) {
+    std::vector<std::string> all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back("u" + std::to_string(i));
+        Body(all.back(), {float(i % 8) - 4, float(i / 8) - 2});
+    }
+    Body("wall", {0, -20}, {Shape::Box, 0, {30, 1}});
+    Body("far", {1e6f, -1e6f});
+    all.insert(all.end(), {"wall", "far"});
+    t.Step();
+    Body("added", {-1e5f, 3});  // since the grid was built
+    all.push_back("added");
+    const float huge = std::numeric_limits<float>::max();
+    struct Case {
+        glm::vec2 centre;
+        float radius;
+        bool findsAll;
+    } cases[] = {
+        {{0, 0}, 2e6f, true},
+        {{-5e5f, 7}, 1e7f, true},
+        {{3, -3}, 1e30f, true},
+        {{0, 0}, huge, true},
+        {{0, 0}, std::numeric_limits<float>::infinity(), false},
+        {{0, 0}, std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.centre.x << "," << c.centre.y << " radius " << c.radius);
+        EXPECT_EQ(Query(c.centre, c.radius), c.findsAll ? all : std::vector<std::string>{});
+    }
 }
 
 // ---------------------------------------------------------------- determinism

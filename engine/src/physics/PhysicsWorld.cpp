@@ -12,8 +12,17 @@
 #include "engine/Physics2D.h"
 #include "engine/World.h"
 
-// One Box2D world per engine::World, used for two things: its broadphase tree
-// (circle queries) and its sensor contacts (trigger enters).
+// One Box2D world per engine::World for the sensor contacts (trigger
+// enters), and our own hashed grid over the same colliders for circle queries.
+//
+// Why not Box2D's tree for queries: in a 1600-unit battle a fifth of the
+// frame went to b2DynamicTree::Query, whose cost per query grows with the
+// depth of the tree and its cache misses, so the cost per unit rose with N.
+// The grid is a flat array rebuilt in one pass after transforms are pushed,
+// and a query reads only the few cells its circle covers. Measured with
+// bench/physics_bench (radius-3 queries among N moving circles), per query
+// at N = 100 / 400 / 1600: tree 0.85 / 1.36 / 2.25 us, grid 0.41 / 0.69 /
+// 0.89 us.
 //
 // Body type. Box2D only makes a contact when one of the two bodies is
 // dynamic (kinematic-kinematic and kinematic-static pairs never touch), and
@@ -50,6 +59,17 @@
 // contact step. This keeps 1600 queries per frame at one sync, not 1600.
 // The same holds for any code between two queries of one frame (a test that
 // moves an object between ticks and queries twice sees the first position).
+//
+// Query grid. Square cells hashed into a power-of-two bucket table about
+// twice the collider count, so a lone collider far from the rest costs one
+// bucket, not a huge or coarse grid. Each item keeps its cell, so cells that
+// share a bucket never report each other's colliders. Colliders reaching
+// more than half a cell from their centre stay out of the cells and every
+// query tests them, so they do not widen every search. The first query after
+// a push that changed anything rebuilds the grid; colliders added since are
+// tested by every query (until there are too many, then the next query
+// rebuilds), and a removed one leaves a blank item, so adds and removals
+// between queries cost no rebuild.
 
 namespace engine {
 namespace {
@@ -101,8 +121,8 @@ bool Finite(const Placement& placed) {
            std::isfinite(placed.half.x) && std::isfinite(placed.half.y);
 }
 
-// A registered collider. Entries sit contiguously (queries touch one per
-// candidate); the fixture's user data is the entry's index, kept up to date
+// A registered collider. Entries sit contiguously; the fixture's user data
+// and the entry's grid item or loose slot hold its index, kept up to date
 // when a removal moves the last entry into the gap.
 struct Entry {
     Placement placed;
@@ -115,6 +135,8 @@ struct Entry {
     const GameObject* object = nullptr;
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;
+    std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
+    bool inGrid = false;
 };
 
 unsigned LayerOf(const Collider2D& collider) {
@@ -131,19 +153,190 @@ std::size_t IndexOf(b2Fixture* fixture) {
     return fixture->GetUserData().pointer;
 }
 
+bool CirclesTouch(glm::vec2 d, float reach) {
+    return d.x * d.x + d.y * d.y <= reach * reach;
+}
+
 // Exact test of a world circle against an entry's shape as last pushed.
 // Touching counts as overlapping.
 bool CircleOverlaps(const Entry& entry, glm::vec2 centre, float radius) {
     glm::vec2 d = centre - entry.placed.centre;
-    if (entry.placed.shape == Collider2D::Shape::Circle) {
-        float reach = radius + entry.placed.radius;
-        return d.x * d.x + d.y * d.y <= reach * reach;
-    }
+    if (entry.placed.shape == Collider2D::Shape::Circle)
+        return CirclesTouch(d, radius + entry.placed.radius);
     // Into the box's frame, then the distance to the box.
     glm::vec2 local{entry.cos * d.x + entry.sin * d.y, -entry.sin * d.x + entry.cos * d.y};
     glm::vec2 outside = glm::max(glm::abs(local) - entry.placed.half, glm::vec2(0));
     return outside.x * outside.x + outside.y * outside.y <= radius * radius;
 }
+
+using Found = std::vector<std::pair<std::uint64_t, Collider2D*>>;
+
+// Battle searches have radii of 1.2 to 7 and unit colliders of 0.35 to 0.56,
+// so a search covers up to a few dozen cells of a few units each. Smaller
+// cells visit more empty ones (cells of 1 were clearly slower in both
+// benches); cells of 4 measured the same within noise, but test more units
+// outside the short melee and splash searches. A power of two keeps the
+// division exact.
+constexpr float kCell = 2;
+// Colliders reaching further from their centre (walls, the base) are loose:
+// kept out of the cells, so they do not widen every search.
+constexpr float kSmallReach = kCell / 2;
+// Colliders added since the rebuild are tested by every query; past this many
+// the next query rebuilds (about one pass over the entries), so a burst of k
+// adds costs at most k / kMaxAdded rebuilds and a query at most kMaxAdded
+// extra tests.
+constexpr std::size_t kMaxAdded = 64;
+constexpr std::uint32_t kNone = ~0u;
+
+struct Cell {
+    std::int32_t x, y;
+    bool operator==(const Cell&) const = default;
+};
+
+// Floor, so -0.5 is in cell -1. Clamped rather than overflowing: the farthest
+// colliders share the edge cells, and the mapping stays monotone, which is
+// all a query's cell range relies on.
+std::int32_t CellCoord(float v) {
+    double cell = std::floor(double(v) / kCell);
+    return std::int32_t(std::clamp(cell, double(std::numeric_limits<std::int32_t>::min()),
+                                   double(std::numeric_limits<std::int32_t>::max())));
+}
+
+Cell CellOf(glm::vec2 p) {
+    return {CellCoord(p.x), CellCoord(p.y)};
+}
+
+// How far the shape reaches from its centre, at any rotation.
+float BoundingRadius(const Placement& placed) {
+    return placed.shape == Collider2D::Shape::Circle ? placed.radius : glm::length(placed.half);
+}
+
+// A collider in a cell. Layer, centre and radius are copies, so a miss never
+// reads the entry.
+struct GridItem {
+    Cell cell;
+    std::uint32_t entry;  // kNone once the collider left
+    std::uint32_t layerBit;
+    glm::vec2 centre;
+    float radius;  // a circle's; negative for a box, tested through its entry
+};
+
+struct QueryGrid {
+    std::vector<GridItem> items;             // grouped by bucket
+    std::vector<std::uint32_t> bucketStart;  // items of bucket b: [start[b], start[b + 1])
+    int shift = 64;                          // bucket = top bits of the hashed cell
+    std::vector<std::uint32_t> loose;        // entries every query tests: large or added since
+    std::vector<std::uint32_t> bucketOf;     // rebuild scratch, per entry
+    float maxSmallReach = 0;                 // over the colliders in cells
+    std::size_t added = 0;
+    bool stale = true;
+
+    std::size_t Bucket(Cell cell) const {
+        std::uint64_t key = std::uint64_t(std::uint32_t(cell.x)) << 32 | std::uint32_t(cell.y);
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);  // Fibonacci hashing
+    }
+
+    void Rebuild(std::vector<Entry>& entries) {
+        std::size_t buckets = 16;
+        for (shift = 60; buckets < 2 * entries.size(); buckets *= 2) --shift;
+        bucketStart.assign(buckets + 1, 0);
+        bucketOf.resize(entries.size());
+        loose.clear();
+        maxSmallReach = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& entry = entries[i];
+            float reach = BoundingRadius(entry.placed);
+            if (!(reach <= kSmallReach)) {
+                bucketOf[i] = kNone;
+                entry.inGrid = false;
+                entry.slot = std::uint32_t(loose.size());
+                loose.push_back(std::uint32_t(i));
+                continue;
+            }
+            maxSmallReach = std::max(maxSmallReach, reach);
+            bucketOf[i] = std::uint32_t(Bucket(CellOf(entry.placed.centre)));
+            ++bucketStart[bucketOf[i]];
+        }
+        // A counting sort: each start becomes its bucket's end, and placing
+        // from the back walks it down to the bucket's first item.
+        for (std::size_t b = 1; b <= buckets; ++b) bucketStart[b] += bucketStart[b - 1];
+        items.resize(bucketStart[buckets]);
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            if (bucketOf[i] == kNone) continue;
+            Entry& entry = entries[i];
+            entry.inGrid = true;
+            entry.slot = --bucketStart[bucketOf[i]];
+            bool circle = entry.placed.shape == Collider2D::Shape::Circle;
+            items[entry.slot] = {CellOf(entry.placed.centre), std::uint32_t(i), entry.layerBit,
+                                 entry.placed.centre, circle ? entry.placed.radius : -1.f};
+        }
+        added = 0;
+        stale = false;
+    }
+
+    void Added(std::vector<Entry>& entries, std::size_t index) {
+        entries[index].inGrid = false;
+        entries[index].slot = std::uint32_t(loose.size());
+        loose.push_back(std::uint32_t(index));
+        if (++added > kMaxAdded) stale = true;
+    }
+
+    // Before entries[index] leaves.
+    void Leaving(std::vector<Entry>& entries, std::size_t index) {
+        const Entry& entry = entries[index];
+        if (entry.inGrid) {
+            items[entry.slot].entry = kNone;
+            return;
+        }
+        std::uint32_t last = loose.back();
+        loose[entry.slot] = last;
+        entries[last].slot = entry.slot;
+        loose.pop_back();
+    }
+
+    // After the last entry moved into entries[index].
+    void Moved(const std::vector<Entry>& entries, std::size_t index) {
+        const Entry& entry = entries[index];
+        (entry.inGrid ? items[entry.slot].entry : loose[entry.slot]) = std::uint32_t(index);
+    }
+
+    void Query(std::vector<Entry>& entries, glm::vec2 centre, float radius, std::uint32_t mask,
+               Found& found) {
+        if (stale) Rebuild(entries);
+        auto test = [&](const Entry& entry) {
+            if ((entry.layerBit & mask) && CircleOverlaps(entry, centre, radius))
+                found.emplace_back(entry.order, entry.collider);
+        };
+        // The exact test and the cell bounds round differently; a few ulps of
+        // the coordinates cover the difference.
+        float reach = radius + maxSmallReach;
+        reach += 1e-6f * (std::abs(centre.x) + std::abs(centre.y) + reach);
+        Cell lo = CellOf(centre - reach), hi = CellOf(centre + reach);
+        std::int64_t wide = std::int64_t(hi.x) - lo.x + 1, tall = std::int64_t(hi.y) - lo.y + 1;
+        auto count = std::int64_t(entries.size());
+        if (wide > count || tall > count || wide * tall > count) {
+            for (const Entry& entry : entries) test(entry);  // fewer entries than cells
+            return;
+        }
+        for (std::uint32_t index : loose) test(entries[index]);
+        for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+                Cell cell{std::int32_t(x), std::int32_t(y)};
+                std::size_t b = Bucket(cell);
+                for (std::uint32_t k = bucketStart[b], end = bucketStart[b + 1]; k < end; ++k) {
+                    const GridItem& item = items[k];
+                    if (item.cell != cell || item.entry == kNone || !(item.layerBit & mask))
+                        continue;
+                    bool hit = item.radius >= 0
+                                   ? CirclesTouch(centre - item.centre, radius + item.radius)
+                                   : CircleOverlaps(entries[item.entry], centre, radius);
+                    if (hit)
+                        found.emplace_back(entries[item.entry].order, entries[item.entry].collider);
+                }
+            }
+        }
+    }
+};
 
 struct BeganContact {
     std::uint64_t orderA, orderB;  // orderA < orderB
@@ -166,7 +359,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<Entry> entries;  // in no particular order; see Entry
     std::unordered_map<const Collider2D*, std::size_t> byCollider;  // index in entries
     std::vector<BeganContact> began;  // filled while Box2D steps, delivered after
-    std::vector<std::pair<std::uint64_t, Collider2D*>> found;  // query scratch
+    QueryGrid grid;
+    Found found;  // query scratch
     World* owner = nullptr;
     std::uint64_t syncedFrame = std::numeric_limits<std::uint64_t>::max();
     std::array<std::uint32_t, 32> contactsWith = Everything();  // per layer, the layers it touches
@@ -216,8 +410,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
     }
 
-    // Moves the body to the collider's transform; untouched bodies stay put,
-    // so resting colliders cost a measure and a compare.
     // Judges the collider's pairs again at the next step. Box2D looks for new
     // pairs only after a body was placed, so it is placed where it stands.
     static void Refilter(Entry& entry) {
@@ -230,13 +422,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         entry.layerBit = 1u << layer;
     }
 
-    void Push(Entry& entry) {
+    // Moves the body to the collider's transform; untouched bodies stay put,
+    // so resting colliders cost a measure and a compare. True if the
+    // placement or the layer changed.
+    bool Push(Entry& entry) {
+        bool relayered = false;
         if (unsigned layer = LayerOf(*entry.collider); layer != entry.layer) {
             SetLayer(entry, layer);
             Refilter(entry);
+            relayered = true;
         }
         Placement now = Measure(*entry.collider, *entry.transform);
-        if (now == entry.placed || !Finite(now)) return;
+        if (now == entry.placed || !Finite(now)) return relayered;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
             now.half != entry.placed.half)
             Reshape(entry, now);
@@ -247,12 +444,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         entry.placed = now;
         // Also refreshes the proxy's box after a reshape.
         entry.body->SetTransform(b2Vec2(now.centre.x, now.centre.y), now.angle);
+        return true;
     }
 
     void PushAll() {
         // The colliders and transforms are spread over the heap; asking for
         // the ones a few entries ahead hides most of the wait for them.
         constexpr std::size_t kAhead = 8;
+        bool changed = false;
         for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
             if (i + kAhead < n) {
                 __builtin_prefetch(entries[i + kAhead].collider);
@@ -260,8 +459,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 __builtin_prefetch(transform);
                 __builtin_prefetch(transform + 64);
             }
-            Push(entries[i]);
+            changed |= Push(entries[i]);
         }
+        if (changed) grid.stale = true;
     }
 
     void SyncForQuery() {
@@ -324,6 +524,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     std::size_t index = s.entries.size();
     s.MakeFixture(entry, index);
     s.entries.push_back(entry);
+    s.grid.Added(s.entries, index);
     s.byCollider.emplace(&collider, index);
     s.owner = &collider.world();
 }
@@ -338,10 +539,12 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     // Ends the body's contacts (EndContact is not needed: a pair that touches
     // again later is a new Box2D contact and begins again).
     s.box2d.DestroyBody(s.entries[index].body);
+    s.grid.Leaving(s.entries, index);
     if (index + 1 != s.entries.size()) {
         Entry& moved = s.entries[index] = s.entries.back();
         moved.fixture->GetUserData().pointer = index;
         s.byCollider[moved.collider] = index;
+        s.grid.Moved(s.entries, index);
     }
     s.entries.pop_back();
 }
@@ -409,31 +612,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(glm::vec2 centre, float rad
     s.RequireUnlocked("OverlapCircle");
     s.SyncForQuery();
 
-    // Broadphase: the tree's fat boxes against the circle's box; then the
-    // exact shape test on each candidate.
-    struct Collect final : b2QueryCallback {
-        glm::vec2 centre;
-        float radius;
-        const std::vector<Entry>* entries;
-        std::vector<std::pair<std::uint64_t, Collider2D*>>* found;
-        std::uint32_t mask;
-        bool ReportFixture(b2Fixture* fixture) override {
-            const Entry& entry = (*entries)[IndexOf(fixture)];
-            if ((entry.layerBit & mask) && CircleOverlaps(entry, centre, radius))
-                found->emplace_back(entry.order, entry.collider);
-            return true;
-        }
-    } collect;
-    collect.centre = centre;
-    collect.radius = radius;
-    collect.entries = &s.entries;
-    collect.found = &s.found;
-    collect.mask = layerMask;
     s.found.clear();
-    b2AABB box;
-    box.lowerBound.Set(centre.x - radius, centre.y - radius);
-    box.upperBound.Set(centre.x + radius, centre.y + radius);
-    s.box2d.QueryAABB(&collect, box);
+    s.grid.Query(s.entries, centre, radius, layerMask, s.found);
 
     // Creation indices are unique, so this order is total and stable.
     std::sort(s.found.begin(), s.found.end(),
