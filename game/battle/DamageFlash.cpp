@@ -6,6 +6,11 @@
 
 namespace Talgrove::Units {
 
+namespace {
+const engine::MaterialProperty kFlashColor("_FlashColor");
+const engine::MaterialProperty kFlashAmount("_FlashAmount");
+}  // namespace
+
 void DamageFlash::Awake() { Init(); }
 
 void DamageFlash::Init() {
@@ -31,12 +36,17 @@ engine::Routine DamageFlash::DamageFlasher() {
 
 void DamageFlash::SetFlashColor() {
     for (const auto& renderer : _spriteRenderers)
-        if (renderer) renderer->SetColor("_FlashColor", _flashColor);
+        if (renderer) renderer->SetColor(kFlashColor, _flashColor);
 }
 
 void DamageFlash::SetFlashAmount(float amount) {
+    // Ask for every sprite's memory at once rather than one after another.
+    for (const auto& renderer : _spriteRenderers) {
+        __builtin_prefetch(renderer.rawToken().get());
+        __builtin_prefetch(renderer.rawPointer());
+    }
     for (const auto& renderer : _spriteRenderers)
-        if (renderer) renderer->SetFloat("_FlashAmount", amount);
+        if (renderer) renderer->SetFloat(kFlashAmount, amount);
 }
 
 }  // namespace Talgrove::Units

@@ -2,6 +2,10 @@
 
 namespace Talgrove::Units {
 
+namespace {
+const engine::MaterialProperty kBlend("_Blend");
+}  // namespace
+
 void HPBar::Awake() {
     Init();
     if (hpBar) hpBar->SetActive(false);
@@ -22,7 +26,7 @@ void HPBar::UpdateHPBar(float health) {
     float fraction = health / _maxHealth;
     if (barFill) barFill->setLocalScale({fraction, 1, 1});
     for (const auto& renderer : _spriteRenderers)
-        if (renderer) renderer->SetFloat("_Blend", 1 - fraction);
+        if (renderer) renderer->SetFloat(kBlend, 1 - fraction);
 }
 
 }  // namespace Talgrove::Units

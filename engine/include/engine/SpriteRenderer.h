@@ -1,12 +1,30 @@
 #pragma once
-#include <map>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Sprite.h"
 
 namespace engine {
+
+// The name of a material property, interned: a renderer keeps the small id
+// beside each value, and code that writes a property every frame keeps the
+// MaterialProperty instead of looking its name up each time.
+class MaterialProperty {
+public:
+    MaterialProperty(std::string_view name);  // NOLINT: names convert on purpose
+    MaterialProperty(const char* name) : MaterialProperty(std::string_view(name)) {}
+    MaterialProperty(const std::string& name) : MaterialProperty(std::string_view(name)) {}
+    std::uint32_t id() const { return id_; }
+    const std::string& name() const;
+    bool operator==(const MaterialProperty&) const = default;
+
+private:
+    std::uint32_t id_;
+};
 
 // What a world sprite looks like; the renderer reads it, the game writes it.
 // Material properties are per object (a flash amount, a fill, a tint) and
@@ -20,17 +38,30 @@ public:
     // World units per sprite pixel; 0 uses the registry's default of 100 px per unit.
     float pixelsPerUnit = 0;
 
-    void SetFloat(std::string_view name, float value);
-    float GetFloat(std::string_view name, float fallback = 0) const;
-    void SetColor(std::string_view name, Color value);
-    Color GetColor(std::string_view name, Color fallback = Color::White()) const;
-    bool HasProperty(std::string_view name) const;
-    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
-    const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
+    // A float and a colour of one name are two properties.
+    void SetFloat(MaterialProperty property, float value);
+    float GetFloat(MaterialProperty property, float fallback = 0) const;
+    void SetColor(MaterialProperty property, Color value);
+    Color GetColor(MaterialProperty property, Color fallback = Color::White()) const;
+    bool HasProperty(MaterialProperty property) const;
 
 private:
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, Color, std::less<>> colors_;
+    // A renderer carries a few properties (a flash amount and colour, a
+    // fill): the first ones live inside it, so writing one every frame
+    // touches nothing but the renderer; any more go to a list.
+    struct Slot {
+        std::uint32_t id = 0;
+        bool isColor = false;
+        Color value;  // a float is kept in r
+    };
+    static constexpr std::size_t kInlineSlots = 3;
+    Slot* Find(std::uint32_t id, bool isColor);
+    const Slot* Find(std::uint32_t id, bool isColor) const;
+    Slot& Insert(std::uint32_t id, bool isColor);
+
+    std::array<Slot, kInlineSlots> inline_{};
+    std::uint8_t inlineCount_ = 0;
+    std::vector<Slot> more_;
 };
 
 // An orthographic camera: orthographicSize is half the visible height in

@@ -71,6 +71,11 @@ std::filesystem::path DefaultSpriteDir() {
 
 namespace {
 
+// The material properties a sprite is drawn with.
+const engine::MaterialProperty kFill("_Fill");
+const engine::MaterialProperty kFlashAmount("_FlashAmount");
+const engine::MaterialProperty kFlashColor("_FlashColor");
+
 SDL_Color ToSdl(const engine::Color& c) {
     auto byte = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -422,8 +427,7 @@ struct Renderer::Impl {
         patch.axisU = corner(half.x, -half.y) - patch.origin;
         patch.axisV = corner(-half.x, half.y) - patch.origin;
 
-        float fill =
-            sprite.HasProperty("_Fill") ? std::clamp(sprite.GetFloat("_Fill"), 0.f, 1.f) : 1.f;
+        float fill = std::clamp(sprite.GetFloat(kFill, 1.f), 0.f, 1.f);
         if (fill <= 0) return;
         Rectangle({0, 0}, {fill, 1}, triangles);
         engine::Color tint = sprite.color;
@@ -436,9 +440,9 @@ struct Renderer::Impl {
         }
         DrawTriangles(raster->texture, patch, triangles, ToSdl(tint), sprite.flipX);
 
-        float flash = std::clamp(sprite.GetFloat("_FlashAmount"), 0.f, 1.f);
+        float flash = std::clamp(sprite.GetFloat(kFlashAmount), 0.f, 1.f);
         if (flash > 0) {
-            engine::Color overlay = sprite.GetColor("_FlashColor", engine::Color::White());
+            engine::Color overlay = sprite.GetColor(kFlashColor, engine::Color::White());
             overlay.a *= flash * tint.a;
             if (SDL_Texture* white = Silhouette(*raster))
                 DrawTriangles(white, patch, triangles, ToSdl(overlay), sprite.flipX);
