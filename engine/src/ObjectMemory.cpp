@@ -31,12 +31,16 @@ namespace {
 constexpr std::size_t kGrain = 16;            // every block is aligned to this
 constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
 constexpr std::size_t kChunk = 2 << 20;       // one huge page
+constexpr std::size_t kRun = 64 << 10;        // a size's share of a chunk at a time
 constexpr std::size_t kClasses = kLargest / kGrain;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+// Blocks of one size come from runs of their own, so objects of one kind
+// (every unit's transform, every unit's fighting component) lie in a row in
+// the order they were made, and a pass over them reads memory in order.
 class Arena {
 public:
     void* Allocate(std::size_t size) {
@@ -47,9 +51,10 @@ public:
             return reused;
         }
         std::size_t bytes = (index + 1) * kGrain;
-        if (static_cast<std::size_t>(end_ - next_) < bytes) NewChunk();
-        void* block = next_;
-        next_ += bytes;
+        Run& run = runs_[index];
+        if (static_cast<std::size_t>(run.end - run.next) < bytes) run = NewRun();
+        void* block = run.next;
+        run.next += bytes;
         return block;
     }
 
@@ -62,22 +67,33 @@ public:
     }
 
 private:
+    struct Run {
+        char* next = nullptr;
+        char* end = nullptr;
+    };
+
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 
-    void NewChunk() {
-        void* chunk = std::aligned_alloc(kChunk, kChunk);
-        if (!chunk) throw std::bad_alloc();
+    Run NewRun() {
+        if (static_cast<std::size_t>(chunkEnd_ - chunkNext_) < kRun) {
+            void* chunk = std::aligned_alloc(kChunk, kChunk);
+            if (!chunk) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-        madvise(chunk, kChunk, MADV_HUGEPAGE);  // advice only: fine if refused
+            madvise(chunk, kChunk, MADV_HUGEPAGE);  // advice only: fine if refused
 #endif
-        next_ = static_cast<char*>(chunk);
-        end_ = next_ + kChunk;
+            chunkNext_ = static_cast<char*>(chunk);
+            chunkEnd_ = chunkNext_ + kChunk;
+        }
+        Run run{chunkNext_, chunkNext_ + kRun};
+        chunkNext_ += kRun;
+        return run;
     }
 
     std::mutex mutex_;
     std::array<FreeBlock*, kClasses> free_{};
-    char* next_ = nullptr;
-    char* end_ = nullptr;
+    std::array<Run, kClasses> runs_{};
+    char* chunkNext_ = nullptr;
+    char* chunkEnd_ = nullptr;
 };
 
 // Never destroyed: objects held by statics may be freed after main returns.

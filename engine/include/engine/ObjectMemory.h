@@ -6,15 +6,15 @@ namespace engine::detail {
 
 // Memory for scene objects, components and their life tokens. A battle
 // walks thousands of them every frame; taken from large contiguous blocks
-// (in the order they are made, so one object's parts sit together, and on
-// huge pages where the system offers them) they cost far fewer cache and
-// TLB misses than the same objects spread through the general heap. Freed
-// blocks are reused for the next allocation of the same size.
+// (objects of one size in a row in the order they are made, on huge pages
+// where the system offers them) they cost far fewer cache and TLB misses
+// than the same objects spread through the general heap. Freed blocks are
+// reused for the next allocation of the same size.
 // Sanitizer builds use the general heap so that use after free is caught.
 void* AllocateObjectMemory(std::size_t size);
 void FreeObjectMemory(void* block, std::size_t size) noexcept;
 
-// For std::allocate_shared, so a life token sits beside its object.
+// For std::allocate_shared, so life tokens come from the same memory.
 template <class T>
 struct ObjectAllocator {
     using value_type = T;
