@@ -94,7 +94,7 @@ bool Unit::HandleAttack() {
         SearchForTarget();
         if (!_targetUnit) return false;
     }
-    glm::vec3 targetPosition = _targetUnit->transform().position();
+    glm::vec3 targetPosition = TargetTransform().position();
     glm::vec3 aim = targetPosition + kAimRaise;
     // Melee closes in; ranged units stand where they found the target.
     if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
@@ -107,6 +107,16 @@ bool Unit::HandleAttack() {
         if (_animator) _animator->SetTrigger("Attack");
     }
     return true;
+}
+
+engine::Transform& Unit::TargetTransform() {
+    // One life token is one object: while the held copy keeps the token, the
+    // same token means the same, living target.
+    if (_targetTransformOf.rawToken() != _targetUnit.rawToken()) {
+        _targetTransformOf = _targetUnit;
+        _targetTransform = &_targetUnit->transform();
+    }
+    return *_targetTransform;
 }
 
 std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius,

@@ -118,8 +118,13 @@ private:
     void Face(bool left);
     void SetMoving(bool moving);
     void AimHand(const glm::vec3& aim);
+    // The living target's transform, kept so that reading where the target
+    // stands every frame costs no walk through its components.
+    engine::Transform& TargetTransform();
 
     engine::Ref<Damageable> _targetUnit;
+    engine::Ref<Damageable> _targetTransformOf;
+    engine::Transform* _targetTransform = nullptr;
     float _attackTimer = 0;
     glm::vec3 _moveTargetPosition{0};
     engine::Ref<engine::Animator> _animator;

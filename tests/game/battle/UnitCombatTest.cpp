@@ -80,6 +80,26 @@ TEST(UnitMelee, AMeleeUnitClosesInTo08OfThePointAboveItsTarget) {
     EXPECT_FALSE(unit.GetComponent<engine::Animator>()->GetBool("IsMoving"));
 }
 
+// Three targets taken one after another as each is removed: the brawler
+// always closes in on the one it has now, also when that one steps aside.
+TEST(UnitMelee, AMeleeUnitFollowsEachNewTargetAfterTheLastIsGone) {
+    BattleWorld bw;
+    auto& unit = bw.MakeUnit({.range = 20, .speed = 4});
+    for (glm::vec3 at : {glm::vec3(3, 0, 0), glm::vec3(-5, 2, 0), glm::vec3(1, -8, 0)}) bw.MakeDummy(at);
+    for (int taken = 0; taken < 3; ++taken) {
+        bw.Run(3.0);
+        Damageable* target = unit.CurrentTarget();
+        ASSERT_NE(target, nullptr) << taken;
+        auto raised = [&] { return target->transform().position() + glm::vec3(0, 1, 0); };
+        EXPECT_LE(glm::distance(unit.transform().position(), raised()), 0.8f) << taken;
+        target->transform().setPosition(target->transform().position() + glm::vec3(0, 1.5f, 0));
+        bw.Run(1.0);
+        EXPECT_LE(glm::distance(unit.transform().position(), raised()), 0.8f) << taken;
+        bw.world.Destroy(target->gameObject());
+        bw.Step(2);
+    }
+}
+
 TEST(UnitMelee, ARangedUnitStopsWhereItFindsItsTarget) {
     BattleWorld bw;
     auto& unit = bw.MakeUnit({.range = 3, .speed = 2, .ranged = true});
