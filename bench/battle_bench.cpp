@@ -44,7 +44,7 @@ constexpr float kSpacing = 0.8f;
 constexpr int kWarmUpFrames = 90;
 constexpr int kTimedFrames = 600;
 constexpr int kScanFrames = 120;  // the scan is slow; its per-frame time needs fewer
-constexpr int kRepetitions = 3;   // the fastest of these is reported: others share the machine
+constexpr int kRepetitions = 5;   // the fastest of these is reported: others share the machine
 
 // Every unit collider of the current run, oldest first, for the scan.
 std::vector<engine::Collider2D*>& AllColliders() {
