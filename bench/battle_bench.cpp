@@ -12,8 +12,8 @@
 // would not do: at N = 100 a block is smaller than a search circle, so its
 // searches are clipped at the edges and meet a quarter fewer neighbours.)
 // Setup and the first frames are outside the timed loop; each timed
-// iteration is one frame of 1/60 s. Each benchmark runs a few times and the
-// fastest run counts. Nobody dies: hit points are raised out of reach.
+// iteration is one frame of 1/60 s. Each benchmark runs a few times in each
+// of a few rounds, and the fastest run counts. Nobody dies: hit points are raised out of reach.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -44,7 +44,8 @@ constexpr float kSpacing = 0.8f;
 constexpr int kWarmUpFrames = 90;
 constexpr int kTimedFrames = 600;
 constexpr int kScanFrames = 120;  // the scan is slow; its per-frame time needs fewer
-constexpr int kRepetitions = 5;   // the fastest of these is reported: others share the machine
+constexpr int kRepetitions = 3;   // per round; the fastest of all rounds is reported
+constexpr int kRounds = 3;        // whole passes: the machine is shared and slows for seconds at a time
 
 // Every unit collider of the current run, oldest first, for the scan.
 std::vector<engine::Collider2D*>& AllColliders() {
@@ -157,7 +158,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                perFrame[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+                if (auto [at, fresh] = perFrame.try_emplace(run.run_name.function_name + "/" + run.run_name.args,
+                                                            run.GetAdjustedRealTime());
+                    !fresh)
+                    at->second = std::min(at->second, run.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> perFrame;  // microseconds
@@ -171,7 +175,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Rounds apart in time, so a slow spell of the machine does not decide
+    // one size's figure alone.
+    for (int round = 0; round < kRounds; ++round) benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& t = reporter.perFrame;
     auto ratio = [&](const std::string& a, const std::string& b) {
         return t.count(a) && t.count(b) && t[b] > 0 ? t[a] / t[b] : 0.0;

@@ -389,14 +389,20 @@ void World::RunPendingStarts() {
 }
 
 void World::RunUpdates() {
-    // Behaviours and their objects are spread over the heap: ask for each a
-    // few slots ahead (its object once the behaviour itself has arrived), so
-    // a large battle does not wait on memory for every one in turn.
-    constexpr std::size_t kAhead = 8;
+    // Behaviours, their objects and transforms are spread over the heap: ask
+    // for each a few slots ahead, one hop further each time the last has
+    // arrived, so a large battle does not wait on memory for every one in turn.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(behaviours_[i + 2 * kAhead]);
+        if (i + 3 * kAhead < n) __builtin_prefetch(behaviours_[i + 3 * kAhead]);
+        if (i + 2 * kAhead < n)
+            if (const Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
-            if (const Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_);
+            if (const Behaviour* ahead = behaviours_[i + kAhead]) {
+                const char* transform = reinterpret_cast<const char*>(ahead->gameObject_->transform_);
+                __builtin_prefetch(transform);
+                __builtin_prefetch(transform + 64);
+            }
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
