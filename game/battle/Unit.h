@@ -28,23 +28,47 @@ class HPBar;
 // melee, standing for ranged) or walks to where it was last sent. Damage is
 // dealt at the attack animation's hit moment ("AttackEvent").
 class Unit : public Damageable, public IUnit {
+    // What every frame reads comes first, next to the object's header, so a
+    // unit's frame touches few cache lines; the settings that follow are
+    // read when something happens.
+    float _attackTimer = 0;
+    bool _isFrozen = false;
+    bool _iceShown = false;
+    // What was last written to the animators and the body, so a frame that
+    // changes nothing writes nothing.
+    enum class Facing : std::uint8_t { Unknown, Left, Right };
+    Facing _facing = Facing::Unknown;
+    int _movingShown = -1;
+    glm::vec3 _moveTargetPosition{0};
+    engine::Ref<Damageable> _targetUnit;
+    // The living target's transform (see TargetTransform).
+    engine::Ref<Damageable> _targetTransformOf;
+    engine::Transform* _targetTransform = nullptr;
+    // The hand's aim holds while the aim point, the unit and its facing stay.
+    struct HandAim {
+        glm::vec3 aim, from;
+        Facing facing;
+        bool operator==(const HandAim&) const = default;
+    };
+    std::optional<HandAim> _handAim;
+
 public:
     // Once per unit, before its object goes.
     static inline engine::Event<Unit*> OnAnyUnitDead;
 
     // Attack Settings
+    bool isEnemy = false;
+    float movementSpeed = 0;
+    float attackRange = 0;
+    float healthPoints = 0;
+    float attackDamage = 0;
+    float attacksInSec = 1;
+    std::uint32_t coinsPerKill = 0;
     engine::Ref<engine::Transform> character;
     engine::Template<engine::Transform> blood;
-    bool isEnemy = false;
-    float healthPoints = 0;
-    float movementSpeed = 0;
-    std::uint32_t coinsPerKill = 0;
     engine::Template<engine::Transform> shootParticle;
     // Set: ranged. Empty: melee.
     engine::Template<Projectile> attackProjectile;
-    float attackRange = 0;
-    float attackDamage = 0;
-    float attacksInSec = 1;
     // Splash Attack Settings
     bool isSplashDamage = false;
     float splashDamage = 0;
@@ -122,35 +146,16 @@ private:
     // stands every frame costs no walk through its components.
     engine::Transform& TargetTransform();
 
-    engine::Ref<Damageable> _targetUnit;
-    engine::Ref<Damageable> _targetTransformOf;
-    engine::Transform* _targetTransform = nullptr;
-    float _attackTimer = 0;
-    glm::vec3 _moveTargetPosition{0};
     engine::Ref<engine::Animator> _animator;
     std::function<void()> _onPointReached;
     bool _isMovingToPoint = false;
     bool _isMovingToPlayerSpawn = false;
     bool _isDead = false;
-    bool _isFrozen = false;
     float _frozeTimer = 0;
 
     engine::Ref<DamageFlash> _damageFlash;
     engine::Ref<HPBar> _hpBar;
 
-    // What was last written to the animators and the body, so a frame that
-    // changes nothing writes nothing.
-    enum class Facing { Unknown, Left, Right };
-    Facing _facing = Facing::Unknown;
-    int _movingShown = -1;
-    bool _iceShown = false;
-    // The hand's aim holds while the aim point, the unit and its facing stay.
-    struct HandAim {
-        glm::vec3 aim, from;
-        Facing facing;
-        bool operator==(const HandAim&) const = default;
-    };
-    std::optional<HandAim> _handAim;
 };
 
 }  // namespace Talgrove::Units

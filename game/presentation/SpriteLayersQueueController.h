@@ -11,8 +11,11 @@ namespace Talgrove {
 // its parts stacked around its body.
 class SpriteLayersQueueController : public engine::Behaviour {
 public:
-    int defaultLayer = 10000;
+    // Read every frame: first, next to the object's header.
+    float timer = 0;
+    float timerMax = 0.25f;
     bool onlyOnce = false;
+    int defaultLayer = 10000;
     engine::Ref<engine::SpriteRenderer> body;
     std::vector<engine::Ref<engine::SpriteRenderer>> secondBody;
     engine::Ref<engine::SpriteRenderer> leftHand;
@@ -24,8 +27,6 @@ public:
     engine::Ref<engine::SpriteRenderer> iceBack;
     engine::Ref<engine::SpriteRenderer> iceFront;
     std::vector<Attachment> attachments;
-    float timer = 0;
-    float timerMax = 0.25f;
 
     // The body's order for the object's height now.
     int BodyOrder() const;
