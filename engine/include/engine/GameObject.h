@@ -88,9 +88,9 @@ protected:
 
 private:
     friend class World;
-    std::size_t updateSlot_ = 0;
+    bool updateOverridden_ = true;  // read after every Update: beside the component's flags
     int routineCount_ = 0;
-    bool updateOverridden_ = true;
+    std::size_t updateSlot_ = 0;
 };
 
 enum class Space { Self, World };
@@ -151,10 +151,12 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    // The placement together (read for every collider every frame), the
+    // children after it.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};
+    std::vector<Transform*> children_;
 };
 
 class GameObject : public Object {
@@ -209,17 +211,18 @@ private:
     GameObject(World& world, std::string name, std::uint64_t creationIndex);
     void AttachComponent(std::unique_ptr<Component> component);
 
+    // Read by every component every frame: first, next to the header.
+    Transform* transform_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool released_ = false;
     World* world_;
     Scene* scene_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
     std::uint64_t creationIndex_;
-    Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t slot_ = 0;  // its index in the world's object list
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool released_ = false;
 };
 
 template <class T, class... Args>
