@@ -32,6 +32,7 @@ constexpr std::size_t kGrain = 16;            // every block is aligned to this
 constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
 constexpr std::size_t kChunk = 2 << 20;       // one huge page
 constexpr std::size_t kRun = 64 << 10;        // a size's share of a chunk at a time
+constexpr std::size_t kLine = 64;             // a cache line
 constexpr std::size_t kClasses = kLargest / kGrain;
 
 struct FreeBlock {
@@ -50,7 +51,7 @@ public:
             free_[index] = reused->next;
             return reused;
         }
-        std::size_t bytes = (index + 1) * kGrain;
+        std::size_t bytes = BlockBytes(index);
         Run& run = runs_[index];
         if (static_cast<std::size_t>(run.end - run.next) < bytes) run = NewRun();
         void* block = run.next;
@@ -73,6 +74,12 @@ private:
     };
 
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+    // Runs start on cache lines; blocks of a line or more are whole lines, so
+    // an object's first fields, which every frame reads, share one line.
+    static std::size_t BlockBytes(std::size_t index) {
+        std::size_t bytes = (index + 1) * kGrain;
+        return bytes < kLine ? bytes : (bytes + kLine - 1) / kLine * kLine;
+    }
 
     Run NewRun() {
         if (static_cast<std::size_t>(chunkEnd_ - chunkNext_) < kRun) {
