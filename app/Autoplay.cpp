@@ -1,5 +1,7 @@
 #include "Autoplay.h"
 
+#include "ScriptRunner.h"
+
 #include "battle/UnitButton.h"
 #include "engine/UI.h"
 #include "flow/GameManager.h"
@@ -38,6 +40,14 @@ void Autoplay::BeforeFrame(engine::World& world) {
     if (!best) return;
     world.QueueTap(target);
     ++taps_;
+}
+
+void AddAutoplayCommand(ScriptRunner& runner, Autoplay& autoplay, engine::World& world) {
+    runner.SetFrameHook([&autoplay, &world] { autoplay.BeforeFrame(world); });
+    runner.AddCommand("autoplay", [&autoplay](const std::string& mode) {
+        if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
+        autoplay.enabled = mode == "on";
+    });
 }
 
 }  // namespace talgrove_app

@@ -102,11 +102,7 @@ int main(int argc, char** argv) {
         }
         ScriptRunner runner(app.world(), options.step, std::cout);
         Autoplay autoplay;
-        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
-        runner.AddCommand("autoplay", [&autoplay](const std::string& mode) {
-            if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
-            autoplay.enabled = mode == "on";
-        });
+        AddAutoplayCommand(runner, autoplay, app.world());
         runner.AddCommand("dev", DevCommand(app.world()));
 #ifdef TALGROVE_WINDOW
         runner.AddCommand("screenshot", [&app](const std::string& file) {

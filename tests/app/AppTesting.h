@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "ScriptRunner.h"
 #include "engine/Prefs.h"
 
 namespace app_testing {
@@ -83,6 +84,17 @@ inline void SeedTutorialPassed(const std::filesystem::path& dataDir) {
 inline std::filesystem::path ContentDir() {
     const char* dir = std::getenv("TALGROVE_CONTENT");
     return dir ? std::filesystem::path(dir) : std::filesystem::path(TALGROVE_SOURCE_CONTENT);
+}
+
+// A script of the repository's tests/scripts folder.
+inline std::filesystem::path ScriptPath(const std::string& name) {
+    return std::filesystem::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
+}
+
+// Runs the lines: "" when they all passed, else "line N: what failed".
+inline std::string RunLines(talgrove_app::ScriptRunner& runner, const std::vector<std::string>& lines) {
+    auto failure = runner.Run(lines);
+    return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
 }
 
 }  // namespace app_testing

@@ -17,13 +17,8 @@ namespace fs = std::filesystem;
 using namespace app_testing;
 using talgrove_app::AppOptions;
 using talgrove_app::Autoplay;
-using talgrove_app::CommandError;
 using talgrove_app::GameApp;
 using talgrove_app::ScriptRunner;
-
-fs::path Script(const std::string& name) {
-    return fs::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
-}
 
 // The whole game in-process on a fresh data folder, with the autoplay
 // command wired as the executable wires it.
@@ -32,16 +27,11 @@ protected:
     AppOptions Options(const fs::path& content) const { return HeadlessOptions(dir / "data", content, 7); }
 
     std::string Play(GameApp& app, const std::string& script) {
-        auto lines = Lines(ReadText(Script(script)));
+        auto lines = Lines(ReadText(ScriptPath(script)));
         if (lines.empty()) return "no script " + script;
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
-        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
-        runner.AddCommand("autoplay", [this](const std::string& mode) {
-            if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
-            autoplay.enabled = mode == "on";
-        });
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+        return RunLines(runner, lines);
     }
 
     TempDir dir;

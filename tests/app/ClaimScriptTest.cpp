@@ -23,13 +23,8 @@ namespace fs = std::filesystem;
 using namespace app_testing;
 using talgrove_app::AppOptions;
 using talgrove_app::Autoplay;
-using talgrove_app::CommandError;
 using talgrove_app::GameApp;
 using talgrove_app::ScriptRunner;
-
-fs::path Script(const std::string& name) {
-    return fs::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
-}
 
 // The whole game in-process on a fresh data folder with the autoplay
 // command, as the executable wires it. A claim script runs in two parts:
@@ -41,20 +36,15 @@ protected:
 
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
-        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
-        runner.AddCommand("autoplay", [this](const std::string& mode) {
-            if (mode != "on" && mode != "off") throw CommandError("autoplay needs on or off");
-            autoplay.enabled = mode == "on";
-        });
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+        return RunLines(runner, lines);
     }
 
     // Plays the script; returns the reward the result screen offered and
     // the soft coins stored before the claim.
     void PlayClaim(GameApp& app, const std::string& script, std::uint32_t& reward,
                    std::string& storedBefore) {
-        auto lines = Lines(ReadText(Script(script)));
+        auto lines = Lines(ReadText(ScriptPath(script)));
         ASSERT_FALSE(lines.empty()) << script;
         std::size_t claim = 0;
         while (claim < lines.size() && !lines[claim].starts_with("click claim")) ++claim;
@@ -124,7 +114,7 @@ TEST_F(ClaimScriptTest, TheBinaryPlaysBothClaimScripts) {
         fs::path data = dir / script;
         std::string command = std::string("'") + TALGROVE_BINARY +
                               "' --headless --seed 7 --data '" + data.string() + "' --content '" +
-                              ContentDir().string() + "' --script '" + Script(script).string() +
+                              ContentDir().string() + "' --script '" + ScriptPath(script).string() +
                               "' >'" + (dir / "stdout").string() + "' 2>'" +
                               (dir / "stderr").string() + "' </dev/null";
         int status = std::system(command.c_str());

@@ -29,8 +29,7 @@ protected:
     // Runs the lines on a fresh app; "" when every line held.
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        return RunLines(runner, lines);
     }
 
     TempDir dir;

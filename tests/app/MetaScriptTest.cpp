@@ -39,8 +39,7 @@ protected:
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
         runner.AddCommand("dev", talgrove_app::DevCommand(app.world()));
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        return RunLines(runner, lines);
     }
 
     TempDir dir;

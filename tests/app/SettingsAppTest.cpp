@@ -27,8 +27,7 @@ protected:
     AppOptions Options() const { return HeadlessOptions(dir / "data", ContentDir(), 1); }
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), 1.f / 60.f, out);
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        return RunLines(runner, lines);
     }
     std::vector<std::string> Clickable(GameApp& app) {
         out.str("");

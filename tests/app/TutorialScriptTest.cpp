@@ -38,11 +38,8 @@ protected:
 
     std::string Play(GameApp& app, const std::vector<std::string>& lines) {
         ScriptRunner runner(app.world(), kStep, out);
-        runner.SetFrameHook([&] { autoplay.BeforeFrame(app.world()); });
-        runner.AddCommand("autoplay",
-                          [this](const std::string& mode) { autoplay.enabled = mode == "on"; });
-        auto failure = runner.Run(lines);
-        return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
+        talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+        return RunLines(runner, lines);
     }
     // Buttons a tap reaches now.
     std::vector<std::string> Clickable(GameApp& app) {
