@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "CatalogueController.h"
 #include "engine/Debug.h"
 
 namespace platform {
@@ -122,24 +123,16 @@ LocalStoreOptions LocalStoreOptionsFrom(const Settings& settings,
     return options;
 }
 
-// The catalogue as one initialisation saw it.
-class LocalStore::Controller final : public StoreController {
+class LocalStore::Controller final : public CatalogueController {
 public:
     Controller(LocalStore& store, std::vector<Product> products)
-        : _store(store), _products(std::move(products)) {}
+        : CatalogueController(std::move(products)), _store(store) {}
 
-    const std::vector<Product>& AllProducts() const override { return _products; }
-    const Product* WithId(std::string_view id) const override {
-        for (const auto& product : _products)
-            if (product.id == id) return &product;
-        return nullptr;
-    }
     void InitiatePurchase(std::string_view productId) override { _store.StartPurchase(productId); }
     void ConfirmPendingPurchase(const Product& product) override { _store.ConfirmPending(product); }
 
 private:
     LocalStore& _store;
-    std::vector<Product> _products;
 };
 
 LocalStore::LocalStore(LocalStoreOptions options)

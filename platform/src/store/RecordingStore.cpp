@@ -2,19 +2,15 @@
 
 #include <stdexcept>
 
+#include "CatalogueController.h"
+
 namespace platform {
 
-class RecordingStore::Controller final : public StoreController {
+class RecordingStore::Controller final : public CatalogueController {
 public:
     Controller(RecordingStore& store, std::vector<Product> products)
-        : _store(store), _products(std::move(products)) {}
+        : CatalogueController(std::move(products)), _store(store) {}
 
-    const std::vector<Product>& AllProducts() const override { return _products; }
-    const Product* WithId(std::string_view id) const override {
-        for (const auto& product : _products)
-            if (product.id == id) return &product;
-        return nullptr;
-    }
     void InitiatePurchase(std::string_view productId) override {
         _store.calls.push_back("purchase " + std::string(productId));
     }
@@ -24,7 +20,6 @@ public:
 
 private:
     RecordingStore& _store;
-    std::vector<Product> _products;
 };
 
 RecordingStore::RecordingStore() = default;

@@ -1,0 +1,27 @@
+#pragma once
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Store.h"
+
+namespace platform {
+
+// A controller's catalogue as one initialisation saw it; the stores add how
+// a purchase goes.
+class CatalogueController : public StoreController {
+public:
+    explicit CatalogueController(std::vector<Product> products) : products_(std::move(products)) {}
+
+    const std::vector<Product>& AllProducts() const override { return products_; }
+    const Product* WithId(std::string_view id) const override {
+        for (const auto& product : products_)
+            if (product.id == id) return &product;
+        return nullptr;
+    }
+
+private:
+    std::vector<Product> products_;
+};
+
+}  // namespace platform
