@@ -45,14 +45,20 @@ std::uint32_t PriceMember(const ContentReader& reader, const json& object, const
     return Price(reader, reader.Member(object, key, where), where + "." + key);
 }
 
-// Every member of the enumeration exactly once, as the keys of an object.
-template <class E, class Read>
-void ForEachMember(const ContentReader& reader, const json& object, const std::string& where,
-                   Read&& read) {
+// An object whose keys all name members of the enumeration.
+template <class E>
+void RequireKnownKeys(const ContentReader& reader, const json& object, const std::string& where) {
     if (!object.is_object()) reader.Fail(where, "expected an object");
     for (const auto& [name, value] : object.items())
         if (!ParseEnum<E>(name))
             reader.Fail(where + "." + name, "\"" + name + "\" is not a known name");
+}
+
+// Every member of the enumeration exactly once, as the keys of an object.
+template <class E, class Read>
+void ForEachMember(const ContentReader& reader, const json& object, const std::string& where,
+                   Read&& read) {
+    RequireKnownKeys<E>(reader, object, where);
     for (E value : AllValues<E>()) {
         std::string name(ToString(value));
         read(value, reader.Member(object, name, where), where + "." + name);
@@ -63,10 +69,7 @@ void ForEachMember(const ContentReader& reader, const json& object, const std::s
 template <class E, class Read>
 void ForEachPresent(const ContentReader& reader, const json& object, const std::string& where,
                     Read&& read) {
-    if (!object.is_object()) reader.Fail(where, "expected an object");
-    for (const auto& [name, value] : object.items())
-        if (!ParseEnum<E>(name))
-            reader.Fail(where + "." + name, "\"" + name + "\" is not a known name");
+    RequireKnownKeys<E>(reader, object, where);
     for (E value : AllValues<E>()) {
         std::string name(ToString(value));
         if (const json* entry = reader.Optional(object, name))
