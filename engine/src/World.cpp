@@ -28,7 +28,7 @@ World::~World() {
     rethrowExceptions_ = false;
     std::vector<Ref<GameObject>> roots;
     for (const auto& object : objects_)
-        if (object && object->alive() && !object->transform().parent()) roots.emplace_back(object.get());
+        if (Live(object) && !object->transform().parent()) roots.emplace_back(object.get());
     for (const auto& root : roots)
         if (GameObject* object = root.get()) DestroyNow(*object);
     RunDestroyQueues();
@@ -80,13 +80,13 @@ std::vector<GameObject*> World::Objects() const {
     std::vector<GameObject*> result;
     result.reserve(objects_.size());
     for (const auto& object : objects_)
-        if (object && object->alive()) result.push_back(object.get());
+        if (Live(object)) result.push_back(object.get());
     return result;
 }
 
 GameObject* World::FindObject(std::string_view name) const {
     for (const auto& object : objects_)
-        if (object && object->alive() && object->released() && object->activeInHierarchy() &&
+        if (Live(object) && object->released() && object->activeInHierarchy() &&
             object->name() == name)
             return object.get();
     return nullptr;
@@ -501,7 +501,7 @@ void World::PerformSceneLoad(int buildIndex) {
     Scene* old = activeScene_.get();
     std::vector<Ref<GameObject>> roots;
     for (const auto& object : objects_)
-        if (object && object->alive() && object->scene_ == old && !object->transform().parent())
+        if (Live(object) && object->scene_ == old && !object->transform().parent())
             roots.emplace_back(object.get());
     for (const auto& root : roots)
         if (GameObject* object = root.get()) DestroyNow(*object);
@@ -526,10 +526,9 @@ void World::Quit() {
     // Every behaviour, also those that left the update list.
     std::vector<Ref<Behaviour>> everyone;
     for (const auto& object : objects_) {
-        if (!object || !object->alive()) continue;
+        if (!Live(object)) continue;
         for (const auto& component : object->components())
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->alive())
-                everyone.emplace_back(behaviour);
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) everyone.emplace_back(behaviour);
     }
     std::sort(everyone.begin(), everyone.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
         return a->creationIndex() < b->creationIndex();

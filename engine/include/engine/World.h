@@ -132,7 +132,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& object : objects_) {
-            if (!object || !object->alive() || !object->released()) continue;
+            if (!Live(object) || !object->released()) continue;
             if (!includeInactive && !object->activeInHierarchy()) continue;
             if (auto* match = object->GetComponent<T>()) return match;
         }
@@ -142,7 +142,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> result;
         for (const auto& object : objects_) {
-            if (!object || !object->alive() || !object->released()) continue;
+            if (!Live(object) || !object->released()) continue;
             if (!includeInactive && !object->activeInHierarchy()) continue;
             for (T* match : object->GetComponents<T>()) result.push_back(match);
         }
@@ -244,6 +244,8 @@ private:
     static World* current_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null when gone
+    // An entry of objects_ is dead from its destroy to the frame's end, then null.
+    static bool Live(const std::unique_ptr<GameObject>& object) { return object && object->alive(); }
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> destroyQueue_;
