@@ -13,7 +13,8 @@
 // searches are clipped at the edges and meet a quarter fewer neighbours.)
 // Setup and the first frames are outside the timed loop; each timed
 // iteration is one frame of 1/60 s. Each benchmark runs a few times in each
-// of a few rounds, and the fastest run counts. Nobody dies: hit points are raised out of reach.
+// of a few rounds, and the fastest run counts. Nobody dies: hit points are
+// raised out of reach.
 #include <algorithm>
 #include <cstdio>
 #include <map>
