@@ -46,10 +46,12 @@ void Transform::setLocalPosition(const glm::vec3& position) {
 }
 void Transform::setLocalRotation(const glm::quat& rotation) {
     localRotation_ = rotation;
+    translatesOnly_ = localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1);
     markChanged();
 }
 void Transform::setLocalScale(const glm::vec3& scale) {
     localScale_ = scale;
+    translatesOnly_ = localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1);
     markChanged();
 }
 

@@ -398,11 +398,7 @@ void World::RunUpdates() {
         if (i + 2 * kAhead < n)
             if (const Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
-            if (const Behaviour* ahead = behaviours_[i + kAhead]) {
-                const char* transform = reinterpret_cast<const char*>(ahead->gameObject_->transform_);
-                __builtin_prefetch(transform);
-                __builtin_prefetch(transform + 64);
-            }
+            if (const Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_->transform_);
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });

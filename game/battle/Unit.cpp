@@ -94,7 +94,7 @@ bool Unit::HandleAttack() {
         SearchForTarget();
         if (!_targetUnit) return false;
     }
-    glm::vec3 targetPosition = TargetTransform().position();
+    glm::vec3 targetPosition = _targetTransform->position();
     glm::vec3 aim = targetPosition + kAimRaise;
     // Melee closes in; ranged units stand where they found the target.
     if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
@@ -109,14 +109,9 @@ bool Unit::HandleAttack() {
     return true;
 }
 
-engine::Transform& Unit::TargetTransform() {
-    // One life token is one object: while the held copy keeps the token, the
-    // same token means the same, living target.
-    if (_targetTransformOf.rawToken() != _targetUnit.rawToken()) {
-        _targetTransformOf = _targetUnit;
-        _targetTransform = &_targetUnit->transform();
-    }
-    return *_targetTransform;
+void Unit::SetTarget(Damageable* target) {
+    _targetUnit = target;
+    _targetTransform = target ? &target->transform() : nullptr;
 }
 
 std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius,
@@ -126,7 +121,7 @@ std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float rad
 
 void Unit::SearchForTarget() {
     glm::vec2 position(transform().position());
-    _targetUnit = nullptr;
+    Damageable* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     // Nearest opposing object; on a tie the one the query listed first.
     for (engine::Collider2D* collider : OverlapCircle(position, attackRange, OpposingSideMask(isEnemy))) {
@@ -135,9 +130,10 @@ void Unit::SearchForTarget() {
         float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
         if (distance < best) {
             best = distance;
-            _targetUnit = candidate;
+            nearest = candidate;
         }
     }
+    SetTarget(nearest);
 }
 
 void Unit::AttackEvent() {
@@ -238,10 +234,9 @@ void Unit::Face(bool left) {
 }
 
 void Unit::AimHand(const glm::vec3& aim) {
-    if (!hand) return;
     // The hand hangs from the body, so a turn of the body changes its aim too.
     HandAim now{aim, transform().position(), _facing};
-    if (_handAim == now) return;
+    if (_handAim == now || !hand) return;
     hand->LookAt(aim);
     _handAim = now;
 }

@@ -41,8 +41,7 @@ class Unit : public Damageable, public IUnit {
     int _movingShown = -1;
     glm::vec3 _moveTargetPosition{0};
     engine::Ref<Damageable> _targetUnit;
-    // The living target's transform (see TargetTransform).
-    engine::Ref<Damageable> _targetTransformOf;
+    // The target's transform, set with the target (see SetTarget).
     engine::Transform* _targetTransform = nullptr;
     // The hand's aim holds while the aim point, the unit and its facing stay.
     struct HandAim {
@@ -53,6 +52,9 @@ class Unit : public Damageable, public IUnit {
     std::optional<HandAim> _handAim;
 
 public:
+    // Set: ranged. Empty: melee. Asked every frame, so it sits here.
+    engine::Template<Projectile> attackProjectile;
+
     // Once per unit, before its object goes.
     static inline engine::Event<Unit*> OnAnyUnitDead;
 
@@ -67,8 +69,6 @@ public:
     engine::Ref<engine::Transform> character;
     engine::Template<engine::Transform> blood;
     engine::Template<engine::Transform> shootParticle;
-    // Set: ranged. Empty: melee.
-    engine::Template<Projectile> attackProjectile;
     // Splash Attack Settings
     bool isSplashDamage = false;
     float splashDamage = 0;
@@ -86,7 +86,7 @@ public:
     void SetMoveTarget(const glm::vec3& position) { _moveTargetPosition = position; }
 
     void AttackEvent();
-    void ResetTarget() { _targetUnit = nullptr; }
+    void ResetTarget() { SetTarget(nullptr); }
     bool HasSplashAttack() const { return isSplashDamage; }
     void GetSplashInfo(float& area, float& damage, bool& enemy) const;
 
@@ -142,9 +142,10 @@ private:
     void Face(bool left);
     void SetMoving(bool moving);
     void AimHand(const glm::vec3& aim);
-    // The living target's transform, kept so that reading where the target
-    // stands every frame costs no walk through its components.
-    engine::Transform& TargetTransform();
+    // Every change of target goes through here: the target's transform is
+    // kept with it, so reading where the target stands every frame costs no
+    // walk through its components.
+    void SetTarget(Damageable* target);
 
     engine::Ref<engine::Animator> _animator;
     std::function<void()> _onPointReached;

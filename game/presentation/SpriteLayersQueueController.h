@@ -11,10 +11,10 @@ namespace Talgrove {
 // its parts stacked around its body.
 class SpriteLayersQueueController : public engine::Behaviour {
 public:
-    // Read every frame: first, next to the object's header.
+    // Read every frame: first, in the header's cache line.
+    bool onlyOnce = false;
     float timer = 0;
     float timerMax = 0.25f;
-    bool onlyOnce = false;
     int defaultLayer = 10000;
     engine::Ref<engine::SpriteRenderer> body;
     std::vector<engine::Ref<engine::SpriteRenderer>> secondBody;

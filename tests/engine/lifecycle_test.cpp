@@ -104,6 +104,30 @@ TEST_F(LifecycleTest, DestroyTakesTheWholeTreeAndRefsOfComponentsReadNone) {
     EXPECT_TRUE(world.Objects().empty());
 }
 
+// A Ref keeps its target's life token, however it was copied, moved or
+// assigned, so the memory of a dead token is never taken by a new object's
+// living one while any Ref still reads it.
+TEST_F(LifecycleTest, RefsOfADeadObjectStayNoneWhileNewObjectsTakeItsPlace) {
+    auto& doomed = world.CreateObject("doomed");
+    world.Release(doomed);
+    Ref<GameObject> original(&doomed);
+    Ref<GameObject> copied = original;
+    Ref<GameObject> assigned;
+    assigned = copied;
+    Ref<GameObject> moved = std::move(Ref<GameObject>(original));
+    Ref<GameObject> dropped = original;
+    world.Destroy(doomed);
+    t.Step();
+    dropped.reset();
+    for (int i = 0; i < 200; ++i) world.Release(world.CreateObject("new" + std::to_string(i)));
+    t.Step();
+    for (const Ref<GameObject>* ref : {&original, &copied, &assigned, &moved, &dropped}) {
+        EXPECT_TRUE(*ref == nullptr);
+        EXPECT_FALSE(*ref);
+    }
+    EXPECT_EQ(world.Objects().size(), 200u);
+}
+
 // A few objects die every frame among many that live (shots in a battle):
 // the survivors still update once a frame each, in creation order, and the
 // lookups and the quit never see the dead, whether or not they were swept.

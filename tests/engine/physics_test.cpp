@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
@@ -664,6 +665,39 @@ TEST_F(PhysicsTest, AResizedColliderIsFoundAtItsNewSizeAfterTheNextFrame) {
                   c.growerFound ? std::vector<std::string>{"grower"} : std::vector<std::string>{});
         EXPECT_EQ(Query({3.5f, -10}, 0.1f),
                   c.barFound ? std::vector<std::string>{"bar"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PhysicsTest, AnOffsetColliderFollowsTheTurnsOfItsRootAndComesBack) {
+    auto& body = Body("body", {0, 0}, {Shape::Circle, 0.2f, {1, 1}, {1, 0}});
+    struct Case {
+        const char* name;
+        glm::quat turn;
+        glm::vec3 scale;
+        glm::vec2 centre;
+    } cases[] = {
+        {"as made", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
+        {"a quarter turn", glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)), {1, 1, 1}, {0, 1}},
+        {"turned back", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
+        {"facing left", glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)), {1, 1, 1}, {-1, 0}},
+        {"doubled", glm::quat(1, 0, 0, 0), {2, 2, 1}, {2, 0}},
+        {"back to one", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
+    };
+    const glm::vec2 probes[] = {{1, 0}, {0, 1}, {-1, 0}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only what changes is set, so each setter alone must keep the
+        // placement right.
+        if (body.transform().localRotation() != c.turn) body.transform().setLocalRotation(c.turn);
+        if (body.transform().localScale() != c.scale) body.transform().setLocalScale(c.scale);
+        t.Step();
+        for (glm::vec2 probe : probes) {
+            bool there = glm::distance(probe, c.centre) < 0.01f;
+            EXPECT_EQ(Query(probe, 0.05f).size(), there ? 1u : 0u) << probe.x << "," << probe.y;
+        }
+        glm::vec2 centre = body.WorldCenter();
+        EXPECT_NEAR(centre.x, c.centre.x, 1e-5f);
+        EXPECT_NEAR(centre.y, c.centre.y, 1e-5f);
     }
 }
 

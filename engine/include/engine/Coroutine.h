@@ -5,11 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "engine/Ref.h"
+
 namespace engine {
 
 class Behaviour;
 class World;
-struct LifeToken;
 struct CoroutineState;
 struct AsyncOperationState;
 
@@ -116,7 +117,7 @@ struct WaitForSecondsRealtime {
 struct CoroutineState : std::enable_shared_from_this<CoroutineState> {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
-    std::shared_ptr<LifeToken> ownerToken;
+    TokenHandle ownerToken;
     RoutineWait wait;
     std::weak_ptr<CoroutineState> parent;  // resumed when this one ends
     std::shared_ptr<CoroutineState> child;  // awaited by this one

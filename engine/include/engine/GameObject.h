@@ -66,12 +66,15 @@ protected:
     virtual void OnAnimationEvent(std::string_view) {}
 
 private:
-    GameObject* gameObject_ = nullptr;
-    std::uint64_t creationIndex_ = 0;
+    // The flags first: they fill the padding after the object's own flag, so
+    // a component's header is 40 bytes and a behaviour's 56, and what a
+    // derived class reads every frame still shares the header's cache line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    GameObject* gameObject_ = nullptr;
+    std::uint64_t creationIndex_ = 0;
 };
 
 // A component with per-frame Update and timed sequences.
@@ -90,7 +93,7 @@ private:
     friend class World;
     bool updateOverridden_ = true;  // read after every Update: beside the component's flags
     int routineCount_ = 0;
-    std::size_t updateSlot_ = 0;
+    std::uint32_t updateSlot_ = 0;
 };
 
 enum class Space { Self, World };
@@ -144,15 +147,25 @@ public:
     // Set by every change of the local placement; cleared by whoever reads it.
     bool hasChanged = true;
 
+    // No local rotation and a local scale of one: the local placement is a
+    // plain move, so the position alone places what hangs on this transform.
+    bool translatesOnly() const { return translatesOnly_; }
+
 protected:
     void markChanged() { hasChanged = true; }
+
+private:
+    bool translatesOnly_ = true;
+
+protected:
     glm::vec3 localPosition_{0};
 
 private:
     friend class World;
     friend class GameObject;
-    // The placement together (read for every collider every frame), the
-    // children after it.
+    // The position, the flag and the parent share the header's cache line:
+    // the world position of a root and the placement of its colliders are
+    // read from it for every unit every frame. The rest after it.
     Transform* parent_ = nullptr;
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};

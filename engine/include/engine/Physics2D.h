@@ -18,14 +18,16 @@ class World;
 class Collider2D : public Component {
 public:
     enum class Shape { Circle, Box };
+    // What the contact step reads of a circle every frame shares the
+    // header's cache line; a box's size follows.
     Shape shape = Shape::Circle;
     float radius = 0.5f;          // circle, before scale
-    glm::vec2 size{1, 1};         // box, before scale
     glm::vec2 offset{0, 0};       // local centre offset
-    bool isTrigger = true;
     // 0..31; a query's layer mask leaves out the layers it does not want,
     // before anything of the collider is read.
     int layer = 0;
+    bool isTrigger = true;
+    glm::vec2 size{1, 1};         // box, before scale
 
     const std::string& tag() const { return gameObject().tag(); }
     // Centre in world space, as the transform is now.

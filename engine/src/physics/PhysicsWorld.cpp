@@ -88,10 +88,15 @@ Placement Measure(const Collider2D& collider, const Transform& transform) {
     Placement placed;
     placed.shape = collider.shape;
     glm::vec2 scale;
-    if (!transform.parent()) {
-        // Most colliders sit on root objects (every unit): their placement is
-        // the local one, without the matrix chain. Measured for every
-        // collider twice a frame, so this is the hot path of the battle.
+    if (!transform.parent() && transform.translatesOnly()) {
+        // A root that only moves (every unit): its header line holds all of
+        // it, and the result is what the turn and the scale below would give.
+        // Measured for every collider every frame: the hot path of a battle.
+        placed.centre = glm::vec2(transform.localPosition()) + collider.offset;
+        scale = glm::vec2(1);
+    } else if (!transform.parent()) {
+        // A turned or scaled root: the local placement, without the matrix
+        // chain.
         const glm::quat& turn = transform.localRotation();
         glm::vec3 size = transform.localScale();
         glm::vec3 offset = turn * (size * glm::vec3(collider.offset, 0));
@@ -455,9 +460,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
             if (i + kAhead < n) {
                 __builtin_prefetch(entries[i + kAhead].collider);
-                const char* transform = reinterpret_cast<const char*>(entries[i + kAhead].transform);
-                __builtin_prefetch(transform);
-                __builtin_prefetch(transform + 64);
+                __builtin_prefetch(entries[i + kAhead].transform);
             }
             changed |= Push(entries[i]);
         }
