@@ -394,7 +394,11 @@ void World::RunUpdates() {
     // arrived, so a large battle does not wait on memory for every one in turn.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (i + 3 * kAhead < n) __builtin_prefetch(behaviours_[i + 3 * kAhead]);
+        if (i + 3 * kAhead < n) {
+            const char* behaviour = reinterpret_cast<const char*>(behaviours_[i + 3 * kAhead]);
+            __builtin_prefetch(behaviour);
+            __builtin_prefetch(behaviour + 64);
+        }
         if (i + 2 * kAhead < n)
             if (const Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
@@ -551,7 +555,7 @@ std::shared_ptr<CoroutineState> World::StartRoutine(Behaviour& owner, Routine ro
                         owner.gameObject().name() + "' is inactive");
         return nullptr;
     }
-    auto state = std::make_shared<CoroutineState>();
+    auto state = std::allocate_shared<CoroutineState>(detail::ObjectAllocator<CoroutineState>());
     state->handle = routine.release();
     state->handle.promise().state = state.get();
     state->owner = &owner;
@@ -563,7 +567,7 @@ std::shared_ptr<CoroutineState> World::StartRoutine(Behaviour& owner, Routine ro
 }
 
 std::shared_ptr<CoroutineState> World::StartChildRoutine(CoroutineState& parent, Routine routine) {
-    auto state = std::make_shared<CoroutineState>();
+    auto state = std::allocate_shared<CoroutineState>(detail::ObjectAllocator<CoroutineState>());
     state->handle = routine.release();
     state->handle.promise().state = state.get();
     state->owner = parent.owner;
@@ -628,7 +632,17 @@ std::size_t World::runningRoutineCount() const {
 }
 
 void World::RunRoutines() {
+    // Each resume reaches its state, then its frame, then the behaviour: ask
+    // for the state a few places ahead and for the frame and the behaviour
+    // once the state is there.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(routines_[i + 2 * kAhead].get());
+        if (i + kAhead < n) {
+            const CoroutineState& ahead = *routines_[i + kAhead];
+            __builtin_prefetch(ahead.handle.address());
+            __builtin_prefetch(ahead.owner);
+        }
         std::shared_ptr<CoroutineState> state = routines_[i];
         if (state->done || state->stopped || state->running) continue;
         const RoutineWait& wait = state->wait;

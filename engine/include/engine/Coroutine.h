@@ -38,6 +38,14 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+
+        // Frames live in object memory: a battle resumes hundreds of them a
+        // frame (hit flashes), and there they sit together, not all over
+        // the heap.
+        static void* operator new(std::size_t size) { return detail::AllocateObjectMemory(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeObjectMemory(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

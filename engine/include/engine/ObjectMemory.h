@@ -14,4 +14,18 @@ namespace engine::detail {
 void* AllocateObjectMemory(std::size_t size);
 void FreeObjectMemory(void* block, std::size_t size) noexcept;
 
+// For std::allocate_shared, so shared state that a frame walks comes from
+// the same memory.
+template <class T>
+struct ObjectAllocator {
+    using value_type = T;
+    ObjectAllocator() = default;
+    template <class U>
+    ObjectAllocator(const ObjectAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateObjectMemory(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { FreeObjectMemory(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ObjectAllocator<U>&) const { return true; }
+};
+
 }  // namespace engine::detail
