@@ -11,6 +11,12 @@
 // same at every N and the cost per unit should not grow with N. (Deep blocks
 // would not do: at N = 100 a block is smaller than a search circle, so its
 // searches are clipped at the edges and meet a quarter fewer neighbours.)
+// The enemy line's pattern is two places on from the player's, so each
+// brawler faces an archer. Two brawlers facing each other would each chase
+// the point above the other and climb together for good (about 1.9 units a
+// second): over a timed run half the brawlers of a 100-unit line would climb
+// past its end, away from the crowd, while those of a 1600-unit line stay
+// in it, and the two sizes would no longer do the same work per unit.
 // Setup and the first frames are outside the timed loop; each timed
 // iteration is one frame of 1/60 s. Each benchmark runs a few times in each
 // of a few rounds, and the fastest run counts. Nobody dies: hit points are
@@ -109,7 +115,8 @@ public:
             float direction = side == 0 ? -1.f : 1.f;  // player on the left
             for (int row = 0; row < perSide; ++row) {
                 const Army& army = sides[side];
-                const auto& kind = row % 4 == 0 ? army.melee : row % 4 == 3 ? army.shell : army.archer;
+                int place = (row + 2 * side) % 4;
+                const auto& kind = place == 0 ? army.melee : place == 3 ? army.shell : army.archer;
                 glm::vec3 at{direction * frontGap / 2, row * kSpacing, 0};
                 Unit& unit = world_.Instantiate(kind, at);
                 unit.SetMoveTarget(marching ? glm::vec3(-direction * 100, at.y, 0) : at);

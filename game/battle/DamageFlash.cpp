@@ -24,28 +24,34 @@ void DamageFlash::CallDamageFlash() {
 }
 
 engine::Routine DamageFlash::DamageFlasher() {
-    SetFlashColor();
+    // The list is made once, in Awake. Held in the sequence's own frame,
+    // which the world fetches ahead, it is reached without this component.
+    const Renderers renderers(_spriteRenderers);
+    SetFlashColor(renderers);
     float elapsed = 0;
     while (elapsed < _flashTime) {
         elapsed += engine::Time::deltaTime();
-        SetFlashAmount(1 - std::clamp(elapsed / _flashTime, 0.f, 1.f));
+        SetFlashAmount(renderers, 1 - std::clamp(elapsed / _flashTime, 0.f, 1.f));
         co_await engine::NextFrame{};
     }
     _damageFlashSequence = {};
 }
 
-void DamageFlash::SetFlashColor() {
-    for (const auto& renderer : _spriteRenderers)
+void DamageFlash::SetFlashColor(Renderers renderers) const {
+    for (const auto& renderer : renderers)
         if (renderer) renderer->SetColor(kFlashColor, _flashColor);
 }
 
-void DamageFlash::SetFlashAmount(float amount) {
+void DamageFlash::SetFlashAmount(Renderers renderers, float amount) {
     // Ask for every sprite's memory at once rather than one after another.
-    for (const auto& renderer : _spriteRenderers) {
+    for (const auto& renderer : renderers) {
         __builtin_prefetch(renderer.rawToken().get());
-        __builtin_prefetch(renderer.rawPointer());
+        // The property slots: the end of the header's line and the next.
+        const char* memory = reinterpret_cast<const char*>(renderer.rawPointer());
+        __builtin_prefetch(memory);
+        __builtin_prefetch(memory + 64);
     }
-    for (const auto& renderer : _spriteRenderers)
+    for (const auto& renderer : renderers)
         if (renderer) renderer->SetFloat(kFlashAmount, amount);
 }
 

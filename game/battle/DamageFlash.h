@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "engine/Coroutine.h"
@@ -12,8 +13,9 @@ namespace Talgrove::Units {
 // so one object's flash never shows on another.
 class DamageFlash : public engine::Behaviour {
 public:
-    engine::Color _flashColor = engine::Color::White();
+    // Read every frame of a flash: in the header's cache line.
     float _flashTime = 0.15f;
+    engine::Color _flashColor = engine::Color::White();
 
     // Restarts the flash from full strength.
     void CallDamageFlash();
@@ -24,12 +26,16 @@ protected:
     void Awake() override;
 
 private:
+    using Renderers = std::span<const engine::Ref<engine::SpriteRenderer>>;
     void Init();
     engine::Routine DamageFlasher();
-    void SetFlashColor();
-    void SetFlashAmount(float amount);
+    void SetFlashColor(Renderers renderers) const;
+    static void SetFlashAmount(Renderers renderers, float amount);
 
-    std::vector<engine::Ref<engine::SpriteRenderer>> _spriteRenderers;
+    // In object memory, beside the other components of the units.
+    std::vector<engine::Ref<engine::SpriteRenderer>,
+                engine::detail::ObjectAllocator<engine::Ref<engine::SpriteRenderer>>>
+        _spriteRenderers;
     engine::Coroutine _damageFlashSequence;
 };
 

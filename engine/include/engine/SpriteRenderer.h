@@ -30,6 +30,20 @@ private:
 // Material properties are per object (a flash amount, a fill, a tint) and
 // are looked up by name by the renderer.
 class SpriteRenderer : public Component {
+    // A renderer carries a few properties (a flash amount and colour, a
+    // fill): the first ones live inside it, so writing one every frame
+    // touches nothing but the renderer; any more go to a list. They come
+    // first, beside the header: a hit flash writes them on every sprite of
+    // a unit every frame.
+    struct Slot {
+        std::uint32_t id = 0;
+        bool isColor = false;
+        Color value;  // a float is kept in r
+    };
+    static constexpr std::size_t kInlineSlots = 3;
+    std::uint8_t inlineCount_ = 0;
+    std::array<Slot, kInlineSlots> inline_{};
+
 public:
     std::string sprite;
     Color color;
@@ -46,21 +60,10 @@ public:
     bool HasProperty(MaterialProperty property) const;
 
 private:
-    // A renderer carries a few properties (a flash amount and colour, a
-    // fill): the first ones live inside it, so writing one every frame
-    // touches nothing but the renderer; any more go to a list.
-    struct Slot {
-        std::uint32_t id = 0;
-        bool isColor = false;
-        Color value;  // a float is kept in r
-    };
-    static constexpr std::size_t kInlineSlots = 3;
     Slot* Find(std::uint32_t id, bool isColor);
     const Slot* Find(std::uint32_t id, bool isColor) const;
     Slot& Insert(std::uint32_t id, bool isColor);
 
-    std::array<Slot, kInlineSlots> inline_{};
-    std::uint8_t inlineCount_ = 0;
     std::vector<Slot> more_;
 };
 
