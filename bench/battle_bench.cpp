@@ -68,10 +68,10 @@ protected:
                                                    std::uint32_t layerMask) const override {
         std::vector<engine::Collider2D*> found;
         for (engine::Collider2D* collider : AllColliders()) {
-            if (!(layerMask & (1u << collider->layer))) continue;
+            if (!(layerMask & (1u << collider->layer()))) continue;
             // Unit roots have no parent or scale: position plus offset is the centre.
-            glm::vec2 d = glm::vec2(collider->transform().position()) + collider->offset - centre;
-            float reach = radius + collider->radius;
+            glm::vec2 d = glm::vec2(collider->transform().position()) + collider->offset() - centre;
+            float reach = radius + collider->radius();
             if (d.x * d.x + d.y * d.y <= reach * reach) found.push_back(collider);
         }
         return found;

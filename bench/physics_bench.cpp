@@ -102,7 +102,7 @@ void BM_Scan(benchmark::State& state) {
             std::vector<engine::Collider2D*> hits;
             for (engine::Collider2D* c : field.colliders) {
                 glm::vec2 d = c->WorldCenter() - p;
-                float reach = kQueryRadius + c->radius;
+                float reach = kQueryRadius + c->radius();
                 if (d.x * d.x + d.y * d.y <= reach * reach) hits.push_back(c);
             }
             found += hits.size();

@@ -144,7 +144,7 @@ engine::Template<engine::Transform> MakeMeteorTemplate(const MeteorLook& look) {
                 root.setTag("Meteor");
                 glm::vec2 start = look.path.empty() ? glm::vec2(0) : look.path.front();
                 root.transform().setPosition({start, 0});
-                root.AddComponent<engine::Collider2D>().radius = look.radius;
+                root.AddComponent<engine::Collider2D>().setRadius(look.radius);
                 auto& meteor = root.AddComponent<Meteor>();
                 auto& fall = root.AddComponent<MeteorFall>();
                 for (glm::vec2 point : look.path) fall.path.emplace_back(point, 0);

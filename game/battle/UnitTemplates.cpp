@@ -141,9 +141,9 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         root.AddComponent<engine::Animator>().controller = bodyController;
         root.AddComponent<DamageFlash>();
         auto& collider = root.AddComponent<engine::Collider2D>();
-        collider.layer = SideLayer(isEnemy);
-        collider.radius = 0.35f * size;
-        collider.offset = {0, 0.5f * size};
+        collider.setLayer(SideLayer(isEnemy));
+        collider.setRadius(0.35f * size);
+        collider.setOffset({0, 0.5f * size});
         auto& layers = root.AddComponent<SpriteLayersQueueController>();
 
         // Everything drawn faces right; the enemy's body starts turned.

@@ -53,9 +53,9 @@ void AddHpBar(World& world, Transform& parent, float height, float width, bool e
 
 engine::Collider2D& BoxCollider(GameObject& object, glm::vec2 size, glm::vec2 offset = {0, 0}) {
     auto& collider = object.AddComponent<engine::Collider2D>();
-    collider.shape = engine::Collider2D::Shape::Box;
-    collider.size = size;
-    collider.offset = offset;
+    collider.setShape(engine::Collider2D::Shape::Box);
+    collider.setSize(size);
+    collider.setOffset(offset);
     return collider;
 }
 
@@ -100,7 +100,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
-    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).layer = kPlayerStructureLayer;
+    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).setLayer(kPlayerStructureLayer);
     GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
     Sprite(picture, field.baseSprite, -5);
     picture.AddComponent<Units::DamageFlash>();
@@ -127,12 +127,12 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     base.spawnPoint = &spawnPoint.transform();
     GameObject& wayPoint = At(world, "wayPoint", field.wayPoint);
     wayPoint.setTag("MovePoint");
-    wayPoint.AddComponent<engine::Collider2D>().radius = 0.3f;
+    wayPoint.AddComponent<engine::Collider2D>().setRadius(0.3f);
     for (std::size_t i = 0; i < field.approachPoints.size(); ++i) {
         GameObject& point = At(world, "approach" + std::to_string(i), field.approachPoints[i] - field.wayPoint,
                                &wayPoint.transform());
         point.setTag("MovePoint");
-        point.AddComponent<engine::Collider2D>().radius = 0.3f;
+        point.AddComponent<engine::Collider2D>().setRadius(0.3f);
     }
     base.wayPoint = &wayPoint.transform();
 
@@ -160,7 +160,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& fenceObject = At(world, "fence", field.fencePosition);
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
-    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).layer = kPlayerStructureLayer;
+    BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).setLayer(kPlayerStructureLayer);
     fenceObject.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
     for (float y : {-1.3f, 0.f, 1.3f}) {
         GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());

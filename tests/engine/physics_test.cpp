@@ -67,10 +67,10 @@ struct PhysicsTest : ::testing::Test {
         object.setTag(tag.empty() ? name + "Tag" : tag);
         object.transform().setPosition({at, 0});
         auto& collider = object.AddComponent<Collider2D>();
-        collider.shape = desc.shape;
-        collider.radius = desc.radius;
-        collider.size = desc.size;
-        collider.offset = desc.offset;
+        collider.setShape(desc.shape);
+        collider.setRadius(desc.radius);
+        collider.setSize(desc.size);
+        collider.setOffset(desc.offset);
         object.AddComponent<Toucher>(&journal);
         world.Release(object);
         return collider;
@@ -187,16 +187,72 @@ TEST_F(PhysicsTest, ChildColliderFollowsItsParent) {
     (void)target;
 }
 
+// Only colliders that were told of a change are measured again, so every
+// way a placement can change must reach them: a move of any ancestor, a
+// change of parent either way, a move of the collider's own object.
+TEST_F(PhysicsTest, CollidersFollowEveryChangeOfParentAndEveryMoveAboveThem) {
+    GameObject& mover = world.CreateObject("mover");
+    GameObject& middle = world.CreateObject("middle", &mover.transform());
+    world.Release(mover);
+    auto& rider = Body("rider", {5, 0});
+    auto found = [&](glm::vec2 at) { return Query(at, 0.1f) == std::vector<std::string>{"rider"}; };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        glm::vec2 riderAt;
+    } steps[] = {
+        {"as made", [] {}, {5, 0}},
+        {"under the middle, the world position kept",
+         [&] { rider.transform().SetParent(&middle.transform()); }, {5, 0}},
+        {"its grandparent moves", [&] { mover.transform().setPosition({0, 10, 0}); }, {5, 10}},
+        {"its parent moves", [&] { middle.transform().setLocalPosition({1, 0, 0}); }, {6, 10}},
+        {"its grandparent turns a quarter",
+         [&] { mover.transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1))); },
+         {0, 16}},
+        {"a root again", [&] { rider.transform().SetParent(nullptr); }, {0, 16}},
+        {"its old grandparent moves on", [&] { mover.transform().setPosition({0, 30, 0}); }, {0, 16}},
+        {"it moves itself", [&] { rider.transform().setPosition({7, 16, 0}); }, {7, 16}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        t.Step();
+        EXPECT_TRUE(found(step.riderAt));
+        glm::vec2 centre = rider.WorldCenter();
+        EXPECT_NEAR(centre.x, step.riderAt.x, 1e-4f);
+        EXPECT_NEAR(centre.y, step.riderAt.y, 1e-4f);
+    }
+}
+
+// A collider that changed and then left before the push (disabled, or its
+// object destroyed) is not pushed; coming back, it is measured afresh.
+TEST_F(PhysicsTest, AColliderThatChangedAndLeftBeforeThePushIsMeasuredAfreshOnReturn) {
+    auto& a = Body("a", {0, 0});
+    auto& b = Body("b", {20, 0});
+    t.Step();
+    a.transform().setPosition({3, 0, 0});
+    a.setRadius(0.7f);
+    a.setEnabled(false);
+    b.transform().setPosition({25, 0, 0});
+    world.Destroy(b.gameObject());
+    t.Step();
+    EXPECT_TRUE(Query({3, 0}, 0.1f).empty());
+    EXPECT_TRUE(Query({25, 0}, 0.1f).empty());
+    a.setEnabled(true);
+    t.Step();
+    EXPECT_EQ(Query({3.75f, 0}, 0.1f), std::vector<std::string>{"a"});
+}
+
 TEST_F(PhysicsTest, ShapeResizeKeepsTheContactButKindChangeRestartsIt) {
     auto& a = Body("a", {0, 0});
     auto& b = Body("b", {0.8f, 0});
     t.Step();
     EXPECT_EQ(Take().size(), 2u);
     a.transform().setLocalScale({1.5f, 1.5f, 1});
-    a.radius = 0.6f;
+    a.setRadius(0.6f);
     t.Step(2);
     EXPECT_TRUE(Take().empty()) << "resizing a touching collider is not a new contact";
-    a.shape = Shape::Box;
+    a.setShape(Shape::Box);
     t.Step();
     EXPECT_EQ(Take().size(), 2u) << "a new kind of shape is a new contact";
     (void)b;
@@ -205,7 +261,7 @@ TEST_F(PhysicsTest, ShapeResizeKeepsTheContactButKindChangeRestartsIt) {
 TEST_F(PhysicsTest, TwoCollidersOfOneObjectDoNotTouchEachOther) {
     auto& a = Body("a", {0, 0});
     auto& second = a.gameObject().AddComponent<Collider2D>();
-    second.offset = {0.2f, 0};
+    second.setOffset({0.2f, 0});
     t.Step(2);
     EXPECT_TRUE(Take().empty());
     auto& b = Body("b", {0.8f, 0});
@@ -530,8 +586,8 @@ TEST_F(PhysicsTest, OverlapCircleMatchesABruteForceCheckOverAMixedField) {
         Place(collider, piece.at);
         collider.transform().setLocalEulerAngles({0, 0, piece.degrees});
         collider.transform().setLocalScale({piece.scale, 1});
-        collider.radius = piece.radius;
-        collider.layer = piece.layer;
+        collider.setRadius(piece.radius);
+        collider.setLayer(piece.layer);
     };
     for (std::size_t i = 0; i < field.size(); ++i) {
         const Piece& piece = field[i];
@@ -590,7 +646,7 @@ TEST_F(PhysicsTest, OverlapCircleMatchesABruteForceCheckOverAMixedField) {
     // Only layers change: the grid's copy of them follows too.
     for (std::size_t i = 0; i < field.size(); i += 3) {
         field[i].layer = (field[i].layer + 1) % 4;
-        colliders[i]->layer = field[i].layer;
+        colliders[i]->setLayer(field[i].layer);
     }
     t.Step();
     check();
@@ -797,10 +853,10 @@ Journal RunCrowd() {
         GameObject& object = t.world.CreateObject("w" + std::to_string(i));
         object.transform().setPosition({float(i % 10), float(i / 10), 0});
         auto& collider = object.AddComponent<Collider2D>();
-        collider.radius = 0.3f;
+        collider.setRadius(0.3f);
         if (i % 3 == 0) {
-            collider.shape = Shape::Box;
-            collider.size = {0.5f, 0.7f};
+            collider.setShape(Shape::Box);
+            collider.setSize({0.5f, 0.7f});
         }
         auto& toucher = object.AddComponent<Toucher>(&journal);
         float speed = 0.5f + 0.1f * float(i % 7);
@@ -835,8 +891,9 @@ TEST_F(PhysicsTest, IgnoredLayersMakeNoContactsWhileQueriesStillFindThem) {
     Collider2D& b = Body("b", {0.5f, 0});
     Collider2D& c = Body("c", {-0.5f, 0});
     Body("d", {0, 0.5f});
-    a.layer = c.layer = 3;
-    b.layer = 4;
+    a.setLayer(3);
+    c.setLayer(3);
+    b.setLayer(4);
     auto& physics = world.physics();
     physics.IgnoreLayerCollision(3, 4);
     physics.IgnoreLayerCollision(3, 3);
@@ -854,7 +911,7 @@ TEST_F(PhysicsTest, IgnoredLayersMakeNoContactsWhileQueriesStillFindThem) {
 
     // c moves to layer 4: it now touches a; its contact with b goes on.
     journal.clear();
-    c.layer = 4;
+    c.setLayer(4);
     t.Step();
     EXPECT_EQ(Sorted(journal), Sorted({"a>c:cTag", "c>a:aTag"}));
 

@@ -152,9 +152,14 @@ public:
     bool translatesOnly() const { return translatesOnly_; }
 
 protected:
-    void markChanged() { hasChanged = true; }
+    // Every change of the local placement or the parent comes through here.
+    void markChanged() {
+        hasChanged = true;
+        if (colliders_) QueueColliders();
+    }
 
 private:
+    void QueueColliders();
     bool translatesOnly_ = true;
 
 protected:
@@ -163,10 +168,14 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class PhysicsWorld;
     // The position, the flag and the parent share the header's cache line:
     // the world position of a root and the placement of its colliders are
     // read from it for every unit every frame. The rest after it.
     Transform* parent_ = nullptr;
+    // Registered colliders on this transform, linked through the colliders:
+    // a change of placement tells exactly these.
+    Collider2D* colliders_ = nullptr;
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};
     std::vector<Transform*> children_;

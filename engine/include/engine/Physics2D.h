@@ -18,16 +18,21 @@ class World;
 class Collider2D : public Component {
 public:
     enum class Shape { Circle, Box };
-    // What the contact step reads of a circle every frame shares the
-    // header's cache line; a box's size follows.
-    Shape shape = Shape::Circle;
-    float radius = 0.5f;          // circle, before scale
-    glm::vec2 offset{0, 0};       // local centre offset
+    // The shape's settings. A change is seen when the transform's moves are:
+    // at the next contact step, or by the first query of the next frame.
+    Shape shape() const { return shape_; }
+    void setShape(Shape shape) { shape_ = shape, Changed(); }
+    float radius() const { return radius_; }  // circle, before scale
+    void setRadius(float radius) { radius_ = radius, Changed(); }
+    glm::vec2 size() const { return size_; }  // box, before scale
+    void setSize(glm::vec2 size) { size_ = size, Changed(); }
+    glm::vec2 offset() const { return offset_; }  // local centre offset
+    void setOffset(glm::vec2 offset) { offset_ = offset, Changed(); }
     // 0..31; a query's layer mask leaves out the layers it does not want,
     // before anything of the collider is read.
-    int layer = 0;
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer, Changed(); }
     bool isTrigger = true;
-    glm::vec2 size{1, 1};         // box, before scale
 
     const std::string& tag() const { return gameObject().tag(); }
     // Centre in world space, as the transform is now.
@@ -36,6 +41,25 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Transform;
+    // Tells the world's contact system that this collider's placement may
+    // have changed, so its next push measures it again.
+    void Changed();
+
+    // What the contact step reads of a circle shares the header's cache
+    // line; a box's size follows.
+    Shape shape_ = Shape::Circle;
+    float radius_ = 0.5f;
+    glm::vec2 offset_{0, 0};
+    int layer_ = 0;
+    bool queued_ = false;      // waiting in the contact system's list of changes
+    bool everyPush_ = false;   // on a child transform: measured at every push
+    std::uint32_t entry_ = ~0u;  // its place in the contact system while registered
+    Collider2D* nextOnTransform_ = nullptr;  // the next registered collider of its transform
+    glm::vec2 size_{1, 1};
 };
 
 // Queries over the colliders of the current world.
@@ -72,6 +96,9 @@ public:
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
 private:
+    friend class Collider2D;
+    void Queue(Collider2D& collider);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

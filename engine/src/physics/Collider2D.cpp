@@ -13,8 +13,17 @@ void Collider2D::OnDisable() {
     world().physics().Remove(*this);
 }
 
+void Collider2D::Changed() {
+    if (!queued_ && entry_ != ~0u) world().physics().Queue(*this);
+}
+
+void Transform::QueueColliders() {
+    for (Collider2D* collider = colliders_; collider; collider = collider->nextOnTransform_)
+        collider->Changed();
+}
+
 glm::vec2 Collider2D::WorldCenter() const {
-    return glm::vec2(transform().TransformPoint(glm::vec3(offset, 0)));
+    return glm::vec2(transform().TransformPoint(glm::vec3(offset_, 0)));
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(glm::vec2 centre, float radius,

@@ -52,11 +52,15 @@
 // one object never do (the contact filter). An ignored pair costs Box2D no
 // contact to keep and test every step, only a filter call when a proxy moves.
 //
-// Freshness. The contact step pushes every transform. A circle query pushes
-// every transform once per frame, before the first query of the frame; units
-// that move later in the same frame's Updates are seen at the position they
-// had at that first query (at most one frame's movement stale) until the
-// contact step. This keeps 1600 queries per frame at one sync, not 1600.
+// Freshness. A push measures again the colliders that told the world they
+// changed (a change of their transform's placement or parent, or of their
+// own shape or layer, queues them) and every collider on a child transform
+// (an ancestor may have moved it); a standing battle pushes nothing. The
+// contact step pushes. A circle query pushes once per frame, before the
+// first query of the frame; units that move later in the same frame's
+// Updates are seen at the position they had at that first query (at most
+// one frame's movement stale) until the contact step. This keeps 1600
+// queries per frame at one sync, not 1600.
 // The same holds for any code between two queries of one frame (a test that
 // moves an object between ticks and queries twice sees the first position).
 //
@@ -86,20 +90,20 @@ struct Placement {
 // The collider's shape in world space, from the transform as it is now.
 Placement Measure(const Collider2D& collider, const Transform& transform) {
     Placement placed;
-    placed.shape = collider.shape;
+    placed.shape = collider.shape();
     glm::vec2 scale;
     if (!transform.parent() && transform.translatesOnly()) {
         // A root that only moves (every unit): its header line holds all of
         // it, and the result is what the turn and the scale below would give.
         // Measured for every collider every frame: the hot path of a battle.
-        placed.centre = glm::vec2(transform.localPosition()) + collider.offset;
+        placed.centre = glm::vec2(transform.localPosition()) + collider.offset();
         scale = glm::vec2(1);
     } else if (!transform.parent()) {
         // A turned or scaled root: the local placement, without the matrix
         // chain.
         const glm::quat& turn = transform.localRotation();
         glm::vec3 size = transform.localScale();
-        glm::vec3 offset = turn * (size * glm::vec3(collider.offset, 0));
+        glm::vec3 offset = turn * (size * glm::vec3(collider.offset(), 0));
         placed.centre = glm::vec2(transform.localPosition() + offset);
         bool upright = turn.x == 0 && turn.y == 0 && turn.z == 0;
         if (!upright) {
@@ -108,15 +112,15 @@ Placement Measure(const Collider2D& collider, const Transform& transform) {
         }
         scale = glm::abs(glm::vec2(size));
     } else {
-        placed.centre = glm::vec2(transform.TransformPoint(glm::vec3(collider.offset, 0)));
+        placed.centre = glm::vec2(transform.TransformPoint(glm::vec3(collider.offset(), 0)));
         glm::mat3 turn = glm::mat3_cast(transform.rotation());  // turn[column][row]
         placed.angle = std::atan2(turn[0][1], turn[1][1]);
         scale = glm::abs(glm::vec2(transform.lossyScale()));
     }
     if (placed.shape == Collider2D::Shape::Circle)
-        placed.radius = std::abs(collider.radius) * std::max(scale.x, scale.y);
+        placed.radius = std::abs(collider.radius()) * std::max(scale.x, scale.y);
     else
-        placed.half = 0.5f * glm::abs(collider.size) * scale;
+        placed.half = 0.5f * glm::abs(collider.size()) * scale;
     return placed;
 }
 
@@ -145,7 +149,7 @@ struct Entry {
 };
 
 unsigned LayerOf(const Collider2D& collider) {
-    return static_cast<unsigned>(collider.layer) & 31u;
+    return static_cast<unsigned>(collider.layer()) & 31u;
 }
 
 unsigned CheckedLayer(int layer) {
@@ -363,6 +367,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     b2World box2d{b2Vec2(0, 0)};
     std::vector<Entry> entries;  // in no particular order; see Entry
     std::unordered_map<const Collider2D*, std::size_t> byCollider;  // index in entries
+    std::vector<Collider2D*> queued;     // changed since the last push (see Collider2D::Changed)
+    std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
     std::vector<BeganContact> began;  // filled while Box2D steps, delivered after
     QueryGrid grid;
     Found found;  // query scratch
@@ -452,24 +458,47 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         return true;
     }
 
-    void PushAll() {
-        // The colliders and transforms are spread over the heap; asking for
-        // the ones a few entries ahead hides most of the wait for them.
+    // Pushes the colliders whose transform, shape or layer changed since the
+    // last push, and those on child transforms. Resting colliders cost
+    // nothing: a standing battle pushes none.
+    void PushChanged() {
         constexpr std::size_t kAhead = 8;
         bool changed = false;
-        for (std::size_t i = 0, n = entries.size(); i < n; ++i) {
-            if (i + kAhead < n) {
-                __builtin_prefetch(entries[i + kAhead].collider);
-                __builtin_prefetch(entries[i + kAhead].transform);
+        for (std::size_t i = 0, n = queued.size(); i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(queued[i + kAhead]);
+            if (i + kAhead / 2 < n) {
+                const Entry& ahead = entries[queued[i + kAhead / 2]->entry_];
+                __builtin_prefetch(ahead.transform);
             }
-            changed |= Push(entries[i]);
+            Collider2D& collider = *queued[i];
+            collider.queued_ = false;
+            Entry& entry = entries[collider.entry_];
+            if (!collider.everyPush_ && entry.transform->parent()) {
+                collider.everyPush_ = true;
+                everyPush.push_back(&collider);
+            }
+            changed |= Push(entry);
+        }
+        queued.clear();
+        for (std::size_t i = 0; i < everyPush.size();) {
+            Collider2D& collider = *everyPush[i];
+            Entry& entry = entries[collider.entry_];
+            changed |= Push(entry);
+            if (entry.transform->parent()) {
+                ++i;
+            } else {
+                // A root again: its own changes queue it from now on.
+                collider.everyPush_ = false;
+                everyPush[i] = everyPush.back();
+                everyPush.pop_back();
+            }
         }
         if (changed) grid.stale = true;
     }
 
     void SyncForQuery() {
         if (!owner || owner->time().frameCount == syncedFrame) return;
-        PushAll();
+        PushChanged();
         syncedFrame = owner->time().frameCount;
     }
 
@@ -511,7 +540,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     entry.object = &collider.gameObject();
     entry.transform = &collider.transform();
     Placement placed = Measure(collider, *entry.transform);
-    if (!Finite(placed)) placed = Placement{collider.shape};
+    if (!Finite(placed)) placed = Placement{collider.shape()};
     entry.placed = placed;
     entry.cos = std::cos(placed.angle);
     entry.sin = std::sin(placed.angle);
@@ -530,6 +559,14 @@ void PhysicsWorld::Add(Collider2D& collider) {
     s.grid.Added(s.entries, index);
     s.byCollider.emplace(&collider, index);
     s.owner = &collider.world();
+    collider.entry_ = static_cast<std::uint32_t>(index);
+    Transform& transform = collider.transform();
+    collider.nextOnTransform_ = transform.colliders_;
+    transform.colliders_ = &collider;
+    if (transform.parent()) {
+        collider.everyPush_ = true;
+        s.everyPush.push_back(&collider);
+    }
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
@@ -539,6 +576,16 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     if (found == s.byCollider.end()) return;
     std::size_t index = found->second;
     s.byCollider.erase(found);
+    for (Collider2D** link = &collider.transform().colliders_; *link; link = &(*link)->nextOnTransform_)
+        if (*link == &collider) {
+            *link = collider.nextOnTransform_;
+            break;
+        }
+    collider.nextOnTransform_ = nullptr;
+    if (collider.queued_) std::erase(s.queued, &collider);
+    if (collider.everyPush_) std::erase(s.everyPush, &collider);
+    collider.queued_ = collider.everyPush_ = false;
+    collider.entry_ = kNone;
     // Ends the body's contacts (EndContact is not needed: a pair that touches
     // again later is a new Box2D contact and begins again).
     s.box2d.DestroyBody(s.entries[index].body);
@@ -547,6 +594,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
         Entry& moved = s.entries[index] = s.entries.back();
         moved.fixture->GetUserData().pointer = index;
         s.byCollider[moved.collider] = index;
+        moved.collider->entry_ = static_cast<std::uint32_t>(index);
         s.grid.Moved(s.entries, index);
     }
     s.entries.pop_back();
@@ -556,7 +604,7 @@ void PhysicsWorld::Step(World& world) {
     Impl& s = *impl_;
     s.RequireUnlocked("Step");
     s.owner = &world;
-    s.PushAll();
+    s.PushChanged();
     s.syncedFrame = world.time().frameCount;
     s.box2d.Step(0.f, 0, 0);  // pairs and sensor tests only; see the note at the top
 
@@ -585,6 +633,11 @@ void PhysicsWorld::Step(World& world) {
         deliver(contact.a, contact.b);
         deliver(contact.b, contact.a);
     }
+}
+
+void PhysicsWorld::Queue(Collider2D& collider) {
+    impl_->queued.push_back(&collider);
+    collider.queued_ = true;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

@@ -121,8 +121,8 @@ public:
         dummy.enemy = enemy;
         // On the layers of what it stands in for: an enemy, or the base or fence.
         auto& collider = object.AddComponent<engine::Collider2D>();
-        collider.radius = radius;
-        collider.layer = enemy ? Talgrove::kEnemySideLayer : Talgrove::kPlayerStructureLayer;
+        collider.setRadius(radius);
+        collider.setLayer(enemy ? Talgrove::kEnemySideLayer : Talgrove::kPlayerStructureLayer);
         world.Release(object);
         return dummy;
     }
@@ -132,7 +132,7 @@ public:
         auto& object = world.CreateObject(tag);
         object.setTag(tag);
         object.transform().setPosition(at);
-        object.AddComponent<engine::Collider2D>().radius = radius;
+        object.AddComponent<engine::Collider2D>().setRadius(radius);
         world.Release(object);
         return object;
     }

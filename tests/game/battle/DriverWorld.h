@@ -139,7 +139,7 @@ public:
         baseObject.setTag("PlayerSpawn");
         baseObject.transform().setPosition(at);
         auto& base = baseObject.AddComponent<UnitSpawner>();
-        baseObject.AddComponent<engine::Collider2D>().radius = 0.5f;
+        baseObject.AddComponent<engine::Collider2D>().setRadius(0.5f);
         world.CreateObject("picture", &baseObject.transform())
             .AddComponent<Talgrove::Units::DamageFlash>();
         baseBar = &world.CreateObject("hpBar", &baseObject.transform())
@@ -149,7 +149,7 @@ public:
         auto& wayPoint = world.CreateObject("wayPoint");
         wayPoint.setTag("MovePoint");
         wayPoint.transform().setPosition(wayPointAt);
-        wayPoint.AddComponent<engine::Collider2D>().radius = 0.3f;
+        wayPoint.AddComponent<engine::Collider2D>().setRadius(0.3f);
         for (std::size_t i = 0; i < approach.size(); ++i) {
             auto& point = world.CreateObject("approach" + std::to_string(i), &wayPoint.transform());
             point.transform().setPosition(approach[i]);

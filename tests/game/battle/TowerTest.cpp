@@ -80,14 +80,14 @@ TEST_F(TowerTest, OnlyEnemyUnitsAreTargetsNotFencesBasesOrOwnUnits) {
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.isEnemy = true;
     fence.hpValuesSO = Table({50});
-    fenceObject.AddComponent<engine::Collider2D>().radius = 0.3f;
+    fenceObject.AddComponent<engine::Collider2D>().setRadius(0.3f);
     w.world.Release(fenceObject);
     Upgrade(0, StructureUpgrade::Fence);
     auto& baseObject = w.world.CreateObject("enemyBase");
     baseObject.transform().setPosition({0, 1.5f, 0});
     auto& base = baseObject.AddComponent<UnitSpawner>();
     base.isEnemy = true;
-    baseObject.AddComponent<engine::Collider2D>().radius = 0.3f;
+    baseObject.AddComponent<engine::Collider2D>().setRadius(0.3f);
     w.world.Release(baseObject);
     Dummy& dummy = w.MakeDummy({-1.2f, 0, 0}, true);
     Unit& ours = Target({0.5f, 0, 0}, false);
@@ -120,7 +120,7 @@ protected:
         auto& object = w.world.CreateObject("fence");
         auto& made = object.AddComponent<Fence>();
         made.hpValuesSO = Table({100, 200});
-        object.AddComponent<engine::Collider2D>().radius = 0.5f;
+        object.AddComponent<engine::Collider2D>().setRadius(0.5f);
         object.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
         object.AddComponent<Talgrove::Units::DamageFlash>();
         auto& barObject = w.world.CreateObject("hpBar", &object.transform());

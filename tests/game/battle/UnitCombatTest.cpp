@@ -152,7 +152,7 @@ TEST(UnitAttack, SplashHitsOtherOpponentsAroundTheTargetOncePerCollider) {
     auto& target = bw.MakeDummy({0, 0, 0});
     auto& beside = bw.MakeDummy({1.2f, 0, 0});
     auto& twoColliders = bw.MakeDummy({-1, 0, 0});
-    twoColliders.gameObject().AddComponent<engine::Collider2D>().offset = {0.1f, 0};
+    twoColliders.gameObject().AddComponent<engine::Collider2D>().setOffset({0.1f, 0});
     auto& ownSide = bw.MakeDummy({0.5f, 0, 0}, /*enemy=*/false);
     auto& outside = bw.MakeDummy({2.5f, 0, 0});
     bw.Step(8);  // one swing, struck 0.1 s in
@@ -169,7 +169,7 @@ TEST(UnitAttack, SplashFindsUnitsByEveryColliderTheyCarry) {
     bw.MakeDummy({0, 0, 0});  // the target
     auto& enemy = bw.MakeUnit({.enemy = true, .at = {-1, 0, 0}, .hp = 50, .range = 0.01f});
     bw.Step();
-    enemy.gameObject().AddComponent<engine::Collider2D>().offset = {0.1f, 0.2f};  // added after it woke
+    enemy.gameObject().AddComponent<engine::Collider2D>().setOffset({0.1f, 0.2f});  // added after it woke
     bw.Step(8);
     EXPECT_EQ(enemy.healthPoints, 44.f);
 }
