@@ -153,10 +153,7 @@ public:
 
 protected:
     // Every change of the local placement or the parent comes through here.
-    void markChanged() {
-        hasChanged = true;
-        if (colliders_) QueueColliders();
-    }
+    inline void markChanged();
 
 private:
     void QueueColliders();
@@ -173,9 +170,6 @@ private:
     // the world position of a root and the placement of its colliders are
     // read from it for every unit every frame. The rest after it.
     Transform* parent_ = nullptr;
-    // Registered colliders on this transform, linked through the colliders:
-    // a change of placement tells exactly these.
-    Collider2D* colliders_ = nullptr;
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};
     std::vector<Transform*> children_;
@@ -230,6 +224,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class PhysicsWorld;
     GameObject(World& world, std::string name, std::uint64_t creationIndex);
     void AttachComponent(std::unique_ptr<Component> component);
 
@@ -240,6 +235,10 @@ private:
     bool released_ = false;
     World* world_;
     Scene* scene_ = nullptr;
+    // Registered colliders of the object, linked through the colliders: a
+    // change of the transform's placement tells exactly these. In the first
+    // cache line, which every frame reads anyway.
+    Collider2D* colliders_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
     std::uint64_t creationIndex_;
@@ -298,6 +297,10 @@ T* GameObject::GetComponentInParent() const {
 
 // Read by every behaviour every frame, so kept inline.
 inline Transform& Component::transform() const { return *gameObject_->transform_; }
+inline void Transform::markChanged() {
+    hasChanged = true;
+    if (gameObject().colliders_) QueueColliders();
+}
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->released() && gameObject_->activeInHierarchy();
 }

@@ -17,7 +17,7 @@ class World;
 // lossy scale) as of the contact step of each frame.
 class Collider2D : public Component {
 public:
-    enum class Shape { Circle, Box };
+    enum class Shape : std::uint8_t { Circle, Box };
     // The shape's settings. A change is seen when the transform's moves are:
     // at the next contact step, or by the first query of the next frame.
     Shape shape() const { return shape_; }
@@ -45,20 +45,21 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Transform;
+    friend class GameObject;
     // Tells the world's contact system that this collider's placement may
     // have changed, so its next push measures it again.
     void Changed();
 
-    // What the contact step reads of a circle shares the header's cache
-    // line; a box's size follows.
+    // What a move and the contact step read of a circle shares the header's
+    // cache line; a box's size follows.
     Shape shape_ = Shape::Circle;
+    bool queued_ = false;      // waiting in the contact system's list of changes
+    bool everyPush_ = false;   // on a child transform: measured at every push
     float radius_ = 0.5f;
     glm::vec2 offset_{0, 0};
     int layer_ = 0;
-    bool queued_ = false;      // waiting in the contact system's list of changes
-    bool everyPush_ = false;   // on a child transform: measured at every push
     std::uint32_t entry_ = ~0u;  // its place in the contact system while registered
-    Collider2D* nextOnTransform_ = nullptr;  // the next registered collider of its transform
+    Collider2D* nextOnTransform_ = nullptr;  // the next registered collider of its object
     glm::vec2 size_{1, 1};
 };
 

@@ -18,7 +18,7 @@ void Collider2D::Changed() {
 }
 
 void Transform::QueueColliders() {
-    for (Collider2D* collider = colliders_; collider; collider = collider->nextOnTransform_)
+    for (Collider2D* collider = gameObject().colliders_; collider; collider = collider->nextOnTransform_)
         collider->Changed();
 }
 

@@ -133,16 +133,17 @@ bool Finite(const Placement& placed) {
 // A registered collider. Entries sit contiguously; the fixture's user data
 // and the entry's grid item or loose slot hold its index, kept up to date
 // when a removal moves the last entry into the gap.
-struct Entry {
-    Placement placed;
-    float cos = 1, sin = 0;
-    std::uint64_t order = 0;         // creation index: result and delivery order
-    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
-    unsigned layer = 0;
+// What a push reads fills the first cache line.
+struct alignas(64) Entry {
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
     const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
-    const GameObject* object = nullptr;
     b2Body* body = nullptr;
+    Placement placed;
+    unsigned layer = 0;
+    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
+    float cos = 1, sin = 0;
+    std::uint64_t order = 0;         // creation index: result and delivery order
+    const GameObject* object = nullptr;
     b2Fixture* fixture = nullptr;
     std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
     bool inGrid = false;
@@ -560,10 +561,10 @@ void PhysicsWorld::Add(Collider2D& collider) {
     s.byCollider.emplace(&collider, index);
     s.owner = &collider.world();
     collider.entry_ = static_cast<std::uint32_t>(index);
-    Transform& transform = collider.transform();
-    collider.nextOnTransform_ = transform.colliders_;
-    transform.colliders_ = &collider;
-    if (transform.parent()) {
+    GameObject& object = collider.gameObject();
+    collider.nextOnTransform_ = object.colliders_;
+    object.colliders_ = &collider;
+    if (object.transform().parent()) {
         collider.everyPush_ = true;
         s.everyPush.push_back(&collider);
     }
@@ -576,7 +577,7 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     if (found == s.byCollider.end()) return;
     std::size_t index = found->second;
     s.byCollider.erase(found);
-    for (Collider2D** link = &collider.transform().colliders_; *link; link = &(*link)->nextOnTransform_)
+    for (Collider2D** link = &collider.gameObject().colliders_; *link; link = &(*link)->nextOnTransform_)
         if (*link == &collider) {
             *link = collider.nextOnTransform_;
             break;
