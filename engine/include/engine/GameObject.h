@@ -225,6 +225,7 @@ private:
     friend class Transform;
     friend class Component;
     friend class PhysicsWorld;
+    friend class Collider2D;
     GameObject(World& world, std::string name, std::uint64_t creationIndex);
     void AttachComponent(std::unique_ptr<Component> component);
 
@@ -233,11 +234,14 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool released_ = false;
+    // Registered colliders of the object, linked through the colliders. A
+    // change of the transform's placement or of a collider's shape lists the
+    // object once for the next push; all of it sits in the first cache line,
+    // which every frame reads anyway, so a move touches no collider.
+    bool collidersQueued_ = false;
+    std::uint16_t colliderCount_ = 0;
     World* world_;
     Scene* scene_ = nullptr;
-    // Registered colliders of the object, linked through the colliders: a
-    // change of the transform's placement tells exactly these. In the first
-    // cache line, which every frame reads anyway.
     Collider2D* colliders_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -299,7 +303,7 @@ T* GameObject::GetComponentInParent() const {
 inline Transform& Component::transform() const { return *gameObject_->transform_; }
 inline void Transform::markChanged() {
     hasChanged = true;
-    if (gameObject().colliders_) QueueColliders();
+    if (gameObject().colliderCount_ && !gameObject().collidersQueued_) QueueColliders();
 }
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_->released() && gameObject_->activeInHierarchy();

@@ -53,7 +53,6 @@ private:
     // What a move and the contact step read of a circle shares the header's
     // cache line; a box's size follows.
     Shape shape_ = Shape::Circle;
-    bool queued_ = false;      // waiting in the contact system's list of changes
     bool everyPush_ = false;   // on a child transform: measured at every push
     float radius_ = 0.5f;
     glm::vec2 offset_{0, 0};
@@ -98,7 +97,8 @@ public:
 
 private:
     friend class Collider2D;
-    void Queue(Collider2D& collider);
+    friend class Transform;
+    void Queue(GameObject& object);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

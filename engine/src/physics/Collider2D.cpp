@@ -14,13 +14,10 @@ void Collider2D::OnDisable() {
 }
 
 void Collider2D::Changed() {
-    if (!queued_ && entry_ != ~0u) world().physics().Queue(*this);
+    if (entry_ != ~0u && !gameObject().collidersQueued_) world().physics().Queue(gameObject());
 }
 
-void Transform::QueueColliders() {
-    for (Collider2D* collider = gameObject().colliders_; collider; collider = collider->nextOnTransform_)
-        collider->Changed();
-}
+void Transform::QueueColliders() { world().physics().Queue(gameObject()); }
 
 glm::vec2 Collider2D::WorldCenter() const {
     return glm::vec2(transform().TransformPoint(glm::vec3(offset_, 0)));

@@ -368,7 +368,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     b2World box2d{b2Vec2(0, 0)};
     std::vector<Entry> entries;  // in no particular order; see Entry
     std::unordered_map<const Collider2D*, std::size_t> byCollider;  // index in entries
-    std::vector<Collider2D*> queued;     // changed since the last push (see Collider2D::Changed)
+    std::vector<GameObject*> queued;     // objects whose colliders changed since the last push
     std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
     std::vector<BeganContact> began;  // filled while Box2D steps, delivered after
     QueryGrid grid;
@@ -466,19 +466,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         constexpr std::size_t kAhead = 8;
         bool changed = false;
         for (std::size_t i = 0, n = queued.size(); i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(queued[i + kAhead]);
-            if (i + kAhead / 2 < n) {
-                const Entry& ahead = entries[queued[i + kAhead / 2]->entry_];
-                __builtin_prefetch(ahead.transform);
+            if (i + kAhead < n) __builtin_prefetch(queued[i + kAhead]->colliders_);
+            if (i + kAhead / 2 < n) __builtin_prefetch(&entries[queued[i + kAhead / 2]->colliders_->entry_]);
+            GameObject& object = *queued[i];
+            object.collidersQueued_ = false;
+            Collider2D* collider = object.colliders_;
+            for (std::uint16_t left = object.colliderCount_; left > 0; --left) {
+                Entry& entry = entries[collider->entry_];
+                if (!collider->everyPush_ && entry.transform->parent()) {
+                    collider->everyPush_ = true;
+                    everyPush.push_back(collider);
+                }
+                changed |= Push(entry);
+                if (left > 1) collider = collider->nextOnTransform_;
             }
-            Collider2D& collider = *queued[i];
-            collider.queued_ = false;
-            Entry& entry = entries[collider.entry_];
-            if (!collider.everyPush_ && entry.transform->parent()) {
-                collider.everyPush_ = true;
-                everyPush.push_back(&collider);
-            }
-            changed |= Push(entry);
         }
         queued.clear();
         for (std::size_t i = 0; i < everyPush.size();) {
@@ -564,6 +565,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     GameObject& object = collider.gameObject();
     collider.nextOnTransform_ = object.colliders_;
     object.colliders_ = &collider;
+    ++object.colliderCount_;
     if (object.transform().parent()) {
         collider.everyPush_ = true;
         s.everyPush.push_back(&collider);
@@ -583,9 +585,14 @@ void PhysicsWorld::Remove(Collider2D& collider) {
             break;
         }
     collider.nextOnTransform_ = nullptr;
-    if (collider.queued_) std::erase(s.queued, &collider);
+    GameObject& object = collider.gameObject();
+    // An object leaves the list with its last collider: it may go away.
+    if (--object.colliderCount_ == 0 && object.collidersQueued_) {
+        std::erase(s.queued, &object);
+        object.collidersQueued_ = false;
+    }
     if (collider.everyPush_) std::erase(s.everyPush, &collider);
-    collider.queued_ = collider.everyPush_ = false;
+    collider.everyPush_ = false;
     collider.entry_ = kNone;
     // Ends the body's contacts (EndContact is not needed: a pair that touches
     // again later is a new Box2D contact and begins again).
@@ -636,9 +643,9 @@ void PhysicsWorld::Step(World& world) {
     }
 }
 
-void PhysicsWorld::Queue(Collider2D& collider) {
-    impl_->queued.push_back(&collider);
-    collider.queued_ = true;
+void PhysicsWorld::Queue(GameObject& object) {
+    impl_->queued.push_back(&object);
+    object.collidersQueued_ = true;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
