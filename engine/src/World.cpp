@@ -402,7 +402,10 @@ void World::RunUpdates() {
         if (i + 2 * kAhead < n)
             if (const Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
-            if (const Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_->transform_);
+            if (Behaviour* ahead = behaviours_[i + kAhead]) {
+                __builtin_prefetch(ahead->gameObject_->transform_);
+                if (ahead->prefetchOverridden_) ahead->PrefetchForUpdate();
+            }
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });

@@ -109,6 +109,12 @@ bool Unit::HandleAttack() {
     return true;
 }
 
+void Unit::PrefetchForUpdate() {
+    // A dead target's memory may be gone; a prefetch of it reads nothing.
+    __builtin_prefetch(_targetUnit.rawToken().get());
+    __builtin_prefetch(_targetTransform);
+}
+
 void Unit::SetTarget(Damageable* target) {
     _targetUnit = target;
     _targetTransform = target ? &target->transform() : nullptr;

@@ -118,6 +118,8 @@ protected:
     void Start() override;
     // The every-frame tick.
     void Update() override;
+    // The target's token and transform, read by every tick that fights.
+    void PrefetchForUpdate() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnAnimationEvent(std::string_view function) override;
 

@@ -88,10 +88,17 @@ protected:
     // Reached only by behaviours that do not override it: the world then
     // stops calling it, so an idle frame walks only behaviours with work.
     void Update() override { updateOverridden_ = false; }
+    // Called a few places ahead of this behaviour's Update in the same pass,
+    // to ask for memory the Update will read through its own fields (a
+    // target's transform) while the behaviours before it run. It must only
+    // fetch (__builtin_prefetch), never change anything. The world stops
+    // calling it once it reaches this default.
+    virtual void PrefetchForUpdate() { prefetchOverridden_ = false; }
 
 private:
     friend class World;
     bool updateOverridden_ = true;  // read after every Update: beside the component's flags
+    bool prefetchOverridden_ = true;
     int routineCount_ = 0;
     std::uint32_t updateSlot_ = 0;
 };
