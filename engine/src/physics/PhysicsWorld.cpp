@@ -234,6 +234,10 @@ struct GridItem {
 struct QueryGrid {
     std::vector<GridItem> items;             // grouped by bucket
     std::vector<std::uint32_t> bucketStart;  // items of bucket b: [start[b], start[b + 1])
+    // The layers of each bucket's items as at the rebuild: a query leaves
+    // out a bucket with none of its layers without reading its items (a
+    // search for the other side skips the cells of its own).
+    std::vector<std::uint32_t> bucketLayers;
     int shift = 64;                          // bucket = top bits of the hashed cell
     std::vector<std::uint32_t> loose;        // entries every query tests: large or added since
     std::vector<std::uint32_t> bucketOf;     // rebuild scratch, per entry
@@ -250,6 +254,7 @@ struct QueryGrid {
         std::size_t buckets = 16;
         for (shift = 60; buckets < 2 * entries.size(); buckets *= 2) --shift;
         bucketStart.assign(buckets + 1, 0);
+        bucketLayers.assign(buckets, 0);
         bucketOf.resize(entries.size());
         loose.clear();
         maxSmallReach = 0;
@@ -266,6 +271,7 @@ struct QueryGrid {
             maxSmallReach = std::max(maxSmallReach, reach);
             bucketOf[i] = std::uint32_t(Bucket(CellOf(entry.placed.centre)));
             ++bucketStart[bucketOf[i]];
+            bucketLayers[bucketOf[i]] |= entry.layerBit;
         }
         // A counting sort: each start becomes its bucket's end, and placing
         // from the back walks it down to the bucket's first item.
@@ -333,6 +339,7 @@ struct QueryGrid {
             for (std::int64_t x = lo.x; x <= hi.x; ++x) {
                 Cell cell{std::int32_t(x), std::int32_t(y)};
                 std::size_t b = Bucket(cell);
+                if (!(bucketLayers[b] & mask)) continue;
                 for (std::uint32_t k = bucketStart[b], end = bucketStart[b + 1]; k < end; ++k) {
                     const GridItem& item = items[k];
                     if (item.cell != cell || item.entry == kNone || !(item.layerBit & mask))
