@@ -30,6 +30,12 @@ private:
 // Material properties are per object (a flash amount, a fill, a tint) and
 // are looked up by name by the renderer.
 class SpriteRenderer : public Component {
+public:
+    // Rewritten four times a second on every part of every character (see
+    // SpriteLayersQueueController): in the header's cache line.
+    int sortingOrder = 0;
+
+private:
     // A renderer carries a few properties (a flash amount and colour, a
     // fill): the first ones live inside it, so writing one every frame
     // touches nothing but the renderer; any more go to a list. They come
@@ -47,7 +53,6 @@ class SpriteRenderer : public Component {
 public:
     std::string sprite;
     Color color;
-    int sortingOrder = 0;
     bool flipX = false;
     // World units per sprite pixel; 0 uses the registry's default of 100 px per unit.
     float pixelsPerUnit = 0;
