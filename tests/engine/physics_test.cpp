@@ -258,6 +258,30 @@ TEST_F(PhysicsTest, ShapeResizeKeepsTheContactButKindChangeRestartsIt) {
     (void)b;
 }
 
+// A grown shape begins its contact in the step its new size reaches the
+// other, not before, for circles and boxes alike.
+TEST_F(PhysicsTest, AGrowingShapeBeginsItsContactWhenItsNewSizeReachesTheOther) {
+    for (Shape shape : {Shape::Circle, Shape::Box}) {
+        SCOPED_TRACE(shape == Shape::Circle ? "circle" : "box");
+        auto& grower = Body("grower", {0, 0}, {shape, 0.5f, {1, 1}});
+        auto& other = Body("other", {3, 0});
+        struct Case {
+            float scale;
+            bool touching;  // the grower reaches 0.5 * scale towards the other, whose edge is at 2.5
+        } cases[] = {{1, false}, {2, false}, {4.8f, false}, {5.2f, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.scale);
+            grower.transform().setLocalScale({c.scale, c.scale, 1});
+            t.Step();
+            EXPECT_EQ(Take().size(), c.touching ? 2u : 0u);
+        }
+        world.Destroy(grower.gameObject());
+        world.Destroy(other.gameObject());
+        t.Step();
+        Take();
+    }
+}
+
 TEST_F(PhysicsTest, TwoCollidersOfOneObjectDoNotTouchEachOther) {
     auto& a = Body("a", {0, 0});
     auto& second = a.gameObject().AddComponent<Collider2D>();

@@ -78,6 +78,18 @@
 namespace engine {
 namespace {
 
+// Box2D sees the world at an eighth of its size (exact: a power of two).
+// Its proxies keep a fixed margin of 0.1 of its units around each shape and
+// are put back into its tree only when a shape leaves that box; at an
+// eighth the margin is 0.8 of ours, so a unit walking 3 units a second is
+// reinserted about every sixteenth frame instead of every other one (a
+// 1600-unit march: 570 us a frame at full size, 453 at a quarter, 400 at an
+// eighth). Contacts are unchanged: every length is scaled alike, and
+// nothing is read back. Larger margins only let more fat boxes overlap,
+// which the layer filter turns away.
+constexpr float kBox2DScale = 0.125f;
+b2Vec2 ToBox2D(glm::vec2 point) { return b2Vec2(kBox2DScale * point.x, kBox2DScale * point.y); }
+
 struct Placement {
     Collider2D::Shape shape = Collider2D::Shape::Circle;
     glm::vec2 centre{0};
@@ -404,10 +416,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b2CircleShape circle;
         b2PolygonShape box;
         if (entry.placed.shape == Collider2D::Shape::Circle) {
-            circle.m_radius = entry.placed.radius;
+            circle.m_radius = kBox2DScale * entry.placed.radius;
             def.shape = &circle;
         } else {
-            box.SetAsBox(entry.placed.half.x, entry.placed.half.y);
+            box.SetAsBox(kBox2DScale * entry.placed.half.x, kBox2DScale * entry.placed.half.y);
             box.m_radius = 0;
             def.shape = &box;
         }
@@ -421,10 +433,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             entry.placed = now;
             MakeFixture(entry, index);
         } else if (now.shape == Collider2D::Shape::Circle) {
-            static_cast<b2CircleShape*>(entry.fixture->GetShape())->m_radius = now.radius;
+            static_cast<b2CircleShape*>(entry.fixture->GetShape())->m_radius = kBox2DScale * now.radius;
         } else {
             auto* box = static_cast<b2PolygonShape*>(entry.fixture->GetShape());
-            box->SetAsBox(now.half.x, now.half.y);
+            box->SetAsBox(kBox2DScale * now.half.x, kBox2DScale * now.half.y);
             box->m_radius = 0;
         }
     }
@@ -462,7 +474,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         entry.placed = now;
         // Also refreshes the proxy's box after a reshape.
-        entry.body->SetTransform(b2Vec2(now.centre.x, now.centre.y), now.angle);
+        entry.body->SetTransform(ToBox2D(now.centre), now.angle);
         return true;
     }
 
@@ -556,7 +568,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
 
     b2BodyDef def;
     def.type = b2_dynamicBody;  // see the note at the top: any two must touch
-    def.position.Set(placed.centre.x, placed.centre.y);
+    def.position = ToBox2D(placed.centre);
     def.angle = placed.angle;
     def.fixedRotation = true;
     def.allowSleep = false;
