@@ -4,12 +4,13 @@
 
 namespace engine::detail {
 
-// Memory for scene objects, components and their life tokens. A battle
-// walks thousands of them every frame; taken from large contiguous blocks
-// (objects of one size in a row in the order they are made, on huge pages
-// where the system offers them) they cost far fewer cache and TLB misses
-// than the same objects spread through the general heap. Freed blocks are
-// reused for the next allocation of the same size.
+// Memory for scene objects, components, their life tokens and the frames
+// and states of their timed sequences. A battle walks thousands of them
+// every frame; taken from large contiguous blocks (objects of one size in a
+// row in the order they are made, on huge pages where the system offers
+// them) they cost far fewer cache and TLB misses than the same objects
+// spread through the general heap. Freed blocks are reused for the next
+// allocation of the same size.
 // Sanitizer builds use the general heap so that use after free is caught.
 void* AllocateObjectMemory(std::size_t size);
 void FreeObjectMemory(void* block, std::size_t size) noexcept;

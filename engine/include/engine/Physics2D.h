@@ -44,21 +44,19 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Transform;
-    friend class GameObject;
     // Tells the world's contact system that this collider's placement may
     // have changed, so its next push measures it again.
     void Changed();
 
-    // What a move and the contact step read of a circle shares the header's
-    // cache line; a box's size follows.
+    // What a push reads of a circle shares the header's cache line; a box's
+    // size follows.
     Shape shape_ = Shape::Circle;
     bool everyPush_ = false;   // on a child transform: measured at every push
     float radius_ = 0.5f;
     glm::vec2 offset_{0, 0};
     int layer_ = 0;
     std::uint32_t entry_ = ~0u;  // its place in the contact system while registered
-    Collider2D* nextOnTransform_ = nullptr;  // the next registered collider of its object
+    Collider2D* nextOnObject_ = nullptr;  // the next registered collider of its object
     glm::vec2 size_{1, 1};
 };
 

@@ -497,7 +497,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                     everyPush.push_back(collider);
                 }
                 changed |= Push(entry);
-                if (left > 1) collider = collider->nextOnTransform_;
+                if (left > 1) collider = collider->nextOnObject_;
             }
         }
         queued.clear();
@@ -582,7 +582,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     s.owner = &collider.world();
     collider.entry_ = static_cast<std::uint32_t>(index);
     GameObject& object = collider.gameObject();
-    collider.nextOnTransform_ = object.colliders_;
+    collider.nextOnObject_ = object.colliders_;
     object.colliders_ = &collider;
     ++object.colliderCount_;
     if (object.transform().parent()) {
@@ -598,12 +598,12 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     if (found == s.byCollider.end()) return;
     std::size_t index = found->second;
     s.byCollider.erase(found);
-    for (Collider2D** link = &collider.gameObject().colliders_; *link; link = &(*link)->nextOnTransform_)
+    for (Collider2D** link = &collider.gameObject().colliders_; *link; link = &(*link)->nextOnObject_)
         if (*link == &collider) {
-            *link = collider.nextOnTransform_;
+            *link = collider.nextOnObject_;
             break;
         }
-    collider.nextOnTransform_ = nullptr;
+    collider.nextOnObject_ = nullptr;
     GameObject& object = collider.gameObject();
     // An object leaves the list with its last collider: it may go away.
     if (--object.colliderCount_ == 0 && object.collidersQueued_) {
