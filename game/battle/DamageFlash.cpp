@@ -44,13 +44,8 @@ void DamageFlash::SetFlashColor(Renderers renderers) const {
 
 void DamageFlash::SetFlashAmount(Renderers renderers, float amount) {
     // Ask for every sprite's memory at once rather than one after another.
-    for (const auto& renderer : renderers) {
-        __builtin_prefetch(renderer.rawToken().get());
-        // The property slots: the end of the header's line and the next.
-        const char* memory = reinterpret_cast<const char*>(renderer.rawPointer());
-        __builtin_prefetch(memory);
-        __builtin_prefetch(memory + 64);
-    }
+    // The property slots: the end of the header's line and the next.
+    for (const auto& renderer : renderers) renderer.Prefetch(2);
     for (const auto& renderer : renderers)
         if (renderer) renderer->SetFloat(kFlashAmount, amount);
 }

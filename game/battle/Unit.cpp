@@ -110,8 +110,9 @@ bool Unit::HandleAttack() {
 }
 
 void Unit::PrefetchForUpdate() {
-    // A dead target's memory may be gone; a prefetch of it reads nothing.
-    __builtin_prefetch(_targetUnit.rawToken().get());
+    // Its token only: the target itself is read through its transform. A
+    // dead target's memory may be gone; a prefetch of it reads nothing.
+    _targetUnit.Prefetch(0);
     __builtin_prefetch(_targetTransform);
 }
 

@@ -158,7 +158,6 @@ private:
 
     engine::Ref<DamageFlash> _damageFlash;
     engine::Ref<HPBar> _hpBar;
-
 };
 
 }  // namespace Talgrove::Units

@@ -30,15 +30,11 @@ void SpriteLayersQueueController::Update() {
 void SpriteLayersQueueController::UpdateOrder() {
     // Every character re-sorts in the same frame; ask for all parts at once
     // rather than waiting on each in turn.
-    auto fetch = [](const engine::Ref<engine::SpriteRenderer>& renderer) {
-        __builtin_prefetch(renderer.rawToken().get());
-        __builtin_prefetch(renderer.rawPointer());
-    };
     for (const auto* part : {&body, &barBG, &bar, &leftHand, &rightHand, &weapon, &weaponAttach, &iceFront, &iceBack})
-        fetch(*part);
+        part->Prefetch();
     for (const Attachment& attachment : attachments)
-        for (const auto& renderer : attachment.Renderer) fetch(renderer);
-    for (const auto& renderer : secondBody) fetch(renderer);
+        for (const auto& renderer : attachment.Renderer) renderer.Prefetch();
+    for (const auto& renderer : secondBody) renderer.Prefetch();
 
     int b = BodyOrder();
     Put(body, b);
