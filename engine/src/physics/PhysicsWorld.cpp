@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
@@ -142,9 +141,9 @@ bool Finite(const Placement& placed) {
            std::isfinite(placed.half.x) && std::isfinite(placed.half.y);
 }
 
-// A registered collider. Entries sit contiguously; the fixture's user data
-// and the entry's grid item or loose slot hold its index, kept up to date
-// when a removal moves the last entry into the gap.
+// A registered collider. Entries sit contiguously; the collider, the
+// fixture's user data and the entry's grid item or loose slot hold its
+// index, kept up to date when a removal moves the last entry into the gap.
 // What a push reads fills the first cache line.
 struct alignas(64) Entry {
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
@@ -386,7 +385,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // Declared after the listener and filter bases, so it goes first.
     b2World box2d{b2Vec2(0, 0)};
     std::vector<Entry> entries;  // in no particular order; see Entry
-    std::unordered_map<const Collider2D*, std::size_t> byCollider;  // index in entries
     std::vector<GameObject*> queued;     // objects whose colliders changed since the last push
     std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
     std::vector<BeganContact> began;  // filled while Box2D steps, delivered after
@@ -492,10 +490,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             Collider2D* collider = object.colliders_;
             for (std::uint16_t left = object.colliderCount_; left > 0; --left) {
                 Entry& entry = entries[collider->entry_];
-                if (!collider->everyPush_ && entry.transform->parent()) {
-                    collider->everyPush_ = true;
-                    everyPush.push_back(collider);
-                }
+                PushEveryTimeIfChild(*collider, entry);
                 changed |= Push(entry);
                 if (left > 1) collider = collider->nextOnObject_;
             }
@@ -523,7 +518,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         syncedFrame = owner->time().frameCount;
     }
 
-    bool Registered(const Collider2D* collider) const { return byCollider.contains(collider); }
+    // A collider's entry index is set while it is registered (here: a
+    // collider of another world is never this world's entry).
+    bool Registered(const Collider2D* collider) const {
+        return collider->entry_ < entries.size() && entries[collider->entry_].collider == collider;
+    }
+
+    // A collider on a child transform joins the colliders pushed every time.
+    void PushEveryTimeIfChild(Collider2D& collider, const Entry& entry) {
+        if (collider.everyPush_ || !entry.transform->parent()) return;
+        collider.everyPush_ = true;
+        everyPush.push_back(&collider);
+    }
 
     // b2ContactListener: called inside b2World::Step, so only queued here.
     void BeginContact(b2Contact* contact) override {
@@ -578,26 +584,20 @@ void PhysicsWorld::Add(Collider2D& collider) {
     s.MakeFixture(entry, index);
     s.entries.push_back(entry);
     s.grid.Added(s.entries, index);
-    s.byCollider.emplace(&collider, index);
     s.owner = &collider.world();
     collider.entry_ = static_cast<std::uint32_t>(index);
     GameObject& object = collider.gameObject();
     collider.nextOnObject_ = object.colliders_;
     object.colliders_ = &collider;
     ++object.colliderCount_;
-    if (object.transform().parent()) {
-        collider.everyPush_ = true;
-        s.everyPush.push_back(&collider);
-    }
+    s.PushEveryTimeIfChild(collider, s.entries[index]);
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
     Impl& s = *impl_;
     s.RequireUnlocked("Remove");
-    auto found = s.byCollider.find(&collider);
-    if (found == s.byCollider.end()) return;
-    std::size_t index = found->second;
-    s.byCollider.erase(found);
+    if (!s.Registered(&collider)) return;
+    std::size_t index = collider.entry_;
     for (Collider2D** link = &collider.gameObject().colliders_; *link; link = &(*link)->nextOnObject_)
         if (*link == &collider) {
             *link = collider.nextOnObject_;
@@ -620,7 +620,6 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     if (index + 1 != s.entries.size()) {
         Entry& moved = s.entries[index] = s.entries.back();
         moved.fixture->GetUserData().pointer = index;
-        s.byCollider[moved.collider] = index;
         moved.collider->entry_ = static_cast<std::uint32_t>(index);
         s.grid.Moved(s.entries, index);
     }
