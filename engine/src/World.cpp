@@ -634,43 +634,41 @@ std::size_t World::runningRoutineCount() const {
     }));
 }
 
+bool World::RoutineDue(const CoroutineState& state) const {
+    if (state.done || state.stopped || state.running) return false;
+    const RoutineWait& wait = state.wait;
+    switch (wait.kind) {
+        case RoutineWait::Kind::None:
+        case RoutineWait::Kind::NextFrame:
+            return time_.frameCount > wait.afterFrame;
+        case RoutineWait::Kind::Seconds:
+            return time_.frameCount > wait.afterFrame && time_.time + 1e-6 >= wait.until;
+        case RoutineWait::Kind::SecondsRealtime:
+            return time_.frameCount > wait.afterFrame && time_.unscaledTime + 1e-6 >= wait.until;
+        case RoutineWait::Kind::Child:
+            return false;
+        case RoutineWait::Kind::Operation:
+            return time_.frameCount > wait.afterFrame && wait.operation && wait.operation->isDone;
+    }
+    return false;
+}
+
 void World::RunRoutines() {
     // Each resume reaches its state, then its frame, then the behaviour: ask
-    // for the state a few places ahead and for the frame and the behaviour
-    // once the state is there.
+    // for the state a few places ahead, and for the frame and the behaviour
+    // of those due once their state is there. A waiting one costs one line.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(routines_[i + 2 * kAhead].get());
-        if (i + kAhead < n) {
-            const CoroutineState& ahead = *routines_[i + kAhead];
-            __builtin_prefetch(ahead.handle.address());
-            __builtin_prefetch(ahead.owner);
-        }
+        if (i + kAhead < n)
+            if (const CoroutineState& ahead = *routines_[i + kAhead]; RoutineDue(ahead)) {
+                __builtin_prefetch(ahead.handle.address());
+                __builtin_prefetch(ahead.owner);
+            }
+        if (!RoutineDue(*routines_[i])) continue;
+        // A copy: sequences started by this one may move the list.
         std::shared_ptr<CoroutineState> state = routines_[i];
-        if (state->done || state->stopped || state->running) continue;
-        const RoutineWait& wait = state->wait;
-        bool ready = false;
-        switch (wait.kind) {
-            case RoutineWait::Kind::None:
-            case RoutineWait::Kind::NextFrame:
-                ready = time_.frameCount > wait.afterFrame;
-                break;
-            case RoutineWait::Kind::Seconds:
-                ready = time_.frameCount > wait.afterFrame && time_.time + 1e-6 >= wait.until;
-                break;
-            case RoutineWait::Kind::SecondsRealtime:
-                ready = time_.frameCount > wait.afterFrame &&
-                        time_.unscaledTime + 1e-6 >= wait.until;
-                break;
-            case RoutineWait::Kind::Child:
-                ready = false;
-                break;
-            case RoutineWait::Kind::Operation:
-                ready = time_.frameCount > wait.afterFrame && wait.operation &&
-                        wait.operation->isDone;
-                break;
-        }
-        if (ready) ResumeRoutine(state);
+        ResumeRoutine(state);
     }
     CollectRoutines();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -28,9 +28,10 @@ class HPBar;
 // melee, standing for ranged) or walks to where it was last sent. Damage is
 // dealt at the attack animation's hit moment ("AttackEvent").
 class Unit : public Damageable, public IUnit {
-    // What every frame reads comes first, next to the object's header, so a
-    // unit's frame touches few cache lines; the settings that follow are
-    // read when something happens.
+    // What every frame reads comes first: the timer and the flags fill the
+    // header's cache line, and a fight reads nothing but the next one (the
+    // target, the hand's aim and whether the unit shoots). The settings that
+    // follow are read when something happens, or by a march.
     float _attackTimer = 0;
     bool _isFrozen = false;
     bool _iceShown = false;
@@ -38,23 +39,30 @@ class Unit : public Damageable, public IUnit {
     // changes nothing writes nothing.
     enum class Facing : std::uint8_t { Unknown, Left, Right };
     Facing _facing = Facing::Unknown;
-    int _movingShown = -1;
-    glm::vec3 _moveTargetPosition{0};
+    std::int8_t _movingShown = -1;
     engine::Ref<Damageable> _targetUnit;
     // The target's transform, set with the target (see SetTarget).
     engine::Transform* _targetTransform = nullptr;
     // The hand's aim holds while the aim point, the unit and its facing stay.
+    // No aim matches the first one (not a number equals nothing).
     struct HandAim {
-        glm::vec3 aim, from;
-        Facing facing;
+        glm::vec3 aim{std::numeric_limits<float>::quiet_NaN()}, from{0};
+        Facing facing = Facing::Unknown;
         bool operator==(const HandAim&) const = default;
     };
-    std::optional<HandAim> _handAim;
+    HandAim _handAim;
 
 public:
-    // Set: ranged. Empty: melee. Asked every frame, so it sits here.
+    // Set: ranged. Empty: melee. Asked every frame: its first word ends the
+    // line above.
     engine::Template<Projectile> attackProjectile;
 
+private:
+    // Where it walks when it has no target; read by every marching frame,
+    // with the settings after it.
+    glm::vec3 _moveTargetPosition{0};
+
+public:
     // Once per unit, before its object goes.
     static inline engine::Event<Unit*> OnAnyUnitDead;
 

@@ -16,7 +16,7 @@ struct AsyncOperationState;
 
 // What a suspended sequence waits for. The scheduler checks it once per frame.
 struct RoutineWait {
-    enum class Kind { None, NextFrame, Seconds, SecondsRealtime, Child, Operation };
+    enum class Kind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, Child, Operation };
     Kind kind = Kind::None;
     double until = 0;            // scaled or unscaled time, by kind
     std::uint64_t afterFrame = 0;  // never resume in this frame or an earlier one
@@ -123,15 +123,19 @@ struct WaitForSecondsRealtime {
 };
 
 struct CoroutineState : std::enable_shared_from_this<CoroutineState> {
-    Routine::Handle handle;
-    Behaviour* owner = nullptr;
-    TokenHandle ownerToken;
-    RoutineWait wait;
-    std::weak_ptr<CoroutineState> parent;  // resumed when this one ends
-    std::shared_ptr<CoroutineState> child;  // awaited by this one
+    // What the world reads of every sequence every frame to see whether it
+    // is due: with the shared count before them, in the block's first cache
+    // line. Most sequences of a battle wait for seconds (hit effects) and
+    // are passed over by reading this line alone.
     bool running = false;
     bool done = false;
     bool stopped = false;
+    RoutineWait wait;
+    Routine::Handle handle;
+    Behaviour* owner = nullptr;
+    TokenHandle ownerToken;
+    std::weak_ptr<CoroutineState> parent;  // resumed when this one ends
+    std::shared_ptr<CoroutineState> child;  // awaited by this one
 };
 
 }  // namespace engine

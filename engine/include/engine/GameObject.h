@@ -66,13 +66,18 @@ protected:
     virtual void OnAnimationEvent(std::string_view) {}
 
 private:
+    friend class Behaviour;
     // The flags first: they fill the padding after the object's own flag, so
-    // a component's header is 40 bytes and a behaviour's 56, and what a
+    // a component's header is 40 bytes and a behaviour's 48, and what a
     // derived class reads every frame still shares the header's cache line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    // A behaviour's, here in the padding rather than in a line of their own;
+    // read after every Update.
+    bool updateOverridden_ = true;
+    bool prefetchOverridden_ = true;
     GameObject* gameObject_ = nullptr;
     std::uint64_t creationIndex_ = 0;
 };
@@ -97,8 +102,6 @@ protected:
 
 private:
     friend class World;
-    bool updateOverridden_ = true;  // read after every Update: beside the component's flags
-    bool prefetchOverridden_ = true;
     int routineCount_ = 0;
     std::uint32_t updateSlot_ = 0;
 };

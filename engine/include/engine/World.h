@@ -66,15 +66,17 @@ public:
     using Builder = std::function<T&(World&)>;
     Template() = default;
     Template(std::string name, Builder builder)
-        : name_(std::move(name)), builder_(std::make_shared<Builder>(std::move(builder))) {}
+        : builder_(std::make_shared<Builder>(std::move(builder))), name_(std::move(name)) {}
     explicit operator bool() const { return static_cast<bool>(builder_); }
     friend bool operator==(const Template& a, std::nullptr_t) { return !a.builder_; }
     const std::string& name() const { return name_; }
     T& Build(World& world) const { return (*builder_)(world); }
 
 private:
-    std::string name_;
+    // The builder first: a component that asks every frame whether its
+    // template is set reads the first word only.
     std::shared_ptr<Builder> builder_;
+    std::string name_;
 };
 
 using SceneBuilder = std::function<void(World&)>;
@@ -224,6 +226,7 @@ private:
     void RunPendingStarts();
     void RunUpdates();
     void RunRoutines();
+    bool RoutineDue(const CoroutineState& state) const;
     void ResumeRoutine(const std::shared_ptr<CoroutineState>& state);
     void CollectRoutines();
     friend struct Routine::Awaiter;
