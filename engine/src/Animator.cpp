@@ -26,6 +26,15 @@ float ClipPlayer::normalizedTime() const {
     return time_ / clip_->length;
 }
 
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    if (controller == controller_) return;
+    controller_ = std::move(controller);
+    // The playing clip belongs to the old controller, which may go now.
+    player_.Stop();
+    triggered_ = false;
+    idleDirty_ = true;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
     auto it = bools_.find(name);
     if (it == bools_.end()) {
@@ -64,15 +73,19 @@ float Animator::GetFloat(std::string_view name) const {
 }
 void Animator::SetTrigger(std::string_view name) {
     if (!IsTriggerSet(name)) triggers_.emplace_back(name);
+    triggerSet_ = true;
 }
-void Animator::ResetTrigger(std::string_view name) { std::erase(triggers_, name); }
+void Animator::ResetTrigger(std::string_view name) {
+    std::erase(triggers_, name);
+    triggerSet_ = !triggers_.empty();
+}
 bool Animator::IsTriggerSet(std::string_view name) const {
     return std::find(triggers_.begin(), triggers_.end(), name) != triggers_.end();
 }
 
 void Animator::Play(std::string_view clip) {
-    if (!controller) return;
-    if (const AnimationClip* found = controller->Find(clip)) {
+    if (!controller_) return;
+    if (const AnimationClip* found = controller_->Find(clip)) {
         player_.Play(found);
         triggered_ = true;
     }
@@ -83,25 +96,18 @@ std::string_view Animator::currentClipName() const {
 }
 
 void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
-    if (!controller) return;
-    // A set trigger starts its clip and is consumed.
-    if (!triggers_.empty()) {
-        for (const auto& [trigger, clipName] : controller->triggers) {
-            if (!IsTriggerSet(trigger)) continue;
-            ResetTrigger(trigger);
-            if (const AnimationClip* clip = controller->Find(clipName)) {
-                player_.Play(clip);
-                triggered_ = true;
-            }
-            break;
+    // A playing clip has a controller; with nothing set since the last
+    // choice, the step reads nothing else. Without a controller nothing
+    // plays and set triggers wait for one.
+    if (triggerSet_ || idleDirty_ || !player_.playing()) {
+        if (!controller_) return;
+        if (triggerSet_) ConsumeTrigger();
+        // The idle choice only changes with a bool, a new controller or a
+        // clip that ended.
+        if (idleDirty_ || !player_.playing()) {
+            SelectIdleClip();
+            idleDirty_ = false;
         }
-    }
-    // The idle choice only changes with a bool, a new controller or a clip
-    // that ended; every animator of a battle passes here every frame.
-    if (idleDirty_ || controller.get() != selectedFor_ || !player_.playing()) {
-        SelectIdleClip();
-        idleDirty_ = false;
-        selectedFor_ = controller.get();
     }
     float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
     const AnimationClip* clip = player_.clip();
@@ -120,13 +126,27 @@ void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
     }
 }
 
+// The first of the controller's triggers that is set starts its clip and is
+// consumed; any others wait for the next step.
+void Animator::ConsumeTrigger() {
+    for (const auto& [trigger, clipName] : controller_->triggers) {
+        if (!IsTriggerSet(trigger)) continue;
+        ResetTrigger(trigger);
+        if (const AnimationClip* clip = controller_->Find(clipName)) {
+            player_.Play(clip);
+            triggered_ = true;
+        }
+        break;
+    }
+}
+
 void Animator::SelectIdleClip() {
     if (triggered_ && player_.playing()) return;
     triggered_ = false;
-    const AnimationClip* wanted = controller->Find(controller->defaultClip);
-    for (const auto& [parameter, clipName] : controller->boolClips)
+    const AnimationClip* wanted = controller_->Find(controller_->defaultClip);
+    for (const auto& [parameter, clipName] : controller_->boolClips)
         if (GetBool(parameter)) {
-            wanted = controller->Find(clipName);
+            wanted = controller_->Find(clipName);
             break;
         }
     if (wanted == player_.clip()) return;

@@ -69,7 +69,7 @@ Parts BuildButton(World& world, const std::string& kind, const BoosterButtonLook
     GameObject& root = world.CreateUIObject(kind + "Booster");
     Rect(root).setSizeDelta({look.size, look.size});
     auto& booster = root.AddComponent<Kind>();
-    root.AddComponent<engine::Animator>().controller = HideController(look.hideTime);
+    root.AddComponent<engine::Animator>().setController(HideController(look.hideTime));
     root.AddComponent<DestroyBooster>();
     root.AddComponent<ShrinkWhileHiding>();
 

@@ -138,7 +138,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         // The fighting component first, so lookups of it on hit objects are quick.
         Unit& unit = factory ? factory(root, ranged)
                              : (ranged ? static_cast<Unit&>(root.AddComponent<Shooter>()) : root.AddComponent<Unit>());
-        root.AddComponent<engine::Animator>().controller = bodyController;
+        root.AddComponent<engine::Animator>().setController(bodyController);
         root.AddComponent<DamageFlash>();
         auto& collider = root.AddComponent<engine::Collider2D>();
         collider.setLayer(SideLayer(isEnemy));
@@ -161,7 +161,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
 
         GameObject& ice = Child(world, "ice", root.transform());
         auto& iceAnimator = ice.AddComponent<engine::Animator>();
-        iceAnimator.controller = IceController();
+        iceAnimator.setController(IceController());
         auto& overlay = ice.AddComponent<IceOverlay>();
         GameObject& iceBack = Child(world, "iceBack", ice.transform(), {0, 0.5f * size, 0});
         GameObject& iceFront = Child(world, "iceFront", ice.transform(), {0, 0.5f * size, 0});

@@ -157,7 +157,7 @@ LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen, const
     controller->clips.push_back({"Walk", content.characterWalkSeconds, true, {}});
     controller->defaultClip = "Idle";
     controller->boolClips.push_back({"isMoving", "Walk"});
-    animator.controller = controller;
+    animator.setController(controller);
 
     auto& ui = viewport.AddComponent<LevelMapUI>();
     ui.generateBG = content.generateBG;

@@ -198,7 +198,7 @@ EvolutionBar& BuildEvolutionBar(World& world, Transform& menu, const MetaContent
     auto& next = Panel(world, "unitNextEpochImageHidden", menu,
                        Place::At({0.5f, 1}, {450, -400}, {110, 110}), Color::Hex(0x202020));
     auto& bar = frame.gameObject().AddComponent<EvolutionBar>();
-    frame.gameObject().AddComponent<engine::Animator>().controller = EvolutionAnimation();
+    frame.gameObject().AddComponent<engine::Animator>().setController(EvolutionAnimation());
     bar.maxEvolutionPoints = content.maxEvolutionPoints;
     bar.fillImage = &fill;
     bar.unitEpochImage = &now;
@@ -437,7 +437,7 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
                    Place::At({0.5f, 0.5f}, {0, -220}, {420, 140}), "Claim", kButtonColor, "button");
     claim.gameObject().SetActive(false);
     auto& chest = reveal.gameObject().AddComponent<Chest>();
-    reveal.gameObject().AddComponent<engine::Animator>().controller = ChestAnimation();
+    reveal.gameObject().AddComponent<engine::Animator>().setController(ChestAnimation());
     chest.claimButton = &claim;
     chest.artifactImage = &artifactImage;
     chest.descriptionTextMesh = &description;

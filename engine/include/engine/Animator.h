@@ -36,8 +36,10 @@ struct AnimatorController {
 class AnimatedComponent : public Component {
 public:
     virtual void Advance(float deltaTime, float unscaledDeltaTime) = 0;
-    bool useUnscaledTime = false;
+    // Read every frame: beside the header. The flag last, so an animator's
+    // own flags fill the padding after it.
     float speed = 1;
+    bool useUnscaledTime = false;
 
 protected:
     void OnEnable() override;
@@ -66,7 +68,9 @@ private:
 
 class Animator : public AnimatedComponent {
 public:
-    std::shared_ptr<const AnimatorController> controller;
+    // A new controller starts over from its idle clip at the next step.
+    void setController(std::shared_ptr<const AnimatorController> controller);
+    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
@@ -86,15 +90,18 @@ public:
     void Advance(float deltaTime, float unscaledDeltaTime) override;
 
 private:
+    void ConsumeTrigger();
     void Dispatch(const std::string& function);
     void SelectIdleClip();
-    // What every frame reads comes first, next to the controller, so an
-    // animator's frame touches as few cache lines as it can.
-    std::vector<std::string> triggers_;
+    // A step of a playing clip with nothing set since reads these and the
+    // header only: one cache line for every animator of a battle. The rest
+    // is read when a trigger, a bool or the end of a clip asks for a choice.
+    bool triggered_ = false;   // the playing clip was started by a trigger or Play
+    bool idleDirty_ = true;    // a bool or the controller changed since the idle clip was chosen
+    bool triggerSet_ = false;  // triggers_ is not empty
     ClipPlayer player_;
-    const AnimatorController* selectedFor_ = nullptr;
-    bool triggered_ = false;  // the playing clip was started by a trigger or Play
-    bool idleDirty_ = true;   // a bool changed since the idle clip was chosen
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<std::string> triggers_;
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;

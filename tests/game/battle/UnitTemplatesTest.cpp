@@ -75,7 +75,7 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
 
                 auto* animator = unit.GetComponent<engine::Animator>();
                 ASSERT_NE(animator, nullptr);
-                const auto* attack = animator->controller->Find("Attack");
+                const auto* attack = animator->controller()->Find("Attack");
                 ASSERT_NE(attack, nullptr);
                 ASSERT_EQ(attack->events.size(), 1u);
                 EXPECT_EQ(attack->events[0].function, "AttackEvent");

@@ -89,7 +89,7 @@ protected:
         controller->clips.push_back({"ChestHide", 0.3f, false, {{0.3f, "ChestHidden"}}});
         controller->triggers.emplace_back("Show", "ChestShow");
         controller->triggers.emplace_back("Hide", "ChestHide");
-        chestObject.AddComponent<engine::Animator>().controller = controller;
+        chestObject.AddComponent<engine::Animator>().setController(controller);
         auto& claimObject = part("claimButton", {540, 400});
         claimObject.AddComponent<engine::Image>();
         s.chest->claimButton = &claimObject.AddComponent<engine::Button>();

@@ -106,7 +106,7 @@ public:
         auto controller = std::make_shared<engine::AnimatorController>();
         controller->clips.push_back({"Evolution", 1.f, false, {{0.5f, "Evolution"}}});
         controller->triggers.emplace_back("Evolution", "Evolution");
-        object.AddComponent<engine::Animator>().controller = controller;
+        object.AddComponent<engine::Animator>().setController(controller);
         return bar;
     }
     ClaimExp& AddClaimExp(EvolutionBar& bar, int orbs = 3) {
