@@ -28,12 +28,13 @@ void FreeObjectMemory(void* block, std::size_t) noexcept { ::operator delete(blo
 
 namespace {
 
-constexpr std::size_t kGrain = 16;            // every block is aligned to this
+constexpr std::size_t kGrain = 16;            // every block but the smallest is aligned to this
+constexpr std::size_t kSmallest = 8;          // life tokens: eight to a cache line
 constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
 constexpr std::size_t kChunk = 2 << 20;       // one huge page
 constexpr std::size_t kRun = 64 << 10;        // a size's share of a chunk at a time
 constexpr std::size_t kLine = 64;             // a cache line
-constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kClasses = kLargest / kGrain + 1;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -73,11 +74,14 @@ private:
         char* end = nullptr;
     };
 
-    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+    // Blocks of up to eight bytes have a class of their own (nothing that
+    // small needs more than eight-byte alignment); then one per grain.
+    static std::size_t ClassOf(std::size_t size) { return size <= kSmallest ? 0 : 1 + (size - 1) / kGrain; }
     // Runs start on cache lines; blocks of a line or more are whole lines, so
     // an object's first fields, which every frame reads, share one line.
     static std::size_t BlockBytes(std::size_t index) {
-        std::size_t bytes = (index + 1) * kGrain;
+        if (index == 0) return kSmallest;
+        std::size_t bytes = index * kGrain;
         return bytes < kLine ? bytes : (bytes + kLine - 1) / kLine * kLine;
     }
 

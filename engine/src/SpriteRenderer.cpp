@@ -46,49 +46,49 @@ MaterialProperty::MaterialProperty(std::string_view name) : id_(Names().Intern(n
 
 const std::string& MaterialProperty::name() const { return Names().Name(id_); }
 
-const SpriteRenderer::Slot* SpriteRenderer::Find(std::uint32_t id, bool isColor) const {
-    for (std::size_t i = 0; i < inlineCount_; ++i)
-        if (inline_[i].id == id && inline_[i].isColor == isColor) return &inline_[i];
-    for (const Slot& slot : more_)
-        if (slot.id == id && slot.isColor == isColor) return &slot;
+namespace {
+
+// The slot of a property among the inline ones, then the list; none if unset.
+template <class Inline, class List>
+auto FindSlot(Inline& inline_, std::uint8_t count, List& more, std::uint32_t id) -> decltype(&inline_[0]) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (inline_[i].id == id) return &inline_[i];
+    for (auto& slot : more)
+        if (slot.id == id) return &slot;
     return nullptr;
 }
 
-SpriteRenderer::Slot* SpriteRenderer::Find(std::uint32_t id, bool isColor) {
-    return const_cast<Slot*>(static_cast<const SpriteRenderer*>(this)->Find(id, isColor));
-}
-
-SpriteRenderer::Slot& SpriteRenderer::Insert(std::uint32_t id, bool isColor) {
-    Slot& slot = inlineCount_ < kInlineSlots ? inline_[inlineCount_++] : more_.emplace_back();
+template <class Slot, std::size_t N>
+Slot& FindOrAdd(std::array<Slot, N>& inline_, std::uint8_t& count, std::vector<Slot>& more, std::uint32_t id) {
+    if (Slot* slot = FindSlot(inline_, count, more, id)) return *slot;
+    Slot& slot = count < N ? inline_[count++] : more.emplace_back();
     slot.id = id;
-    slot.isColor = isColor;
     return slot;
 }
 
+}  // namespace
+
 void SpriteRenderer::SetFloat(MaterialProperty property, float value) {
-    Slot* slot = Find(property.id(), false);
-    if (!slot) slot = &Insert(property.id(), false);
-    slot->value.r = value;
+    FindOrAdd(floats_, floatCount_, moreFloats_, property.id()).value = value;
 }
 
 float SpriteRenderer::GetFloat(MaterialProperty property, float fallback) const {
-    const Slot* slot = Find(property.id(), false);
-    return slot ? slot->value.r : fallback;
+    const FloatSlot* slot = FindSlot(floats_, floatCount_, moreFloats_, property.id());
+    return slot ? slot->value : fallback;
 }
 
 void SpriteRenderer::SetColor(MaterialProperty property, Color value) {
-    Slot* slot = Find(property.id(), true);
-    if (!slot) slot = &Insert(property.id(), true);
-    slot->value = value;
+    FindOrAdd(colors_, colorCount_, moreColors_, property.id()).value = value;
 }
 
 Color SpriteRenderer::GetColor(MaterialProperty property, Color fallback) const {
-    const Slot* slot = Find(property.id(), true);
+    const ColorSlot* slot = FindSlot(colors_, colorCount_, moreColors_, property.id());
     return slot ? slot->value : fallback;
 }
 
 bool SpriteRenderer::HasProperty(MaterialProperty property) const {
-    return Find(property.id(), false) || Find(property.id(), true);
+    return FindSlot(floats_, floatCount_, moreFloats_, property.id()) ||
+           FindSlot(colors_, colorCount_, moreColors_, property.id());
 }
 
 }  // namespace engine

@@ -25,9 +25,9 @@ bool Intact(const Block& block) {
     return std::all_of(block.at, block.at + block.size, [&](unsigned char c) { return c == block.fill; });
 }
 
-// Sizes on both sides of every edge: the grain, the largest pooled size,
-// and the general heap beyond it.
-const std::size_t kSizes[] = {1, 15, 16, 17, 24, 100, 1000, 2047, 2048, 2049, 5000};
+// Sizes on both sides of every edge: the smallest blocks, the grain, the
+// largest pooled size, and the general heap beyond it.
+const std::size_t kSizes[] = {1, 8, 9, 15, 16, 17, 24, 100, 1000, 2047, 2048, 2049, 5000};
 
 TEST(ObjectMemory, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReuse) {
     std::vector<Block> live;
@@ -35,7 +35,9 @@ TEST(ObjectMemory, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReuse) {
     for (int round = 0; round < 40; ++round)
         for (std::size_t size : kSizes) {
             Block block{static_cast<unsigned char*>(AllocateObjectMemory(size)), size, fill++};
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.at) % 16, 0u) << "size " << size;
+            // Nothing of eight bytes or less can need more than eight.
+            std::size_t alignment = size <= 8 ? 8 : 16;
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.at) % alignment, 0u) << "size " << size;
             Fill(block);
             live.push_back(block);
         }

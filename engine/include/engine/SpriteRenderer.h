@@ -37,18 +37,23 @@ public:
 
 private:
     // A renderer carries a few properties (a flash amount and colour, a
-    // fill): the first ones live inside it, so writing one every frame
-    // touches nothing but the renderer; any more go to a list. They come
-    // first, beside the header: a hit flash writes them on every sprite of
-    // a unit every frame.
+    // fill): the first of each kind live inside it, so writing one every
+    // frame touches nothing but the renderer; any more go to a list. The
+    // floats come first, in the header's cache line: a hit flash writes its
+    // amount on every sprite of a unit every frame.
+    template <class Value>
     struct Slot {
         std::uint32_t id = 0;
-        bool isColor = false;
-        Color value;  // a float is kept in r
+        Value value{};
     };
-    static constexpr std::size_t kInlineSlots = 3;
-    std::uint8_t inlineCount_ = 0;
-    std::array<Slot, kInlineSlots> inline_{};
+    using FloatSlot = Slot<float>;
+    using ColorSlot = Slot<Color>;
+    static constexpr std::size_t kInlineFloats = 2;
+    static constexpr std::size_t kInlineColors = 2;
+    std::uint8_t floatCount_ = 0;
+    std::uint8_t colorCount_ = 0;
+    std::array<FloatSlot, kInlineFloats> floats_{};
+    std::array<ColorSlot, kInlineColors> colors_{};
 
 public:
     std::string sprite;
@@ -65,11 +70,8 @@ public:
     bool HasProperty(MaterialProperty property) const;
 
 private:
-    Slot* Find(std::uint32_t id, bool isColor);
-    const Slot* Find(std::uint32_t id, bool isColor) const;
-    Slot& Insert(std::uint32_t id, bool isColor);
-
-    std::vector<Slot> more_;
+    std::vector<FloatSlot> moreFloats_;
+    std::vector<ColorSlot> moreColors_;
 };
 
 // An orthographic camera: orthographicSize is half the visible height in
