@@ -50,6 +50,12 @@ public:
         std::lock_guard lock(mutex_);
         if (FreeBlock* reused = free_[index]) {
             free_[index] = reused->next;
+            // The block was last touched when freed, frames ago; the one
+            // after it is asked for next time. Both are fetched now.
+            __builtin_prefetch(reused->next, 1);
+            std::size_t bytes = BlockBytes(index);
+            for (std::size_t line = kLine; line < bytes; line += kLine)
+                __builtin_prefetch(reinterpret_cast<char*>(reused) + line, 1);
             return reused;
         }
         std::size_t bytes = BlockBytes(index);

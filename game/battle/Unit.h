@@ -157,15 +157,16 @@ private:
     // walk through its components.
     void SetTarget(Damageable* target);
 
+    // Read by every hit, with the hit points: side by side, so a blow costs
+    // the struck unit few cache lines.
+    engine::Ref<DamageFlash> _damageFlash;
+    engine::Ref<HPBar> _hpBar;
     engine::Ref<engine::Animator> _animator;
     std::function<void()> _onPointReached;
     bool _isMovingToPoint = false;
     bool _isMovingToPlayerSpawn = false;
     bool _isDead = false;
     float _frozeTimer = 0;
-
-    engine::Ref<DamageFlash> _damageFlash;
-    engine::Ref<HPBar> _hpBar;
 };
 
 }  // namespace Talgrove::Units
