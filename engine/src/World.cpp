@@ -654,17 +654,26 @@ bool World::RoutineDue(const CoroutineState& state) const {
 }
 
 void World::RunRoutines() {
-    // Each resume reaches its state, then its frame, then the behaviour: ask
-    // for the state a few places ahead, and for the frame and the behaviour
-    // of those due once their state is there. A waiting one costs one line.
+    // Each resume reaches its state, then its frame and its behaviour, then
+    // what the behaviour points to: ask for the state well ahead, for the
+    // frame and the behaviour of those due once their state is there, and
+    // let the behaviour ask for the rest once it is there. A waiting
+    // sequence costs one line.
     constexpr std::size_t kAhead = 4;
+    constexpr std::size_t kOwnerLines = 4;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(routines_[i + 2 * kAhead].get());
-        if (i + kAhead < n)
-            if (const CoroutineState& ahead = *routines_[i + kAhead]; RoutineDue(ahead)) {
+        if (i + 3 * kAhead < n) __builtin_prefetch(routines_[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < n)
+            if (const CoroutineState& ahead = *routines_[i + 2 * kAhead]; RoutineDue(ahead)) {
                 __builtin_prefetch(ahead.handle.address());
-                __builtin_prefetch(ahead.owner);
+                const char* owner = reinterpret_cast<const char*>(ahead.owner);
+                for (std::size_t line = 0; line < kOwnerLines; ++line) __builtin_prefetch(owner + 64 * line);
             }
+        // Due means running and not stopped, so its behaviour is alive.
+        if (i + kAhead < n)
+            if (const CoroutineState& ahead = *routines_[i + kAhead];
+                RoutineDue(ahead) && ahead.owner->routinePrefetchOverridden_)
+                ahead.owner->PrefetchForRoutines();
         if (!RoutineDue(*routines_[i])) continue;
         // A copy: sequences started by this one may move the list.
         std::shared_ptr<CoroutineState> state = routines_[i];

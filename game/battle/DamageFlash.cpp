@@ -14,8 +14,19 @@ const engine::MaterialProperty kFlashAmount("_FlashAmount");
 void DamageFlash::Awake() { Init(); }
 
 void DamageFlash::Init() {
-    _spriteRenderers.clear();
-    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>()) _spriteRenderers.emplace_back(renderer);
+    auto renderers = GetComponentsInChildren<engine::SpriteRenderer>();
+    _inlineCount = 0;
+    _inlineRenderers = {};
+    _moreRenderers.clear();
+    if (renderers.size() <= kInlineRenderers)
+        for (auto* renderer : renderers) _inlineRenderers[_inlineCount++] = renderer;
+    else
+        _moreRenderers.assign(renderers.begin(), renderers.end());
+}
+
+DamageFlash::Renderers DamageFlash::SpriteRenderers() const {
+    if (!_moreRenderers.empty()) return _moreRenderers;
+    return Renderers(_inlineRenderers.data(), _inlineCount);
 }
 
 void DamageFlash::CallDamageFlash() {
@@ -23,10 +34,14 @@ void DamageFlash::CallDamageFlash() {
     _damageFlashSequence = StartCoroutine(DamageFlasher());
 }
 
+void DamageFlash::PrefetchForRoutines() {
+    // The property slots: the end of the header's line.
+    for (const auto& renderer : SpriteRenderers()) renderer.Prefetch(1);
+}
+
 engine::Routine DamageFlash::DamageFlasher() {
-    // The list is made once, in Awake. Held in the sequence's own frame,
-    // which the world fetches ahead, it is reached without this component.
-    const Renderers renderers(_spriteRenderers);
+    // The list is made once, in Awake.
+    const Renderers renderers = SpriteRenderers();
     SetFlashColor(renderers);
     float elapsed = 0;
     while (elapsed < _flashTime) {
@@ -38,14 +53,16 @@ engine::Routine DamageFlash::DamageFlasher() {
 }
 
 void DamageFlash::SetFlashColor(Renderers renderers) const {
+    // The colours follow the floats, in the next line.
+    for (const auto& renderer : renderers) renderer.Prefetch(2);
     for (const auto& renderer : renderers)
         if (renderer) renderer->SetColor(kFlashColor, _flashColor);
 }
 
 void DamageFlash::SetFlashAmount(Renderers renderers, float amount) {
-    // Ask for every sprite's memory at once rather than one after another.
-    // The property slots: the end of the header's line and the next.
-    for (const auto& renderer : renderers) renderer.Prefetch(2);
+    // Ask for every sprite's memory at once rather than one after another
+    // (the first step, at the hit, comes without the resume pass's fetch).
+    for (const auto& renderer : renderers) renderer.Prefetch(1);
     for (const auto& renderer : renderers)
         if (renderer) renderer->SetFloat(kFlashAmount, amount);
 }

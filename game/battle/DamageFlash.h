@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -24,19 +26,26 @@ public:
 
 protected:
     void Awake() override;
+    // The sprites' life tokens and properties, before a frame of the flash
+    // writes them.
+    void PrefetchForRoutines() override;
 
 private:
     using Renderers = std::span<const engine::Ref<engine::SpriteRenderer>>;
     void Init();
+    Renderers SpriteRenderers() const;
     engine::Routine DamageFlasher();
     void SetFlashColor(Renderers renderers) const;
     static void SetFlashAmount(Renderers renderers, float amount);
 
-    // In object memory, beside the other components of the units.
-    std::vector<engine::Ref<engine::SpriteRenderer>,
-                engine::detail::ObjectAllocator<engine::Ref<engine::SpriteRenderer>>>
-        _spriteRenderers;
+    // The sprites, collected on awake. A unit has a handful: they are kept
+    // inside the component, in the four lines the resume pass fetches ahead
+    // of its flash; more than that go to a list of their own.
+    static constexpr std::size_t kInlineRenderers = 8;
+    std::uint8_t _inlineCount = 0;
+    std::array<engine::Ref<engine::SpriteRenderer>, kInlineRenderers> _inlineRenderers;
     engine::Coroutine _damageFlashSequence;
+    std::vector<engine::Ref<engine::SpriteRenderer>> _moreRenderers;  // every sprite, when there are more
 };
 
 }  // namespace Talgrove::Units

@@ -75,9 +75,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     // A behaviour's, here in the padding rather than in a line of their own;
-    // read after every Update.
+    // read after every Update and before every due sequence.
     bool updateOverridden_ = true;
     bool prefetchOverridden_ = true;
+    bool routinePrefetchOverridden_ = true;
     GameObject* gameObject_ = nullptr;
     std::uint64_t creationIndex_ = 0;
 };
@@ -99,6 +100,11 @@ protected:
     // fetch (__builtin_prefetch), never change anything. The world stops
     // calling it once it reaches this default.
     virtual void PrefetchForUpdate() { prefetchOverridden_ = false; }
+    // The same for the sequences: called a few places ahead of one of this
+    // behaviour's due sequences in the resume pass, once the behaviour's
+    // first four cache lines have been asked for, to fetch what the
+    // sequence will read through them (the sprites a hit flash fades).
+    virtual void PrefetchForRoutines() { routinePrefetchOverridden_ = false; }
 
 private:
     friend class World;

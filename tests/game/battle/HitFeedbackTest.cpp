@@ -67,6 +67,33 @@ TEST(DamageFlash, ASecondHitRestartsTheFlashFromTheTop) {
     EXPECT_EQ(rig.first->GetFloat("_FlashAmount"), 0.f);
 }
 
+// However many sprites an object has, every one flashes; one removed during
+// a flash is left out from then on, the others go on fading.
+TEST(DamageFlash, EverySpriteFlashesAndARemovedOneIsLeftOut) {
+    for (int count : {3, 8, 9, 14}) {
+        BattleWorld bw;
+        auto& object = bw.world.CreateObject("flashed");
+        std::vector<engine::SpriteRenderer*> sprites;
+        for (int i = 0; i < count; ++i)
+            sprites.push_back(
+                &bw.world.CreateObject("part", &object.transform()).AddComponent<engine::SpriteRenderer>());
+        auto& flash = object.AddComponent<DamageFlash>();
+        flash._flashTime = 0.2f;
+        bw.world.Release(object);
+        bw.Step(1, 0.05f);
+        flash.CallDamageFlash();
+        bw.world.Destroy(sprites[1]->gameObject());
+        bw.Step(1, 0.05f);  // the part goes at the end of this frame
+        bw.Step(1, 0.05f);
+        for (int i = 0; i < count; ++i) {
+            if (i == 1) continue;
+            EXPECT_NEAR(sprites[i]->GetFloat("_FlashAmount"), 0.25f, 1e-5f) << count << " sprites, #" << i;
+        }
+        bw.Step(2, 0.05f);
+        EXPECT_FALSE(flash.IsFlashing()) << count;
+    }
+}
+
 // A bar root whose hidden part holds a back and a fill under a pivot.
 struct BarRig {
     explicit BarRig(BattleWorld& bw) {
