@@ -399,13 +399,15 @@ void World::RunUpdates() {
             __builtin_prefetch(behaviour);
             __builtin_prefetch(behaviour + 64);
         }
+        // A behaviour's own prefetch goes as early as its fields allow: what
+        // it fetches (a target elsewhere) is the furthest away.
         if (i + 2 * kAhead < n)
-            if (const Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
-        if (i + kAhead < n)
-            if (Behaviour* ahead = behaviours_[i + kAhead]) {
-                __builtin_prefetch(ahead->gameObject_->transform_);
+            if (Behaviour* ahead = behaviours_[i + 2 * kAhead]) {
+                __builtin_prefetch(ahead->gameObject_);
                 if (ahead->prefetchOverridden_) ahead->PrefetchForUpdate();
             }
+        if (i + kAhead < n)
+            if (Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_->transform_);
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
