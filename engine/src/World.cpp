@@ -432,7 +432,8 @@ void World::UnregisterAnimated(AnimatedComponent* animated) {
 }
 
 void World::RunAnimators() {
-    constexpr std::size_t kAhead = 8;  // as in RunUpdates
+    // An animator's step is short: the line it reads is asked for further ahead.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0, n = animated_.size(); i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(animated_[i + kAhead]);
         // Listed only while enabled and active: they join in OnEnable and
