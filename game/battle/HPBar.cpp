@@ -22,6 +22,10 @@ void HPBar::Setup(float health) {
 }
 
 void HPBar::UpdateHPBar(float health) {
+    // Everything a hit writes, asked for at once rather than one after another.
+    hpBar.Prefetch();
+    barFill.Prefetch(2);
+    for (const auto& renderer : _spriteRenderers) renderer.Prefetch();
     if (hpBar) hpBar->SetActive(true);
     float fraction = health / _maxHealth;
     if (barFill) barFill->setLocalScale({fraction, 1, 1});

@@ -175,6 +175,9 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
+    // A blow reaches the flash, the bar and their sprites, spread over
+    // memory: the bar is asked for now, so it arrives while the flash starts.
+    _hpBar.Prefetch(2);
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {
