@@ -113,10 +113,15 @@ void Animator::Advance(float deltaTime, float unscaledDeltaTime) {
     const AnimationClip* clip = player_.clip();
     bool ended;
     if (clip && !clip->events.empty()) {
-        // An event may destroy this animator's object; look before going on.
-        Ref<Animator> self(this);
-        ended = player_.Advance(step, [&](const AnimationEvent& event) { Dispatch(event.function); });
-        if (!self) return;
+        // An event may remove this animator's object. Removal waits for the
+        // end of the frame, so the animator is still here to ask; asked only
+        // when an event fired, since most steps of a clip pass none.
+        bool fired = false;
+        ended = player_.Advance(step, [&](const AnimationEvent& event) {
+            fired = true;
+            Dispatch(event.function);
+        });
+        if (fired && !alive()) return;
     } else {
         ended = player_.Advance(step, [](const AnimationEvent&) {});
     }
