@@ -52,7 +52,7 @@ constexpr int kWarmUpFrames = 90;
 constexpr int kTimedFrames = 600;
 constexpr int kScanFrames = 120;  // the scan is slow; its per-frame time needs fewer
 constexpr int kRepetitions = 3;   // per round; the fastest of all rounds is reported
-constexpr int kRounds = 5;        // whole passes: the machine is shared and slows for seconds to minutes at a time
+constexpr int kRounds = 8;        // whole passes: the machine is shared and slows for seconds to minutes at a time
 
 // Every unit collider of the current run, oldest first, for the scan.
 std::vector<engine::Collider2D*>& AllColliders() {

@@ -1,6 +1,7 @@
 #include "engine/ObjectMemory.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,8 @@ namespace engine::detail {
 
 void* AllocateObjectMemory(std::size_t size) { return ::operator new(size); }
 void FreeObjectMemory(void* block, std::size_t) noexcept { ::operator delete(block); }
+RootObjectScope::RootObjectScope(bool active) : active_(active) {}
+RootObjectScope::~RootObjectScope() = default;
 
 #else
 
@@ -43,6 +46,8 @@ struct FreeBlock {
 // Blocks of one size come from runs of their own, so objects of one kind
 // (every unit's transform, every unit's fighting component) lie in a row in
 // the order they were made, and a pass over them reads memory in order.
+// Each chunk starts with the arena it belongs to, so a freed block goes
+// back to the arena it came from.
 class Arena {
 public:
     void* Allocate(std::size_t size) {
@@ -64,6 +69,11 @@ public:
         void* block = run.next;
         run.next += bytes;
         return block;
+    }
+
+    static Arena& OwnerOf(void* block) {
+        auto chunk = reinterpret_cast<std::uintptr_t>(block) & ~(kChunk - 1);
+        return **reinterpret_cast<Arena**>(chunk);
     }
 
     void Free(void* block, std::size_t size) noexcept {
@@ -98,8 +108,9 @@ private:
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
             madvise(chunk, kChunk, MADV_HUGEPAGE);  // advice only: fine if refused
 #endif
-            chunkNext_ = static_cast<char*>(chunk);
-            chunkEnd_ = chunkNext_ + kChunk;
+            *static_cast<Arena**>(chunk) = this;
+            chunkNext_ = static_cast<char*>(chunk) + kLine;  // runs stay on cache lines
+            chunkEnd_ = static_cast<char*>(chunk) + kChunk;
         }
         Run run{chunkNext_, chunkNext_ + kRun};
         chunkNext_ += kRun;
@@ -118,18 +129,31 @@ Arena& TheArena() {
     static Arena* arena = new Arena;
     return *arena;
 }
+Arena& RootArena() {
+    static Arena* arena = new Arena;
+    return *arena;
+}
+
+thread_local int rootScopes = 0;
 
 }  // namespace
 
+RootObjectScope::RootObjectScope(bool active) : active_(active) {
+    if (active_) ++rootScopes;
+}
+RootObjectScope::~RootObjectScope() {
+    if (active_) --rootScopes;
+}
+
 void* AllocateObjectMemory(std::size_t size) {
     if (size > kLargest) return ::operator new(size);
-    return TheArena().Allocate(size);
+    return (rootScopes > 0 ? RootArena() : TheArena()).Allocate(size);
 }
 
 void FreeObjectMemory(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) return ::operator delete(block);
-    TheArena().Free(block, size);
+    Arena::OwnerOf(block).Free(block, size);
 }
 
 #endif

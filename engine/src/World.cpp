@@ -56,14 +56,18 @@ PreferenceStore& World::prefs() const {
 // ---------------------------------------------------------------- objects
 
 GameObject& World::MakeObject(std::string name, Transform* parent, bool ui) {
-    auto* object = new GameObject(*this, std::move(name), nextCreationIndex_++);
-    object->slot_ = objects_.size();
-    objects_.emplace_back(object);
-    object->scene_ = activeScene_.get();
-    if (ui)
-        object->AttachComponent(std::make_unique<RectTransform>());
-    else
-        object->AttachComponent(std::make_unique<Transform>());
+    GameObject* object;
+    {
+        detail::RootObjectScope roots(parent == nullptr);
+        object = new GameObject(*this, std::move(name), nextCreationIndex_++);
+        object->slot_ = objects_.size();
+        objects_.emplace_back(object);
+        object->scene_ = activeScene_.get();
+        if (ui)
+            object->AttachComponent(std::make_unique<RectTransform>());
+        else
+            object->AttachComponent(std::make_unique<Transform>());
+    }
     object->transform_ = static_cast<Transform*>(object->components_.front().get());
     if (parent) object->transform_->SetParent(parent, false);
     return *object;

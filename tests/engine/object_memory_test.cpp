@@ -57,6 +57,53 @@ TEST(ObjectMemory, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReuse) {
     for (const Block& block : kept) FreeObjectMemory(block.at, block.size);
 }
 
+// Blocks made for root objects lie in a row of their own even while other
+// blocks of their size are made between them, and every block, freed in or
+// out of the scope, keeps its bytes and goes back where it came from.
+TEST(ObjectMemory, RootObjectBlocksLieInARowOfTheirOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build uses the general heap";
+#endif
+    // A size no root object has, so the root arena has no such block yet.
+    constexpr std::size_t kSize = 2048;
+    std::vector<Block> roots, others;
+    unsigned char fill = 1;
+    for (int i = 0; i < 200; ++i) {
+        {
+            engine::detail::RootObjectScope scope(true);
+            roots.push_back({static_cast<unsigned char*>(AllocateObjectMemory(kSize)), kSize, fill++});
+        }
+        others.push_back({static_cast<unsigned char*>(AllocateObjectMemory(kSize)), kSize, fill++});
+        Fill(roots.back());
+        Fill(others.back());
+    }
+    int inRow = 0;
+    for (std::size_t i = 1; i < roots.size(); ++i) inRow += roots[i].at - roots[i - 1].at == kSize;
+    EXPECT_GE(inRow, 180);  // a new run starts now and then
+    for (const Block& block : roots) EXPECT_TRUE(Intact(block));
+    for (const Block& block : others) EXPECT_TRUE(Intact(block));
+    // Freed outside the scope, taken again inside it: the same blocks.
+    std::vector<unsigned char*> freed;
+    for (std::size_t i = 0; i < roots.size(); i += 2) {
+        FreeObjectMemory(roots[i].at, kSize);
+        freed.push_back(roots[i].at);
+    }
+    std::vector<unsigned char*> again;
+    {
+        engine::detail::RootObjectScope scope(true);
+        for (std::size_t i = 0; i < freed.size(); ++i)
+            again.push_back(static_cast<unsigned char*>(AllocateObjectMemory(kSize)));
+    }
+    std::sort(freed.begin(), freed.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, freed);
+    for (std::size_t i = 1; i < roots.size(); i += 2) EXPECT_TRUE(Intact(roots[i]));
+    for (const Block& block : others) EXPECT_TRUE(Intact(block));
+    for (unsigned char* block : again) FreeObjectMemory(block, kSize);
+    for (std::size_t i = 1; i < roots.size(); i += 2) FreeObjectMemory(roots[i].at, kSize);
+    for (const Block& block : others) FreeObjectMemory(block.at, kSize);
+}
+
 struct alignas(64) WideComponent : engine::Component {
     float lanes[16] = {};
 };

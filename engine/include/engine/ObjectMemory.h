@@ -15,6 +15,21 @@ namespace engine::detail {
 void* AllocateObjectMemory(std::size_t size);
 void FreeObjectMemory(void* block, std::size_t size) noexcept;
 
+// While an active scope lives on this thread, object memory comes from a
+// second arena. The world makes the root objects of its trees (a unit, a
+// shot) and their transforms there, so the objects and transforms a frame
+// walks lie in a row instead of between those of their children.
+class RootObjectScope {
+public:
+    explicit RootObjectScope(bool active);
+    ~RootObjectScope();
+    RootObjectScope(const RootObjectScope&) = delete;
+    RootObjectScope& operator=(const RootObjectScope&) = delete;
+
+private:
+    bool active_;
+};
+
 // For std::allocate_shared, so shared state that a frame walks comes from
 // the same memory.
 template <class T>
