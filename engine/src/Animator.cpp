@@ -163,6 +163,9 @@ void Animator::SelectIdleClip() {
 
 void Animator::Dispatch(const std::string& function) {
     auto& components = gameObject().components();
+    // Each one is asked: some are touched by nothing else in a frame, so
+    // ask for all of their first lines at once.
+    for (const auto& component : components) __builtin_prefetch(component.get());
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();
         world().Guard([&] { component->OnAnimationEvent(function); });

@@ -175,9 +175,12 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
-    // A blow reaches the flash, the bar and their sprites, spread over
-    // memory: the bar is asked for now, so it arrives while the flash starts.
+    // A blow reaches the flash, the bar and their parts, spread over memory:
+    // both are asked for at once, and the bar's parts before the flash
+    // starts, so they arrive while it works.
     _hpBar.Prefetch(2);
+    _damageFlash.Prefetch(4);
+    if (_hpBar) _hpBar->PrefetchParts();
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {
