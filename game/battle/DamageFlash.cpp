@@ -15,18 +15,18 @@ void DamageFlash::Awake() { Init(); }
 
 void DamageFlash::Init() {
     auto renderers = GetComponentsInChildren<engine::SpriteRenderer>();
-    _inlineCount = 0;
-    _inlineRenderers = {};
-    _moreRenderers.clear();
+    _spriteRendererCount = 0;
+    _spriteRenderers = {};
+    _moreSpriteRenderers.clear();
     if (renderers.size() <= kInlineRenderers)
-        for (auto* renderer : renderers) _inlineRenderers[_inlineCount++] = renderer;
+        for (auto* renderer : renderers) _spriteRenderers[_spriteRendererCount++] = renderer;
     else
-        _moreRenderers.assign(renderers.begin(), renderers.end());
+        _moreSpriteRenderers.assign(renderers.begin(), renderers.end());
 }
 
 DamageFlash::Renderers DamageFlash::SpriteRenderers() const {
-    if (!_moreRenderers.empty()) return _moreRenderers;
-    return Renderers(_inlineRenderers.data(), _inlineCount);
+    if (!_moreSpriteRenderers.empty()) return _moreSpriteRenderers;
+    return Renderers(_spriteRenderers.data(), _spriteRendererCount);
 }
 
 void DamageFlash::CallDamageFlash() {

@@ -42,10 +42,10 @@ private:
     // inside the component, in the four lines the resume pass fetches ahead
     // of its flash; more than that go to a list of their own.
     static constexpr std::size_t kInlineRenderers = 8;
-    std::uint8_t _inlineCount = 0;
-    std::array<engine::Ref<engine::SpriteRenderer>, kInlineRenderers> _inlineRenderers;
+    std::uint8_t _spriteRendererCount = 0;
+    std::array<engine::Ref<engine::SpriteRenderer>, kInlineRenderers> _spriteRenderers;
     engine::Coroutine _damageFlashSequence;
-    std::vector<engine::Ref<engine::SpriteRenderer>> _moreRenderers;  // every sprite, when there are more
+    std::vector<engine::Ref<engine::SpriteRenderer>> _moreSpriteRenderers;  // every sprite, when there are more
 };
 
 }  // namespace Talgrove::Units
