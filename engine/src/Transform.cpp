@@ -44,14 +44,17 @@ void Transform::setLocalPosition(const glm::vec3& position) {
     localPosition_ = position;
     markChanged();
 }
+void Transform::RefreshTranslatesOnly() {
+    translatesOnly_ = localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1);
+}
 void Transform::setLocalRotation(const glm::quat& rotation) {
     localRotation_ = rotation;
-    translatesOnly_ = localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1);
+    RefreshTranslatesOnly();
     markChanged();
 }
 void Transform::setLocalScale(const glm::vec3& scale) {
     localScale_ = scale;
-    translatesOnly_ = localRotation_ == glm::quat(1, 0, 0, 0) && localScale_ == glm::vec3(1);
+    RefreshTranslatesOnly();
     markChanged();
 }
 

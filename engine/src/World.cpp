@@ -676,7 +676,7 @@ void World::RunRoutines() {
                 const char* owner = reinterpret_cast<const char*>(ahead.owner);
                 for (std::size_t line = 0; line < kOwnerLines; ++line) __builtin_prefetch(owner + 64 * line);
             }
-        // Due means running and not stopped, so its behaviour is alive.
+        // Due means neither done nor stopped, so its behaviour is alive.
         if (i + kAhead < n)
             if (const CoroutineState& ahead = *routines_[i + kAhead];
                 RoutineDue(ahead) && ahead.owner->routinePrefetchOverridden_)

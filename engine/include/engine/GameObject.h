@@ -173,6 +173,7 @@ protected:
 
 private:
     void QueueColliders();
+    void RefreshTranslatesOnly();
     bool translatesOnly_ = true;
 
 protected:

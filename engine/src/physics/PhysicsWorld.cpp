@@ -598,13 +598,13 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     s.RequireUnlocked("Remove");
     if (!s.Registered(&collider)) return;
     std::size_t index = collider.entry_;
-    for (Collider2D** link = &collider.gameObject().colliders_; *link; link = &(*link)->nextOnObject_)
+    GameObject& object = collider.gameObject();
+    for (Collider2D** link = &object.colliders_; *link; link = &(*link)->nextOnObject_)
         if (*link == &collider) {
             *link = collider.nextOnObject_;
             break;
         }
     collider.nextOnObject_ = nullptr;
-    GameObject& object = collider.gameObject();
     // An object leaves the list with its last collider: it may go away.
     if (--object.colliderCount_ == 0 && object.collidersQueued_) {
         std::erase(s.queued, &object);
