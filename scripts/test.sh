@@ -13,7 +13,8 @@ else
   dir=build-release
   flags=(-DCMAKE_BUILD_TYPE=Release)
 fi
-jobs=$(nproc)
+# TALGROVE_JOBS caps the build and test jobs (default: every core).
+jobs=${TALGROVE_JOBS:-$(nproc)}
 cmake -S . -B "$dir" -G Ninja -DTALGROVE_WERROR="${TALGROVE_WERROR:-OFF}" "${flags[@]}"
 cmake --build "$dir" -j "$jobs"
 # Tests never need a display; the window code is exercised offscreen.
