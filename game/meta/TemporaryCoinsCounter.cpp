@@ -23,11 +23,22 @@ void TemporaryCoinsCounter::AnyUnitDead(Units::Unit* unit) {
 }
 
 void TemporaryCoinsCounter::AddCurrency(std::uint32_t amount) {
+    if (_result != GameState::None && !_claimStarted) {
+        _countAtEnd += amount;
+        ShowEndAmount();
+        return;
+    }
     _count += amount;
     if (coinsCollectedTextMesh) coinsCollectedTextMesh->text = std::to_string(_count);
 }
 
+void TemporaryCoinsCounter::Multiply(std::uint32_t multiplier) {
+    _claimStarted = true;
+    _count *= multiplier;
+}
+
 void TemporaryCoinsCounter::RemoveCurrency(std::uint32_t amount) {
+    _claimStarted = true;
     if (_count == 0) return;
     _count -= amount;
     if (_count != 0) return;
@@ -41,18 +52,24 @@ std::uint32_t TemporaryCoinsCounter::GetCount() {
 }
 
 void TemporaryCoinsCounter::UpdateText(GameState state) {
-    if (state == GameState::Defeat) {
-        if (_count < _minValue) _count = _minValue;
-    } else if (state != GameState::Victory) {
-        return;
-    }
+    if (state != GameState::Victory && state != GameState::Defeat) return;
+    _result = state;
+    _countAtEnd = _count;
+    ShowEndAmount();
+}
+
+// The minimum on a defeat, then the income bonus, over the kills' coins.
+void TemporaryCoinsCounter::ShowEndAmount() {
+    _count = _countAtEnd;
+    if (_result == GameState::Defeat && _count < _minValue) _count = _minValue;
     float p = 0;
     if (auto* artifacts = ArtifactsController::Instance())
         p = artifacts->GetArtifactPercentage(ArtifactType::Income) +
             artifacts->GetArtifactPercentage(ArtifactType::Income2);
     auto bonus = static_cast<std::uint32_t>((p / 100.f) * static_cast<float>(_count));
     _count += bonus;
-    std::string shown = std::to_string(_count);
+    std::string shown = "+";
+    shown += std::to_string(_count);
     if (loseScreenCoinsTextMesh) loseScreenCoinsTextMesh->text = shown;
     if (winScreenCoinsTextMesh) winScreenCoinsTextMesh->text = shown;
 }

@@ -20,7 +20,7 @@ public:
 
     void AnyUnitDead(Units::Unit* unit);
     void RemoveCurrency(std::uint32_t amount);
-    void Multiply(std::uint32_t multiplier) { _count *= multiplier; }
+    void Multiply(std::uint32_t multiplier);
     std::uint32_t GetCount();
     std::uint32_t Count() const { return _count; }
     void UpdateText(Managers::GameState state);
@@ -31,9 +31,17 @@ protected:
 
 private:
     void AddCurrency(std::uint32_t amount);
+    void ShowEndAmount();
 
     std::uint32_t _count = 0;
     const std::uint32_t _minValue = 4;
+    // The count before the end amount's minimum and bonus, and the result
+    // it was worked out for (None during the battle). The kill that ends a
+    // battle reaches this counter after the result, so a kill after the end
+    // works the amount out again, until the claim starts spending it.
+    std::uint32_t _countAtEnd = 0;
+    Managers::GameState _result = Managers::GameState::None;
+    bool _claimStarted = false;
 };
 
 }  // namespace Talgrove

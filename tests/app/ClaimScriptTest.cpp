@@ -15,6 +15,7 @@
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 #include "flow/LevelManager.h"
+#include "meta/ArtifactsController.h"
 #include "meta/TemporaryCoinsCounter.h"
 
 namespace {
@@ -40,10 +41,10 @@ protected:
         return RunLines(runner, lines);
     }
 
-    // Plays the script; returns the reward the result screen offered and
-    // the soft coins stored before the claim.
+    // Plays the script; returns the reward the result screen offered, the
+    // amount it showed and the soft coins stored before the claim.
     void PlayClaim(GameApp& app, const std::string& script, std::uint32_t& reward,
-                   std::string& storedBefore) {
+                   std::string& storedBefore, std::string* shown = nullptr) {
         auto lines = Lines(ReadText(ScriptPath(script)));
         ASSERT_FALSE(lines.empty()) << script;
         std::size_t claim = 0;
@@ -55,6 +56,7 @@ protected:
         auto* counter = app.world().FindObjectOfType<Talgrove::TemporaryCoinsCounter>();
         ASSERT_NE(counter, nullptr);
         reward = counter->Count();
+        if (shown) *shown = WalletText(app, "winScreenCoinsText");
         EXPECT_GE(reward, 4u) << "the result screen raised it to the minimum";
         storedBefore = app.prefs().GetString("coinsSave", "<absent>");
         std::string failure = Play(app, after);
@@ -71,6 +73,11 @@ protected:
         auto* object = app.world().FindObject(name);
         return object ? object->GetComponent<engine::Text>()->text
                       : "<no " + std::string(name) + ">";
+    }
+
+    static std::string Plus(std::uint32_t amount) {
+        std::string text = "+";
+        return text += std::to_string(amount);
     }
 
     TempDir dir;
@@ -104,6 +111,43 @@ TEST_F(ClaimScriptTest, TheFirstVictoryClaimedDoubleAfterTheAdCreditsTwiceTheCoi
     EXPECT_EQ(app.prefs().GetString("hardCurrencySave", ""), "100");
     EXPECT_EQ(WalletText(app, "coinsWalletText"), std::to_string(2 * reward));
     EXPECT_EQ(WalletText(app, "hardCurrencyWalletText"), "100");
+    app.Shutdown();
+}
+
+// What the victory screen shows is what the claim pays, with and without the
+// income bonus: the kill that wins the battle counts before the bonus.
+TEST_F(ClaimScriptTest, TheVictoryScreenShowsWhatTheClaimPaysWithAndWithoutIncomeArtifacts) {
+    std::uint32_t plain = 0;
+    {
+        GameApp app(Options());
+        std::string before, shown;
+        PlayClaim(app, "claim_victory.script", plain, before, &shown);
+        EXPECT_EQ(shown, Plus(plain));
+        EXPECT_EQ(app.prefs().GetString("coinsSave", ""), std::to_string(plain));
+        app.Shutdown();
+    }
+    fs::path data = dir / "artifacts";
+    fs::create_directories(data);
+    {
+        engine::SqlitePreferenceStore store(data / "prefs.sqlite");
+        // Both income artifacts at their fifth level.
+        store.SetString("artifactsSave",
+                        R"([{"type":4,"level":4,"count":0,"amountForUpgrade":5},)"
+                        R"({"type":9,"level":4,"count":0,"amountForUpgrade":5}])");
+    }
+    GameApp app(HeadlessOptions(data, ContentDir(), 7));
+    auto* artifacts = Talgrove::ArtifactsController::Instance();
+    ASSERT_NE(artifacts, nullptr);
+    float percent = artifacts->GetArtifactPercentage(Talgrove::ArtifactType::Income) +
+                    artifacts->GetArtifactPercentage(Talgrove::ArtifactType::Income2);
+    ASSERT_GT(percent, 0.f);
+    auto expected = plain + static_cast<std::uint32_t>(percent / 100.f * static_cast<float>(plain));
+    std::uint32_t reward = 0;
+    std::string before, shown;
+    PlayClaim(app, "claim_victory.script", reward, before, &shown);
+    EXPECT_EQ(reward, expected);
+    EXPECT_EQ(shown, Plus(expected));
+    EXPECT_EQ(app.prefs().GetString("coinsSave", ""), std::to_string(expected));
     app.Shutdown();
 }
 

@@ -13,12 +13,31 @@ namespace {
 using namespace driver_testing;
 using Talgrove::TemporaryCoinsCounter;
 
+// Ends the battle inside a kill's announcement once armed, as the wave
+// driver does on the last enemy; it listens before the counter does.
+class EndsBattleOnKill : public engine::Behaviour {
+public:
+    bool armed = false;
+
+protected:
+    void OnEnable() override { Unit::OnAnyUnitDead.Add(this, &EndsBattleOnKill::Dead); }
+    void OnDisable() override { Unit::OnAnyUnitDead.Remove(this, &EndsBattleOnKill::Dead); }
+
+private:
+    void Dead(Unit*) {
+        if (armed) GameManager::Instance()->ChangeState(GameState::Victory);
+    }
+};
+
 // The battle's coin counter with its three amounts, over a game manager;
 // each kill is an enemy worth the given coins.
 struct CoinsScene {
     void Build(std::initializer_list<std::pair<ArtifactType, float>> artifacts = {}) {
         w.AddManagers();
         if (artifacts.size()) w.AddArtifacts(artifacts);
+        auto& enderObject = w.world.CreateObject("waves");
+        ender = &enderObject.AddComponent<EndsBattleOnKill>();
+        w.world.Release(enderObject);
         auto& object = w.world.CreateObject("coinsCollected");
         counter = &object.AddComponent<TemporaryCoinsCounter>();
         auto text = [&](const char* name) {
@@ -40,6 +59,7 @@ struct CoinsScene {
     }
 
     DriverWorld w;
+    EndsBattleOnKill* ender = nullptr;
     TemporaryCoinsCounter* counter = nullptr;
 };
 
@@ -70,15 +90,15 @@ struct EndCase {
 
 TEST(TemporaryCoinsCounterEndTest, TheResultAddsTheIncomeBonusAfterTheDefeatMinimum) {
     const EndCase cases[] = {
-        {"defeat with nothing", GameState::Defeat, 0, {}, "4"},
+        {"defeat with nothing", GameState::Defeat, 0, {}, "+4"},
         {"victory 20 with 15 %",
          GameState::Victory,
          20,
          {{ArtifactType::Income, 10}, {ArtifactType::Income2, 5}, {ArtifactType::AttackDamage, 50}},
-         "23"},
-        {"victory 9 with 10 %", GameState::Victory, 9, {{ArtifactType::Income2, 10}}, "9"},
-        {"victory keeps a small count", GameState::Victory, 2, {}, "2"},
-        {"defeat floors before the bonus", GameState::Defeat, 1, {{ArtifactType::Income, 50}}, "6"},
+         "+23"},
+        {"victory 9 with 10 %", GameState::Victory, 9, {{ArtifactType::Income2, 10}}, "+9"},
+        {"victory keeps a small count", GameState::Victory, 2, {}, "+2"},
+        {"defeat floors before the bonus", GameState::Defeat, 1, {{ArtifactType::Income, 50}}, "+6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,11 +111,44 @@ TEST(TemporaryCoinsCounterEndTest, TheResultAddsTheIncomeBonusAfterTheDefeatMini
     }
 }
 
+struct LastKillCase {
+    const char* name;
+    std::initializer_list<std::pair<ArtifactType, float>> artifacts;
+    std::string shown;
+    std::uint32_t paid;
+};
+
+// The kill that wins the battle is announced to the counter after the
+// victory itself; its coins still belong to the amount, before the bonus.
+TEST(TemporaryCoinsCounterEndTest, TheKillThatEndsTheBattleCountsBeforeTheBonus) {
+    const LastKillCase cases[] = {
+        {"no income artifact", {}, "+20", 20},
+        {"income 20 % and 15 %", {{ArtifactType::Income, 20}, {ArtifactType::Income2, 15}}, "+27", 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoinsScene run;
+        run.Build(c.artifacts);
+        run.Kill(16);
+        run.ender->armed = true;
+        run.Kill(4);
+        ASSERT_EQ(run.w.game->State(), GameState::Victory);
+        EXPECT_EQ(run.counter->winScreenCoinsTextMesh->text, c.shown);
+        EXPECT_EQ(run.counter->loseScreenCoinsTextMesh->text, c.shown);
+        EXPECT_EQ(run.counter->GetCount(), c.paid);
+        // Once the claim spends the amount, a late kill no longer reworks it.
+        run.counter->Multiply(1);
+        run.ender->armed = false;
+        run.Kill(5);
+        EXPECT_EQ(run.counter->winScreenCoinsTextMesh->text, c.shown);
+    }
+}
+
 TEST_F(TemporaryCoinsCounterTest, AClaimReadsAtLeastFour) {
     Build();
     Kill(2);
     w.game->ChangeState(GameState::Victory);
-    EXPECT_EQ(counter->winScreenCoinsTextMesh->text, "2");
+    EXPECT_EQ(counter->winScreenCoinsTextMesh->text, "+2");
     EXPECT_EQ(counter->GetCount(), 4u);
     EXPECT_EQ(counter->Count(), 4u);
     counter->Multiply(2);
