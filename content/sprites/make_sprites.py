@@ -145,6 +145,11 @@ def w_rocks():
     return circle(2, -4, 7, "#9aa0a6") + circle(0, -6, 2, "#c7ccd1", None)
 
 
+def w_boulder():
+    return circle(0, -8, 13, "#8d9096") + circle(-4, -12, 4, "#b9bdc2", None) + \
+        path("M-8,-2 L-2,-8 L6,-4", "none", "#5f6369", 2)
+
+
 def w_long_gun(stock=WOOD, barrel=GUN, length=36, bayonet=False, scope=False):
     g = path("M-18,-2 L-4,-4 L0,2 L-16,7 Q-20,6 -18,-2 Z", stock) + rect(-4, -4, length - 4, 5, barrel, 1) + \
         rect(-4, -1, 18, 5, stock, 1)
@@ -346,22 +351,23 @@ WEAPONS = {
     # type -> epoch -> (weapon, grip, shield)
     "unit1": {"cave": "club", "greek": "spear", "middleages": "sword", "renaissance": "pike",
               "ww1": "bayonet_rifle", "ww2": "rifle", "modernity": "assault_rifle", "future": "laser_rifle"},
-    "unit2": {"cave": "club", "greek": "sword", "middleages": "mace", "renaissance": "halberd",
-              "ww1": "machine_gun", "ww2": "smg", "modernity": "assault_rifle", "future": "laser_rifle"},
-    "unit3": {"cave": "rocks", "greek": "bow", "middleages": "crossbow", "renaissance": "musket",
-              "ww1": "sniper", "ww2": "bazooka", "modernity": "launcher", "future": "plasma"},
+    # the archer: a ranged weapon in every epoch
+    "unit2": {"cave": "bow", "greek": "bow", "middleages": "crossbow", "renaissance": "musket",
+              "ww1": "sniper", "ww2": "sniper", "modernity": "launcher", "future": "laser_rifle"},
+    # the heavy: big, armoured, and lobbing boulders, then shells
+    "unit3": {"cave": "boulder", "greek": "boulder", "middleages": "boulder", "renaissance": "hand_cannon",
+              "ww1": "mortar", "ww2": "bazooka", "modernity": "launcher", "future": "plasma"},
     "melee": {"cave": "stone_axe", "greek": "sword", "middleages": "axe", "renaissance": "rapier",
               "ww1": "shovel", "ww2": "knife", "modernity": "baton", "future": "energy_sword"},
     "boss": {"cave": "big_club", "greek": "spear", "middleages": "great_sword", "renaissance": "halberd",
              "ww1": "machine_gun", "ww2": "flamethrower", "modernity": "machine_gun", "future": "plasma"},
 }
-SHIELDS = {"unit2": {"cave": "hide", "greek": "round", "middleages": "kite", "modernity": "riot", "future": "energy"},
-           "boss": {"greek": "round"}}
+SHIELDS = {"boss": {"greek": "round"}}
 
 # grip: hand position and weapon angle (degrees, negative = raised)
 GRIPS = {
     "raised": ((68, 52), -55), "pole": ((66, 58), -12), "gun": ((66, 57), 0), "shoulder": ((60, 49), -4),
-    "bow": ((72, 55), 0), "throw": ((64, 40), 0),
+    "bow": ((72, 55), 0), "throw": ((64, 40), 0), "overhead": ((58, 26), 0),
 }
 WEAPON_GRIP = {
     "club": "raised", "big_club": "raised", "stone_axe": "raised", "sword": "raised", "great_sword": "raised",
@@ -370,6 +376,7 @@ WEAPON_GRIP = {
     "bayonet_rifle": "gun", "rifle": "gun", "musket": "gun", "sniper": "gun", "assault_rifle": "gun",
     "laser_rifle": "gun", "smg": "gun", "machine_gun": "gun", "crossbow": "gun", "flamethrower": "gun",
     "bazooka": "shoulder", "launcher": "shoulder", "plasma": "shoulder", "bow": "bow", "rocks": "throw",
+    "boulder": "overhead", "hand_cannon": "shoulder", "mortar": "shoulder",
 }
 
 
@@ -386,6 +393,8 @@ def weapon(name, c):
         "machine_gun": w_machine_gun, "crossbow": w_crossbow, "flamethrower": w_flamethrower,
         "bazooka": lambda: w_tube(46, "#5d6b3a"), "launcher": lambda: w_tube(46, "#4a5058", "#b8423a"),
         "plasma": lambda: w_plasma_cannon(c["glow"]), "bow": w_bow, "rocks": w_rocks,
+        "boulder": w_boulder, "hand_cannon": lambda: w_tube(42, BRONZE, None),
+        "mortar": lambda: w_tube(40, "#56603f", METAL_DARK),
     }[name]()
 
 
@@ -397,7 +406,7 @@ def shield(name, c):
 def unit(kind, epoch, side):
     """One unit facing right on a 100 x 100 box, feet on y = 94."""
     c = SIDES[side]
-    bulky = kind in ("unit2", "boss")
+    bulky = kind in ("unit3", "boss")
     lean = kind == "melee"
     tx, tw = (34, 32) if bulky else (39, 24)
     ty, th = 44, 28
@@ -417,6 +426,9 @@ def unit(kind, epoch, side):
     front.append(outfit(epoch, c, tx, ty, tw, th))
     if bulky:
         front.append(circle(tx + tw - 5, ty + 4, 7, METAL if epoch in ("middleages", "renaissance") else c["dark"]))
+    if kind == "unit3":  # the heavy: a plated belly and a second shoulder plate
+        front.append(rect(tx + 3, ty + 12, tw - 6, 10, METAL_DARK if epoch != "cave" else FUR_DARK, 3, sw=1.5))
+        front.append(circle(tx + 5, ty + 4, 6, METAL if epoch != "cave" else FUR, sw=1.5))
     front.append(circle(cx, cy, r, SKIN))
     front.append(circle(cx + r * 0.45, cy - 1, 1.8, OUT, None))
     if kind == "boss":
@@ -425,6 +437,8 @@ def unit(kind, epoch, side):
     arm = limb(tx + tw - 8, ty + 7, hx, hy, c["main"] if epoch != "future" else "#e8edf3", 6 if not bulky else 8)
     hand = circle(hx, hy, 4, SKIN, sw=1.5)
     held = group(weapon(name, c), f"translate({hx},{hy}) rotate({angle})")
+    if WEAPON_GRIP[name] == "overhead":  # both arms up under the load
+        front.append(limb(tx + 8, ty + 7, hx - 10, hy + 2, c["main"], 8) + circle(hx - 10, hy + 2, 4, SKIN, sw=1.5))
     if WEAPON_GRIP[name] == "shoulder":
         front.append(held)
         front.append(arm + hand)
@@ -657,6 +671,25 @@ def write_items():
                                         "".join(rect(28 + i * 14, 26, 10, 12, "#ced4da", 1, OUT, 2) for i in range(3))))
     save("artifact_income", artifact("#2b8a3e", group(coin, "translate(24 24) scale(0.75)")))
 
+    # The second artifact of each pair: a round frame and a symbol of its own.
+    def artifact2(colour, symbol):
+        return svg(96, 96, circle(48, 48, 43, colour, OUT, 4) + circle(48, 48, 33, "#ffffff", None, extra='opacity="0.2"') +
+                   symbol)
+    axe = group(w_axe(), "translate(30 70) rotate(-55) scale(1.5)")
+    save("artifact_attack2", artifact2("#a61e4d", axe))
+    hourglass = (poly([(30, 18), (66, 18), (50, 48), (66, 78), (30, 78), (46, 48)], "#fff3bf", OUT, 3) +
+                 poly([(36, 72), (60, 72), (48, 56)], "#f59f00", None) + rect(26, 14, 44, 6, WOOD, 2, OUT, 2) +
+                 rect(26, 76, 44, 6, WOOD, 2, OUT, 2))
+    save("artifact_speed2", artifact2("#e67700", hourglass))
+    cross = path("M40,24 L56,24 L56,40 L72,40 L72,56 L56,56 L56,72 L40,72 L40,56 L24,56 L24,40 L40,40 Z", "#ffffff", OUT, 3)
+    save("artifact_hp2", artifact2("#2f9e44", cross))
+    wall = "".join(rect(22 + (i % 2) * 13 + j * 26, 26 + i * 15, 24, 13, "#e8590c" if (i + j) % 2 else "#d9480f", 1, OUT, 2)
+                   for i in range(4) for j in range(2 if i % 2 else 2))
+    save("artifact_structure2", artifact2("#1864ab", wall))
+    bag = (path("M30,40 Q18,78 48,80 Q78,78 66,40 Z", "#c99a4b", OUT, 3) + path("M36,40 L40,28 L56,28 L60,40 Z", "#a6793a", OUT, 3) +
+           path("M48,48 L48,70 M42,54 L54,54 M42,64 L54,64", "none", "#ffe066", 4, 'stroke-linecap="round"'))
+    save("artifact_income2", artifact2("#5c940d", bag))
+
 
 # ---------------------------------------------------------------- interface
 
@@ -698,6 +731,11 @@ def write_interface():
     save("icon_close", icon(circle(48, 48, 40, "#fa5252", OUT, 4) + path("M32,32 L64,64 M64,32 L32,64", "none", "#ffffff", 9, 'stroke-linecap="round"')))
     save("icon_play", icon(poly([(28, 14), (82, 48), (28, 82)], "#51cf66", OUT, 4)))
     save("icon_ad", icon(rect(8, 20, 80, 56, "#4dabf7", 10, OUT, 4) + poly([(40, 34), (62, 48), (40, 62)], "#ffffff", None)))
+    save("badge", icon(circle(48, 48, 42, "#ffffff", None) + circle(48, 48, 34, "#e03131", OUT, 3) +
+                       rect(42, 26, 12, 30, "#ffffff", 5, None) + circle(48, 66, 6, "#ffffff", None), 96))
+    save("icon_meat", icon(path("M30,62 Q12,44 28,24 Q46,8 66,22 Q84,38 70,58 Q58,72 42,68 Z", "#d9480f", OUT, 4) +
+                           path("M34,54 Q24,42 34,30 Q44,22 54,28", "none", "#ff8787", 4, 'stroke-linecap="round"') +
+                           limb(44, 66, 70, 86, "#f1f3f5", 8) + circle(72, 84, 6, "#f1f3f5", sw=2.5) + circle(80, 80, 6, "#f1f3f5", sw=2.5)))
     save("icon_check", icon(path("M16,50 L38,72 L82,24", "none", "#51cf66", 12, 'stroke-linecap="round" stroke-linejoin="round"')))
     save("icon_plus", icon(circle(48, 48, 40, "#51cf66", OUT, 4) + path("M48,26 L48,70 M26,48 L70,48", "none", "#ffffff", 10, 'stroke-linecap="round"')))
     save("icon_star", icon(poly(star(48, 50, 42, 18), "#ffd43b", OUT, 4)))
@@ -723,6 +761,16 @@ def write_interface():
     save("map_node_boss", svg(96, 96, circle(48, 52, 40, "#a61e4d", None) + circle(48, 46, 40, "#fa5252", OUT, 4) +
                               path("M26,40 Q26,18 48,18 Q70,18 70,40 Q70,52 62,54 L62,68 L34,68 L34,54 Q26,52 26,40 Z", "#f1f3f5", OUT, 3) +
                               circle(39, 40, 6, OUT, None) + circle(57, 40, 6, OUT, None)))
+    # The local ad's own picture: a scene of this game, for the sample ad card and banner.
+    ad = (rect(0, 0, 480, 270, "#7ec8e3", 0, None) + path("M0,170 Q120,110 240,150 Q360,100 480,160 L480,270 L0,270 Z", "#8cc36a", None) +
+          rect(0, 200, 480, 70, "#7a5a3a", 0, None) + rect(0, 196, 480, 10, "#5fb14a", 0, None) +
+          group(base_picture("middleages", SIDES["player"]), "translate(-10 62) scale(0.5)") +
+          group(base_picture("middleages", SIDES["enemy"]), "translate(490 62) scale(-0.5 0.5)") +
+          group(unit("unit1", "middleages", "player"), "translate(150 120) scale(0.9)") +
+          group(unit("unit2", "middleages", "player"), "translate(200 126) scale(0.85)") +
+          group(group(unit("unit3", "middleages", "enemy"), "translate(100 0) scale(-1 1)"), "translate(240 116) scale(1)") +
+          poly(star(240, 70, 34, 14), "#ffd43b", OUT, 4))
+    save("ad_sample", svg(480, 270, ad))
     save("map_path_dot", svg(24, 24, circle(12, 12, 8, "#fff3bf", OUT, 2.5)))
     hero = unit("unit1", "cave", "player")
     save("map_character", svg(96, 96, ellipse(50, 94, 24, 5, "#000000", None, extra='opacity="0.3"') + hero, "0 0 100 100"))

@@ -11,6 +11,10 @@ void Artifact::Setup(const ArtifactInfo& info, const std::string& icon) {
     UpdateBar(info);
 }
 
+void Artifact::SetName(const std::string& name) {
+    if (nameText) nameText->text = name;
+}
+
 void Artifact::UpdateText(const ArtifactInfo& info) {
     if (count)
         count->text = std::to_string(info.count) + "/" + std::to_string(info.amountForUpgrade);

@@ -15,10 +15,12 @@ public:
     engine::Ref<engine::Text> level;
     engine::Ref<engine::Image> iconImage;
     engine::Ref<engine::Image> bar;
+    engine::Ref<engine::Text> nameText;
 
     ArtifactType Type() const { return _artifactType; }
 
     void Setup(const ArtifactInfo& info, const std::string& icon);
+    void SetName(const std::string& name);
     void UpdateText(const ArtifactInfo& info);
     void UpdateBar(const ArtifactInfo& info);
     void UpdateVisual(const ArtifactInfo& info);

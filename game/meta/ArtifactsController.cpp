@@ -68,6 +68,7 @@ void ArtifactsController::SpawnArtifact(const ArtifactInfo& info) {
     engine::Debug::Log("Spawn artifact: " + std::string(ToString(info.type)));
     Artifact& widget = world().Instantiate(artifactTemplate, artifactsContainer.get());
     widget.Setup(info, artifactsSo->GetIcon(info.type));
+    widget.SetName(artifactsSo->GetName(info.type));
     if (info.level == artifactsSo->GetMaxArtifactMaxLevel(info.type)) {
         widget.SetMaxLevel();
         _artifactsDictionary[info.type] = true;

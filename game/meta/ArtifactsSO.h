@@ -16,6 +16,8 @@ struct ArtifactPercentage {
     std::string Icon;
     std::string Description;
     std::vector<float> Percent;
+    // What an owned tile calls it; both of a pair share the description.
+    std::string Name;
 };
 
 struct ArtifactsSO {
@@ -25,6 +27,7 @@ struct ArtifactsSO {
 
     const std::string& GetIcon(ArtifactType type) const { return Row(type).Icon; }
     const std::string& GetDescription(ArtifactType type) const { return Row(type).Description; }
+    const std::string& GetName(ArtifactType type) const { return Row(type).Name; }
     int GetMaxArtifactMaxLevel(ArtifactType type) const {
         return static_cast<int>(Row(type).Percent.size()) - 1;
     }

@@ -36,7 +36,8 @@ void AdOverlay::Update() {
     Show(adPanel.get(), ad != nullptr);
     if (ad) {
         if (auto* text = countdownText.get()) text->text = CountdownText(*ad);
-        if (auto* button = closeButton.get()) Show(&button->gameObject(), ad->closable);
+        // The close control is always there; it works once the ad may be closed.
+        if (auto* button = closeButton.get()) button->interactable = ad->closable;
     }
     const platform::BannerView* banner = screen ? screen->VisibleBanner() : nullptr;
     if (auto* strip = bannerStrip.get()) {
