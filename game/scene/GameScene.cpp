@@ -10,6 +10,7 @@
 #include "foundation/UIHider.h"
 #include "foundation/UIScaler.h"
 #include "meta/EpochController.h"
+#include "presentation/LevelVisual.h"
 #include "presentation/UIContainer.h"
 #include "scene/BattlefieldScene.h"
 #include "scene/ClaimScene.h"
@@ -75,16 +76,30 @@ ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screen
     return style;
 }
 
-// A full-screen element driven by the screen controller.
+// The menu bar along the top: the three menu buttons and the wallets under
+// them. Menus place their title and content below it.
+constexpr float kTopBarHeight = 330;
+
+// A full-screen element driven by the screen controller; a menu under the
+// menu bar has its title below the bar.
 HCTalgroveCore::UIElement& MakeScreen(World& world, Transform& canvas, const std::string& name,
-                                      const ScreenStyle& style, const Place& place = Place::Fill()) {
+                                      const ScreenStyle& style, const Place& place = Place::Fill(),
+                                      bool underMenuBar = false) {
     GameObject* object;
     if (style.hasBackground) {
         object = &SceneKit::Panel(world, name, canvas, place, style.color).gameObject();
     } else {
         object = &SceneKit::Node(world, name, canvas, place);
     }
-    if (!style.title.empty()) {
+    if (!style.title.empty() && underMenuBar) {
+        // A solid strip under the menu bar: what scrolls passes beneath the title.
+        Color strip = style.color;
+        strip.a = 1;
+        auto& titleBar = SceneKit::Panel(world, "titleBar", object->transform(),
+                                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kTopBarHeight}, {0, 110}}, strip);
+        titleBar.raycastTarget = false;
+        SceneKit::Label(world, "title", titleBar.transform(), Place::Fill(), style.title, 64).bold = true;
+    } else if (!style.title.empty()) {
         auto& title = SceneKit::Label(world, "title", object->transform(),
                                       Place::At({0.5f, 1}, {0, -140}, {900, 120}), style.title, 80);
         title.bold = true;
@@ -171,15 +186,22 @@ void BuildGameScene(World& world, const GameContent& content) {
     // Full-screen menus first, so the menu bar stays on top of them.
     auto& mainGame = MakeScreen(world, canvas, "mainGame", style("mainGame"));
     mainGame.gameObject().AddComponent<UI::InGameUI>();
-    auto& upgradeMenu = MakeScreen(world, canvas, "upgradeMenu", style("upgradeMenu"));
-    auto& upgradeMetaMenu = MakeScreen(world, canvas, "upgradeMetaMenu", style("upgradeMetaMenu"));
-    auto& levelMap = MakeScreen(world, canvas, "levelMap", style("levelMap"));
-    auto& shop = MakeScreen(world, canvas, "shop", style("shop"));
+    auto menuScreen = [&](const char* name) -> HCTalgroveCore::UIElement& {
+        return MakeScreen(world, canvas, name, style(name), Place::Fill(), true);
+    };
+    auto& upgradeMenu = menuScreen("upgradeMenu");
+    auto& upgradeMetaMenu = menuScreen("upgradeMetaMenu");
+    auto& levelMap = menuScreen("levelMap");
+    auto& shop = menuScreen("shop");
 
     // The base view's menu: the three menu buttons along the top.
     auto& mainMenu = MakeScreen(world, canvas, "mainMenu", style("mainMenu"));
     auto& menu = mainMenu.gameObject().AddComponent<UI::MainMenuUI>();
     Transform& menuRoot = mainMenu.transform();
+    // A solid backing, so menu titles and the scrolled map pass under the bar, not through it.
+    SceneKit::Panel(world, "menuBar", menuRoot, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kTopBarHeight}},
+                    Color::Hex(0x1b2538))
+        .raycastTarget = false;
     const Color menuColor = Color::Hex(0x35507a);
     menu.upgradeMenuButton = &SceneKit::MakeButton(world, "upgradeMenuButton", menuRoot,
                                                    Place::At({0.5f, 1}, {-330, -110}, {300, 120}),
@@ -192,8 +214,9 @@ void BuildGameScene(World& world, const GameContent& content) {
 
     BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot});
 
-    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({1, 0}, {-110, 330}, {200, 50}), "", 28,
-                                    Color{1, 1, 1, 0.7f});
+    // In the top right corner, above the menu buttons and clear of every control.
+    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({1, 1}, {-80, -22}, {130, 36}), "", 24,
+                                    Color{1, 1, 1, 0.6f});
     version.gameObject().AddComponent<VersionVisual>();
 
     // The start-battle button panel.
@@ -202,6 +225,14 @@ void BuildGameScene(World& world, const GameContent& content) {
     auto& start = startPanel.gameObject().AddComponent<StartGameUI>();
     start.startGameButton = &SceneKit::MakeButton(world, "startGameButton", startPanel.transform(),
                                                   Place::Fill(), "BATTLE", Color::Hex(0x3aa655));
+    // The level the button starts, above it.
+    auto& nextLevel = SceneKit::Panel(world, "nextLevelPanel", startPanel.transform(),
+                                      {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 20}, {360, 80}},
+                                      Color::Hex(0x1b2838, 0.8f), "panel");
+    nextLevel.raycastTarget = false;
+    auto& nextLevelText = SceneKit::Label(world, "nextLevelText", nextLevel.transform(), Place::Fill(), "Level", 48);
+    nextLevelText.bold = true;
+    nextLevel.gameObject().AddComponent<Core::LevelVisual>().levelText = &nextLevelText;
 
     auto& victory = MakeScreen(world, canvas, "victoryScreen", style("victoryScreen"));
     victory.gameObject().AddComponent<UI::VictoryScreen>();

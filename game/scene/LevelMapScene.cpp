@@ -93,6 +93,7 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     content.bottomSpacing = Positive(reader, root, "bottomSpacing", at, content.bottomSpacing);
     content.positionX = static_cast<float>(reader.Number(root, "positionX", at, content.positionX));
     content.topMargin = static_cast<float>(reader.Number(root, "topMargin", at, content.topMargin));
+    content.bottomMargin = static_cast<float>(reader.Number(root, "bottomMargin", at, content.bottomMargin));
     content.dividerHeight = Positive(reader, root, "dividerHeight", at, content.dividerHeight);
     content.dividerColor = ReadColor(reader, root, "dividerColor", at, content.dividerColor);
     content.completedLevelSprite = Sprite(reader, root, "completedLevelSprite", at);
@@ -133,7 +134,8 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
 
 LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen, const LevelMapContent& content) {
     // The view below the title; drawn first so the title stays on top.
-    Place view{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -content.topMargin / 2}, {0, -content.topMargin}};
+    Place view{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (content.bottomMargin - content.topMargin) / 2},
+               {0, -content.topMargin - content.bottomMargin}};
     auto& viewport = SceneKit::Node(world, "levelMapView", levelMapScreen, view);
     viewport.transform().SetSiblingIndex(0);
 

@@ -6,6 +6,7 @@
 #include "battle/StructureUpgradeHandler.h"
 #include "engine/Animator.h"
 #include "flow/MainMenuButtons.h"
+#include "foundation/DisabledLook.h"
 #include "meta/ArtifactWidgets.h"
 #include "meta/ArtifactsController.h"
 #include "meta/ArtifactsInfoPopup.h"
@@ -55,6 +56,21 @@ engine::Text& PriceTag(World& world, const std::string& name, Transform& parent,
                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {24, 0}, {-48, 0}}, "0", 38, kGold);
     text.bold = true;
     return text;
+}
+
+// The disabled look of a price button: a shade over the control, drawn under
+// its price, which turns red while the button cannot be pressed.
+void AddDisabledLook(World& world, engine::Button& button, engine::Text& price) {
+    auto& shade = Panel(world, button.gameObject().name() + "Shade", button.transform(),
+                        Place::Fill(), Color{0, 0, 0, 0.45f}, "button");
+    shade.raycastTarget = false;
+    shade.transform().SetSiblingIndex(price.transform().parent()->GetSiblingIndex());
+    shade.gameObject().SetActive(false);
+    auto& look = button.gameObject().AddComponent<HCTalgroveCore::DisabledLook>();
+    look.button = &button;
+    look.shade = &shade.gameObject();
+    look.price = &price;
+    look.priceColor = price.color;
 }
 
 // A full-size overlay that swallows taps: a lock, a maximum marker.
@@ -160,7 +176,7 @@ Tabs BuildTabs(World& world, Transform& mainMenu) {
         Label(world, name + "Label", button.transform(), Place::At({0.5f, 0}, {0, 30}, {width, 44}),
               tabEntry.caption, 30);
         auto& badge = Panel(world, name + "Badge", slot.transform(),
-                            Place::At({1, 1}, {-30, -30}, {36, 36}), Color::Hex(0xe53935));
+                            Place::At({1, 1}, {-34, -34}, {48, 48}), Color::White(), "badge");
         badge.raycastTarget = false;
         badge.gameObject().SetActive(false);
         // Drawn over the button and holding no button of its own, the lock takes the tap.
@@ -184,7 +200,7 @@ Tabs BuildTabs(World& world, Transform& mainMenu) {
 // ------------------------------------------------------------ evolution
 
 EvolutionBar& BuildEvolutionBar(World& world, Transform& menu, const MetaContent& content) {
-    auto& frame = Panel(world, "evolutionBar", menu, Place::At({0.5f, 1}, {0, -400}, {760, 110}),
+    auto& frame = Panel(world, "evolutionBar", menu, Place::At({0.5f, 1}, {0, -505}, {760, 100}),
                         Color::Hex(0x151d30), "panel");
     auto& fill = Panel(world, "evolutionFill", frame.transform(),
                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}}, Color::Hex(0x7ed957));
@@ -193,10 +209,10 @@ EvolutionBar& BuildEvolutionBar(World& world, Transform& menu, const MetaContent
     fill.fillAmount = 0;
     fill.raycastTarget = false;
     Label(world, "evolutionLabel", frame.transform(), Place::Fill(), "Evolution", 40).bold = true;
-    auto& now = Panel(world, "unitEpochImage", menu, Place::At({0.5f, 1}, {-450, -400}, {110, 110}),
+    auto& now = Panel(world, "unitEpochImage", menu, Place::At({0.5f, 1}, {-450, -505}, {100, 100}),
                       Color::White());
     auto& next = Panel(world, "unitNextEpochImageHidden", menu,
-                       Place::At({0.5f, 1}, {450, -400}, {110, 110}), Color::Hex(0x202020));
+                       Place::At({0.5f, 1}, {450, -505}, {100, 100}), Color::Hex(0x202020));
     auto& bar = frame.gameObject().AddComponent<EvolutionBar>();
     frame.gameObject().AddComponent<engine::Animator>().setController(EvolutionAnimation());
     bar.maxEvolutionPoints = content.maxEvolutionPoints;
@@ -224,7 +240,7 @@ StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix,
                         Place::At({0.5f, 0.5f}, {-20, y}, {220, 60}), "Lvl. 1", 36);
     row.level = &level;
     row.button =
-        &MakeButton(world, prefix + field, card, Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "",
+        &MakeButton(world, prefix + field, card, Place::At({0.5f, 0.5f}, {270, y}, {360, 96}), "",
                     kButtonColor, "button");
     Label(world, prefix + field + "Caption", row.button->transform(),
           Place::At({0.5f, 0.5f}, {-80, 0}, {180, 60}), caption, 34)
@@ -232,8 +248,9 @@ StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix,
     row.cost =
         &PriceTag(world, prefix + (field == "healthIncrease" ? "hpCost" : "attackCost"),
                   row.button->transform(), Place::At({0.5f, 0.5f}, {90, 0}, {170, 60}), "coin");
+    AddDisabledLook(world, *row.button, *row.cost);
     auto& max = Overlay(world, prefix + (field == "healthIncrease" ? "maxHP" : "maxAttack"), card,
-                        Place::At({0.5f, 0.5f}, {270, y}, {360, 100}), "MAX",
+                        Place::At({0.5f, 0.5f}, {270, y}, {360, 96}), "MAX",
                         Color{0.1f, 0.1f, 0.1f, 0.9f});
     max.gameObject().SetActive(false);
     row.max = &max.gameObject();
@@ -242,20 +259,20 @@ StatRow BuildStatRow(World& world, Transform& card, const std::string& prefix,
 
 void BuildUnitCard(World& world, Transform& menu, const UnitCard& card, float y) {
     std::string prefix = std::string(ToString(card.type)) + "_";
-    auto& back = Panel(world, prefix + "card", menu, Place::At({0.5f, 1}, {0, y}, {1000, 260}),
+    auto& back = Panel(world, prefix + "card", menu, Place::At({0.5f, 1}, {0, y}, {1000, 240}),
                        kCardColor, "panel");
     Transform& root = back.transform();
     auto& icon = Panel(world, prefix + "icon", root,
-                       Place::At({0.5f, 0.5f}, {-390, 10}, {160, 160}), Color::White());
+                       Place::At({0.5f, 0.5f}, {-390, 14}, {150, 150}), Color::White());
     icon.raycastTarget = false;
-    Label(world, prefix + "title", root, Place::At({0.5f, 0.5f}, {-390, -100}, {220, 50}),
+    Label(world, prefix + "title", root, Place::At({0.5f, 0.5f}, {-390, -90}, {220, 44}),
           card.title, 34);
-    StatRow hp = BuildStatRow(world, root, prefix, "healthIncrease", "Health", 55);
-    StatRow attack = BuildStatRow(world, root, prefix, "attackIncrease", "Attack", -65);
+    StatRow hp = BuildStatRow(world, root, prefix, "healthIncrease", "Health", 56);
+    StatRow attack = BuildStatRow(world, root, prefix, "attackIncrease", "Attack", -56);
 
     auto& lock = Overlay(world, prefix + "lock", root, Place::Fill(), "");
     auto& lockedIcon = Panel(world, prefix + "lockedIcon", lock.transform(),
-                             Place::At({0.5f, 0.5f}, {-390, 10}, {160, 160}), Color::Hex(0x303030));
+                             Place::At({0.5f, 0.5f}, {-390, 14}, {150, 150}), Color::Hex(0x303030));
     lockedIcon.raycastTarget = false;
     Panel(world, prefix + "lockIcon", lock.transform(),
           Place::At({0.5f, 0.5f}, {-120, 0}, {90, 90}), Color::White(), "icon_lock")
@@ -268,6 +285,7 @@ void BuildUnitCard(World& world, Transform& menu, const UnitCard& card, float y)
         .bold = true;
     auto& unlockCost = PriceTag(world, prefix + "unlockCost", unlock.transform(),
                                 Place::At({0.5f, 0.5f}, {110, 0}, {180, 60}), "coin");
+    AddDisabledLook(world, unlock, unlockCost);
 
     auto& lockObject = back.gameObject().AddComponent<LockObject>();
     lockObject.Type = card.type;
@@ -294,7 +312,8 @@ void BuildUnitCard(World& world, Transform& menu, const UnitCard& card, float y)
 // ------------------------------------------------------------ structures
 
 void BuildStructures(World& world, Transform& menu, const MetaContent& content) {
-    auto& panel = Node(world, "structurePanel", menu, Place::At({0.5f, 0}, {0, 390}, {1020, 300}));
+    // Above the tab bar, which ends 300 above the bottom of the screen.
+    auto& panel = Node(world, "structurePanel", menu, Place::At({0.5f, 0}, {0, 460}, {1020, 290}));
     float x = -340;
     for (const StructureOffer& offer : content.structures) {
         std::string prefix = std::string(ToString(offer.kind)) + "_";
@@ -315,6 +334,7 @@ void BuildStructures(World& world, Transform& menu, const MetaContent& content) 
             .bold = true;
         auto& cost = PriceTag(world, prefix + "cost", button.transform(),
                               Place::At({0.5f, 0}, {0, 32}, {200, 54}), "coin");
+        AddDisabledLook(world, button, cost);
         // Over the title and level only: the button beneath buys the unlock.
         auto& lock = Overlay(world, prefix + "lock", root,
                              {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150}}, "");
@@ -347,10 +367,13 @@ engine::Template<Artifact> ArtifactTemplate() {
         back.color = kCardColor;
         back.sprite = "panel";
         auto& icon = Panel(world, "artifactIcon", root.transform(),
-                           Place::At({0.5f, 1}, {0, -62}, {110, 110}), Color::White(), "artifact");
+                           Place::At({0.5f, 1}, {0, -52}, {90, 90}), Color::White(), "artifact");
         icon.raycastTarget = false;
+        auto& name = Label(world, "artifactName", root.transform(),
+                           Place::At({0.5f, 1}, {0, -113}, {180, 30}), "", 22);
+        name.bold = true;
         auto& level = Label(world, "artifactLevel", root.transform(),
-                            Place::At({0.5f, 0}, {0, 62}, {180, 36}), "", 28);
+                            Place::At({0.5f, 0}, {0, 58}, {180, 30}), "", 24);
         auto& barBack = Panel(world, "artifactBarBack", root.transform(),
                               Place::At({0.5f, 0}, {0, 24}, {170, 30}), Color::Hex(0x151d30));
         auto& bar =
@@ -363,6 +386,7 @@ engine::Template<Artifact> ArtifactTemplate() {
         widget.level = &level;
         widget.iconImage = &icon;
         widget.bar = &bar;
+        widget.nameText = &name;
         return widget;
     });
 }
@@ -383,7 +407,7 @@ ArtifactInfoText& SummaryLine(World& world, Transform& parent, const std::string
 
 ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaContent& content,
                                     MainMenuButtons& artifactTab) {
-    auto& shop = Panel(world, "chestShop", menu, Place::At({0.5f, 1}, {0, -430}, {900, 250}),
+    auto& shop = Panel(world, "chestShop", menu, Place::At({0.5f, 1}, {0, -570}, {900, 250}),
                        kCardColor, "panel");
     Panel(world, "chestImage", shop.transform(), Place::At({0.5f, 0.5f}, {-280, 0}, {200, 200}),
           Color::White(), "chest")
@@ -397,16 +421,17 @@ ArtifactsController& BuildArtifacts(World& world, Transform& menu, const MetaCon
     auto& price = PriceTag(world, "chestCost", buy.transform(),
                            Place::At({0.5f, 0}, {0, 40}, {200, 56}), "gem");
     price.text = std::to_string(content.chestCost);
+    AddDisabledLook(world, buy, price);
 
     auto& inventory =
-        Node(world, "artifactsContainer", menu, Place::At({0.5f, 1}, {0, -810}, {980, 420}));
+        Node(world, "artifactsContainer", menu, Place::At({0.5f, 1}, {0, -935}, {980, 420}));
     auto& grid = inventory.AddComponent<SceneKit::GridLayout>();
     grid.cellSize = {190, 200};
     grid.spacing = {7.5f, 15};
     grid.columns = 5;
 
     auto& summaryBack =
-        Panel(world, "artifactsSummary", menu, Place::At({0.5f, 1}, {0, -1260}, {920, 380}),
+        Panel(world, "artifactsSummary", menu, Place::At({0.5f, 1}, {0, -1375}, {920, 380}),
               Color{0, 0, 0, 0.3f}, "panel");
     auto& popup = summaryBack.gameObject().AddComponent<ArtifactsInfoPopup>();
     // Shown lines stack from the top; hidden ones leave no gap.
@@ -539,10 +564,10 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
         &world.CreateObject("StructureController").AddComponent<StructureController>();
 
     EvolutionBar& bar = BuildEvolutionBar(world, upgradeRoot, content);
-    float y = -600;
+    float y = -690;
     for (const UnitCard& card : content.units) {
         BuildUnitCard(world, upgradeRoot, card, y);
-        y -= 280;
+        y -= 250;
     }
     BuildStructures(world, upgradeRoot, content);
     auto& notifier = screens.upgradeMenu.gameObject().AddComponent<UpgradeMenu>();

@@ -23,7 +23,7 @@ namespace {
 const Color kCardColor = Color::Hex(0x5a4a26);
 const Color kPriceColor = Color::Hex(0x3aa655);
 const Color kGold = Color::Hex(0xffd45a);
-const glm::vec2 kCardSize{470, 380};
+const glm::vec2 kCardSize{470, 350};
 
 // One pack card: the whole card is the button; the coins fly from it.
 engine::Template<IAPButtonCustom> PackCard() {
@@ -41,17 +41,17 @@ engine::Template<IAPButtonCustom> PackCard() {
                     world, "flightStart", at, Place::At({0.5f, 0.5f}, {0, 0}, {0, 0})));
                 card.titleTextMesh = &Label(
                     world, "title", at, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-30, 60}}, "", 36);
-                auto& icon = Panel(world, "icon", at, Place::At({0.5f, 0.5f}, {0, 50}, {140, 140}),
+                auto& icon = Panel(world, "icon", at, Place::At({0.5f, 0.5f}, {0, 42}, {100, 100}),
                                    Color::White());
                 icon.raycastTarget = false;
                 icon.preserveAspect = true;
                 card.iconImage = &icon;
                 auto& amount = Label(world, "amount", at,
-                                     Place::At({0.5f, 0.5f}, {0, -60}, {430, 64}), "", 52, kGold);
+                                     Place::At({0.5f, 0.5f}, {0, -55}, {430, 64}), "", 52, kGold);
                 amount.bold = true;
                 card.amountTextMesh = &amount;
                 auto& strip =
-                    Panel(world, "priceStrip", at, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-40, 80}},
+                    Panel(world, "priceStrip", at, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-40, 70}},
                           kPriceColor, "panel");
                 strip.raycastTarget = false;
                 auto& price = Label(world, "price", strip.transform(), Place::Fill(), "", 44);
@@ -80,14 +80,14 @@ void FlyCoins(World& world, const PurchaseFlight& flight) {
 IAPManager& BuildShop(World& world, const std::filesystem::path& contentDir,
                       HCTalgroveCore::UIElement& shop) {
     auto& shopRect = static_cast<engine::RectTransform&>(shop.transform());
-    // Between the wallet bar at the top and the tabs at the bottom.
+    // Between the screen's title under the menu bar and the tabs at the bottom.
     auto& packs = SceneKit::Node(world, "shopPacks", shopRect,
-                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-80, -640}});
+                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -810}});
     packs.AddComponent<InApp>();
     auto& grid = packs.AddComponent<SceneKit::GridLayout>();
     grid.columns = 2;
     grid.cellSize = kCardSize;
-    grid.spacing = {60, 40};
+    grid.spacing = {60, 30};
 
     auto& manager = world.CreateObject("IAPManager").AddComponent<IAPManager>();
     manager.iapButton = PackCard();
