@@ -50,7 +50,11 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     _healthPoints = HealthPointsFor(EpochController::Instance()->currentEpoch);
     float p = Percentage(ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->Setup(_healthPoints);
+    // The base's bar is shown from the start of the battle, full.
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) {
+        bar->Setup(_healthPoints);
+        bar->UpdateHPBar(_healthPoints);
+    }
 }
 
 void UnitSpawner::TakeDamage(float damage) {

@@ -17,6 +17,7 @@
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
 #include "meta/TemporaryCoinsCounter.h"
+#include "presentation/EnemyBaseBar.h"
 #include "presentation/LevelVisual.h"
 #include "scene/UiKit.h"
 
@@ -44,11 +45,12 @@ engine::SpriteRenderer& Sprite(GameObject& object, const std::string& sprite, in
 }
 
 // A hit-point bar over a structure, like the units' own: hidden until the first hit.
-void AddHpBar(World& world, Transform& parent, float height, float width, bool enemy) {
+Units::HPBar& AddHpBar(World& world, Transform& parent, float height, float width, bool enemy) {
     Units::HPBarParts parts = Units::MakeHPBar(world, parent, {0, height, 0}, enemy);
     parts.frame.transform().setLocalScale({width, width, 1});
     parts.back.sortingOrder = 40;
     parts.fill.sortingOrder = 41;
+    return *parts.frame.transform().parent()->gameObject().GetComponent<Units::HPBar>();
 }
 
 engine::Collider2D& BoxCollider(GameObject& object, glm::vec2 size, glm::vec2 offset = {0, 0}) {
@@ -80,10 +82,13 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
         for (int row = 0; row < 6; ++row)
             Sprite(At(world, "earth", {-8.96f + column * 2.56f, -0.35f - row * 2.56f}, &scenery.transform()),
                    "earth", -21);
-    for (glm::vec2 at : {glm::vec2(-5, 9), glm::vec2(2, 11), glm::vec2(6, 7.5f), glm::vec2(-1, 6)})
+    // Below the battle screen's panels at the top, so none drifts behind one.
+    for (glm::vec2 at : {glm::vec2(-5, 8.5f), glm::vec2(3.5f, 7.5f), glm::vec2(6, 9), glm::vec2(-1, 6)})
         Sprite(At(world, "cloud", at, &scenery.transform()), "cloud", -40);
-    auto& enemyBase = At(world, "enemyBase", field.enemySpawnStart + glm::vec2(1.2f, 1.6f), &scenery.transform());
+    // The enemy base mirrors the player's, whole inside the view.
+    auto& enemyBase = At(world, "enemyBase", {-field.basePosition.x, field.basePosition.y}, &scenery.transform());
     Sprite(At(world, "picture", {0, 1.5f}, &enemyBase.transform()), "base_enemy", -6).flipX = true;
+    enemyBase.AddComponent<Core::EnemyBaseBar>().bar = &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
 }
 
 }  // namespace
@@ -236,8 +241,11 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
                                          Place::At({0.5f, 0}, {0, 8}, {540, 14}), Color::Hex(0xf2c230));
     currencyFill.type = engine::Image::Type::Filled;
     currencyFill.fillAmount = 0;
+    SceneKit::Panel(world, "currencyIcon", currencyPanel.transform(), Place::At({0.5f, 0.5f}, {-70, 8}, {60, 60}),
+                    Color::White(), "icon_meat")
+        .raycastTarget = false;
     auto& currencyText = SceneKit::Label(world, "currencyText", currencyPanel.transform(),
-                                         Place::At({0.5f, 0.5f}, {0, 8}, {500, 60}), "0", 48);
+                                         Place::At({0.5f, 0.5f}, {40, 8}, {160, 60}), "0", 48);
     currencyText.bold = true;
     auto& currency = currencyPanel.gameObject().AddComponent<Managers::CurrencyManager>();
     currency.structure = StructureUpgrade::Income;

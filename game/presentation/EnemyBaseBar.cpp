@@ -1,0 +1,39 @@
+#include "presentation/EnemyBaseBar.h"
+
+#include "battle/HPBar.h"
+#include "battle/Unit.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+
+namespace Talgrove::Core {
+
+using Managers::GameManager;
+using Managers::GameState;
+
+void EnemyBaseBar::OnEnable() {
+    Units::Unit::OnAnyUnitDead.Add(this, &EnemyBaseBar::UnitOnOnAnyUnitDead);
+    GameManager::OnAfterStateChanged.Add(this, &EnemyBaseBar::GameManagerOnOnAfterStateChanged);
+}
+
+void EnemyBaseBar::OnDisable() {
+    Units::Unit::OnAnyUnitDead.Remove(this, &EnemyBaseBar::UnitOnOnAnyUnitDead);
+    GameManager::OnAfterStateChanged.Remove(this, &EnemyBaseBar::GameManagerOnOnAfterStateChanged);
+}
+
+void EnemyBaseBar::GameManagerOnOnAfterStateChanged(GameState state) {
+    if (state != GameState::Game || !bar) return;
+    auto* levels = Managers::LevelManager::Instance();
+    if (!levels) return;
+    _enemiesLeft = levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
+    if (_enemiesLeft <= 0) return;
+    bar->Setup(static_cast<float>(_enemiesLeft));
+    bar->UpdateHPBar(static_cast<float>(_enemiesLeft));
+}
+
+void EnemyBaseBar::UnitOnOnAnyUnitDead(Units::Unit* unit) {
+    if (!unit->IsEnemy() || !bar || _enemiesLeft <= 0) return;
+    --_enemiesLeft;
+    bar->UpdateHPBar(static_cast<float>(_enemiesLeft));
+}
+
+}  // namespace Talgrove::Core

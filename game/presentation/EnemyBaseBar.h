@@ -1,0 +1,29 @@
+#pragma once
+#include "data/Enums.h"
+#include "engine/World.h"
+
+namespace Talgrove::Units {
+class HPBar;
+class Unit;
+}  // namespace Talgrove::Units
+
+namespace Talgrove::Core {
+
+// The enemy base's bar: the share of the level's enemies still standing,
+// full from the start of the battle, like the player's base beside it.
+class EnemyBaseBar : public engine::Behaviour {
+public:
+    engine::Ref<Units::HPBar> bar;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void GameManagerOnOnAfterStateChanged(Managers::GameState state);
+    void UnitOnOnAnyUnitDead(Units::Unit* unit);
+
+    int _enemiesLeft = 0;
+};
+
+}  // namespace Talgrove::Core
