@@ -20,6 +20,14 @@ void DefeatInterstitial::OnDisable() {
 
 void DefeatInterstitial::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Defeat) return;
+    StartCoroutine(ShowAfterDelay());
+}
+
+engine::Routine DefeatInterstitial::ShowAfterDelay() {
+    co_await engine::WaitForSecondsRealtime{delay};
+    // A claim in the meantime leaves the defeat behind: no ad over the next screen.
+    auto* manager = GameManager::Instance();
+    if (!manager || manager->State() != GameState::Defeat) co_return;
     if (auto* ads = AdsManager::Instance()) ads->ShowInterstitial();
 }
 

@@ -389,6 +389,11 @@ TEST_P(DefeatInterstitialTest, ADefeatAsksForAnInterstitialFromTheFourthLevelOn)
     ads.interstitialReady = true;
     Battle();
     End(c.result);
+    // The defeat screen is seen first; the ad follows a moment later.
+    EXPECT_EQ(ads.Count("show_interstitial"), 0);
+    t.Run(1);
+    EXPECT_EQ(ads.Count("show_interstitial"), 0);
+    t.Run(1.5);
     EXPECT_EQ(ads.Count("show_interstitial"), c.shown ? 1 : 0);
     if (c.shown) {
         EXPECT_EQ(Reported("inter_start"), 1);
@@ -398,6 +403,16 @@ TEST_P(DefeatInterstitialTest, ADefeatAsksForAnInterstitialFromTheFourthLevelOn)
                 for (const auto& param : entry.params) lose |= param.text == "Lose";
         EXPECT_TRUE(lose) << "placement Lose";
     }
+}
+
+TEST_F(ClaimCoinsTest, AClaimBeforeTheDefeatAdIsDueLeavesNoAdOverTheNextScreen) {
+    Start(5);
+    ads.interstitialReady = true;
+    Battle();
+    End(GameState::Defeat);
+    Game().ChangeState(GameState::GameField);
+    t.Run(3);
+    EXPECT_EQ(ads.Count("show_interstitial"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DefeatInterstitialTest,
