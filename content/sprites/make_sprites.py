@@ -146,8 +146,9 @@ def w_rocks():
 
 
 def w_boulder():
-    return circle(0, -8, 13, "#8d9096") + circle(-4, -12, 4, "#b9bdc2", None) + \
-        path("M-8,-2 L-2,-8 L6,-4", "none", "#5f6369", 2)
+    """A boulder raised beside the head, ready to lob."""
+    return circle(2, -12, 13, "#8d9096") + circle(-2, -16, 4, "#b9bdc2", None) + \
+        path("M-6,-6 L0,-12 L8,-8", "none", "#5f6369", 2)
 
 
 def w_long_gun(stock=WOOD, barrel=GUN, length=36, bayonet=False, scope=False):
@@ -367,7 +368,7 @@ SHIELDS = {"boss": {"greek": "round"}}
 # grip: hand position and weapon angle (degrees, negative = raised)
 GRIPS = {
     "raised": ((68, 52), -55), "pole": ((66, 58), -12), "gun": ((66, 57), 0), "shoulder": ((60, 49), -4),
-    "bow": ((72, 55), 0), "throw": ((64, 40), 0), "overhead": ((58, 26), 0),
+    "bow": ((72, 55), 0), "throw": ((64, 40), 0), "overhead": ((74, 34), 0),
 }
 WEAPON_GRIP = {
     "club": "raised", "big_club": "raised", "stone_axe": "raised", "sword": "raised", "great_sword": "raised",
@@ -437,8 +438,6 @@ def unit(kind, epoch, side):
     arm = limb(tx + tw - 8, ty + 7, hx, hy, c["main"] if epoch != "future" else "#e8edf3", 6 if not bulky else 8)
     hand = circle(hx, hy, 4, SKIN, sw=1.5)
     held = group(weapon(name, c), f"translate({hx},{hy}) rotate({angle})")
-    if WEAPON_GRIP[name] == "overhead":  # both arms up under the load
-        front.append(limb(tx + 8, ty + 7, hx - 10, hy + 2, c["main"], 8) + circle(hx - 10, hy + 2, 4, SKIN, sw=1.5))
     if WEAPON_GRIP[name] == "shoulder":
         front.append(held)
         front.append(arm + hand)
