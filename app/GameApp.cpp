@@ -18,6 +18,27 @@
 
 namespace talgrove_app {
 
+std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesystem::path& contentDir) {
+    auto content = std::make_shared<Talgrove::GameContent>();
+    try {
+        *content = Talgrove::LoadGameContent(contentDir);
+        platform::Settings settings;
+        content->product.attributionDevKey = settings.Get("attribution.dev_key").value_or("");
+        content->product.attributionAppId = settings.Get("attribution.app_id").value_or("");
+        auto& ads = content->product.ads;
+        ads.sdkKey = settings.Get("ads.sdk_key").value_or("");
+        ads.interstitialUnit = settings.Get("ads.interstitial_unit").value_or("");
+        ads.rewardedUnit = settings.Get("ads.rewarded_unit").value_or("");
+        ads.bannerUnit = settings.Get("ads.banner_unit").value_or("");
+    } catch (const Talgrove::ContentError& failure) {
+        throw StartupError(failure.what());
+    } catch (const platform::SettingsError& failure) {
+        throw StartupError(failure.what());
+    }
+    engine::LoadSpriteSizes(contentDir / "sprites");
+    return content;
+}
+
 GameApp::GameApp(const AppOptions& options) {
     namespace fs = std::filesystem;
     dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
@@ -34,37 +55,36 @@ GameApp::GameApp(const AppOptions& options) {
         });
     }
 
-    fs::path prefsFile = options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
-    try {
-        prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile);
-    } catch (const engine::PreferenceStoreError& failure) {
-        throw StartupError(failure.what());
+    if (options.memoryPrefs) {
+        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
+        for (const auto& [key, entry] : *options.memoryPrefs) {
+            if (entry.kind == engine::PrefKind::Int)
+                memory->SetInt(key, entry.value);
+            else
+                memory->SetString(key, entry.text);
+        }
+        prefs_ = std::move(memory);
+    } else {
+        fs::path prefsFile = options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
+        try {
+            prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile);
+        } catch (const engine::PreferenceStoreError& failure) {
+            throw StartupError(failure.what());
+        }
     }
 
-    fs::path contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
-    contentDir_ = contentDir;
-    auto content = std::make_shared<Talgrove::GameContent>();
+    contentDir_ = options.content ? options.content->dir
+                                  : Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    content_ = options.content ? options.content : LoadAppContent(contentDir_);
     platform::LocalStoreOptions storeOptions;
     platform::AdSettings adSettings;
     try {
-        *content = Talgrove::LoadGameContent(contentDir);
         platform::Settings settings;
-        content->product.attributionDevKey = settings.Get("attribution.dev_key").value_or("");
-        content->product.attributionAppId = settings.Get("attribution.app_id").value_or("");
         storeOptions = platform::LocalStoreOptionsFrom(settings, dataDir_);
-        auto& ads = content->product.ads;
-        ads.sdkKey = settings.Get("ads.sdk_key").value_or("");
-        ads.interstitialUnit = settings.Get("ads.interstitial_unit").value_or("");
-        ads.rewardedUnit = settings.Get("ads.rewarded_unit").value_or("");
-        ads.bannerUnit = settings.Get("ads.banner_unit").value_or("");
         adSettings = platform::ReadAdSettings(settings);
-    } catch (const Talgrove::ContentError& failure) {
-        throw StartupError(failure.what());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
     }
-    content_ = content;
-    engine::LoadSpriteSizes(contentDir / "sprites");
 
     haptics_ = std::make_unique<platform::LogHaptics>();
     try {

@@ -28,6 +28,12 @@ struct AppOptions {
     std::optional<long> frames;
     std::filesystem::path script;
     std::filesystem::path logFile;
+    // Content read once beforehand (LoadAppContent), shared by every world
+    // built from it; none: read from the content folder.
+    std::shared_ptr<const Talgrove::GameContent> content;
+    // Set: the world plays on an in-memory store that starts with these
+    // entries, and no preference file is opened.
+    std::optional<engine::PrefMap> memoryPrefs;
 };
 
 // A start-up failure the player must see: a store or content file that
@@ -36,6 +42,10 @@ class StartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The content of a folder with the product settings filled in, as GameApp
+// reads it; the sprite sizes are read along with it. Throws StartupError.
+std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesystem::path& contentDir);
 
 // The game put together: store, services, content, world, the game scene.
 class GameApp {

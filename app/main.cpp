@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
+#include "Simulator.h"
 #include "engine/Debug.h"
 #if __has_include("Window.h")
 #include "Window.h"
@@ -60,6 +62,41 @@ int main(int argc, char** argv) {
     secondsOption->excludes(framesOption);
     cli.add_option("--script", script, "Script of inputs and checks (headless)");
     cli.add_option("--log", log, "Append the debug log to this file");
+
+    SimulateOptions sim;
+    sim.executableDir = options.executableDir;
+    std::string simContent, simStore, simOut = "simulation", shard, ads = "skip", progress = "auto";
+    int until = 0;
+    auto* simulate = cli.add_subcommand("simulate", "Play whole campaigns with built-in players and report on every level");
+    simulate->add_option("--content", simContent, "Content folder");
+    simulate->add_option("--from-store", simStore, "Start from a copy of this preference file (never written)");
+    auto* untilOption = simulate->add_option("--until", until, "Last level number to play (default: the last level)")
+                            ->check(CLI::PositiveNumber);
+    simulate->add_option("--max-attempts", sim.maxAttempts, "Tries at a level before it counts as a wall")
+        ->check(CLI::PositiveNumber);
+    simulate->add_option("--battle-limit", sim.battleLimit, "Simulated seconds before a battle is a stalemate")
+        ->check(CLI::PositiveNumber);
+    simulate->add_option("--seeds", sim.seeds, "Campaigns to play")->check(CLI::PositiveNumber);
+    simulate->add_option("--seed", sim.seed, "Seed of the first campaign");
+    simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")->check(CLI::PositiveNumber);
+    simulate->add_option("--shard", shard, "K/N: play only the K-th of N slices of the seeds");
+    simulate->add_option("--battle", sim.battle, "Battle policy: greedy, mixed or idle")
+        ->check(CLI::IsMember(BattlePolicyNames()));
+    simulate->add_option("--spend", sim.spend, "Spending policy: none, sensible or upgrades-first")
+        ->check(CLI::IsMember(SpendPolicyNames()));
+    simulate->add_option("--ads", ads, "watch: take the doubled claim and ad boosters; skip: never")
+        ->check(CLI::IsMember({"watch", "skip"}));
+    simulate->add_option("--out", simOut, "Output folder");
+    simulate->add_option("--step", sim.step, "Frame step in seconds")->check(CLI::PositiveNumber);
+    simulate->add_option("--hang-seconds", sim.hangSeconds, "Wall seconds without a report before a worker is hung")
+        ->check(CLI::PositiveNumber);
+    simulate->add_option("--progress", progress, "auto, bar, lines or none")
+        ->check(CLI::IsMember({"auto", "bar", "lines", "none"}));
+    std::vector<std::string> mergeDirs;
+    std::string mergeOut;
+    auto* merge = simulate->add_subcommand("merge", "Join the outputs of shards into the files one run writes");
+    merge->add_option("dirs", mergeDirs, "Shard output folders")->required();
+    merge->add_option("--out", mergeOut, "Output folder")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -67,6 +104,38 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
         return 2;
+    }
+    if (simulate->parsed()) {
+        try {
+            if (merge->parsed()) {
+                std::vector<std::filesystem::path> dirs(mergeDirs.begin(), mergeDirs.end());
+                return MergeSimulations(dirs, mergeOut, std::cout);
+            }
+            sim.contentDir = simContent;
+            sim.fromStore = simStore;
+            sim.out = simOut;
+            sim.watchAds = ads == "watch";
+            if (untilOption->count()) sim.until = until;
+            sim.progress = progress == "bar"     ? SimulateOptions::Progress::Bar
+                           : progress == "lines" ? SimulateOptions::Progress::Lines
+                           : progress == "none"  ? SimulateOptions::Progress::None
+                                                 : SimulateOptions::Progress::Auto;
+            if (!shard.empty()) {
+                int k = 0, n = 0;
+                char slash = 0, extra = 0;
+                if (std::sscanf(shard.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' ||
+                    n < 1 || k < 1 || k > n) {
+                    std::cerr << "talgrove: --shard needs K/N with 1 <= K <= N, got \"" << shard << "\"\n";
+                    return 2;
+                }
+                sim.shard = k;
+                sim.shards = n;
+            }
+            return Simulate(sim, std::cout);
+        } catch (const SimulateError& error) {
+            std::cerr << "talgrove: " << error.what() << "\n";
+            return 2;
+        }
     }
     options.dataDir = data;
     options.prefsFile = prefs;
