@@ -749,8 +749,9 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
             try {
                 double simulated = RunCampaign(
                     mine, seed, [out](const BattleRecord& record) { WriteAll(out, "R " + record.ToJson() + "\n"); },
-                    [out](int level, int attempt) {
+                    [out, seed, &options](int level, int attempt) {
                         WriteAll(out, "B " + std::to_string(level) + " " + std::to_string(attempt) + "\n");
+                        if (options.beforeBattle) options.beforeBattle(seed, level, attempt);
                     });
                 WriteAll(out, "E " + Fixed(simulated, 3) + "\n");
             } catch (const std::exception& failure) {

@@ -37,6 +37,9 @@ struct SimulateOptions {
     double hangSeconds = 300;
     // Progress on a terminal: a bar; otherwise plain lines; none at all.
     enum class Progress { Auto, Bar, Lines, None } progress = Progress::Auto;
+    // Runs in the worker before each battle's preparations (tests break a
+    // worker here to see it reported).
+    std::function<void(std::uint32_t seed, int level, int attempt)> beforeBattle;
 };
 
 // Bad options or content: reported as a usage fault (exit 2).

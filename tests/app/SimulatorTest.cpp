@@ -1,0 +1,221 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AppTesting.h"
+#include "Simulator.h"
+#include "engine/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace app_testing;
+using talgrove_app::BattleRecord;
+using talgrove_app::SimulateOptions;
+
+nlohmann::json Wave(const std::string& epoch, const std::string& type, int count) {
+    return {{"units", {{{"epoch", epoch}, {"type", type}, {"count", count}}}}};
+}
+
+// The game's content with levels of our own (and, for some, changed units).
+class SimulatorTest : public ::testing::Test {
+protected:
+    fs::path Fixture(const nlohmann::json& levels,
+                     const std::function<void(nlohmann::json&)>& changeUnits = {}) {
+        fs::path dir = temp / ("content" + std::to_string(fixtures++));
+        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(ContentDir())) {
+            fs::path target = dir / entry.path().filename();
+            // Sprites and sounds are only read: a link is enough.
+            if (entry.is_directory())
+                fs::create_directory_symlink(fs::absolute(entry.path()), target);
+            else
+                fs::copy_file(entry.path(), target);
+        }
+        nlohmann::json file = {{"timeToSpawnNextWave", 2}, {"levelLoopStart", 0}, {"levels", levels}};
+        WriteText(dir / "levels.json", file.dump(1));
+        if (changeUnits) {
+            auto units = nlohmann::json::parse(ReadText(dir / "units.json"));
+            changeUnits(units);
+            WriteText(dir / "units.json", units.dump(1));
+        }
+        return dir;
+    }
+
+    // Three levels; the second sends the far future against a cave army.
+    fs::path WallFixture() {
+        nlohmann::json easy = {{"waves", {Wave("Cave", "Unit1", 2)}}};
+        nlohmann::json hopeless = {{"waves", {Wave("Future", "Boss", 12), Wave("Future", "Unit3", 20)}}};
+        return Fixture({easy, hopeless, easy});
+    }
+
+    SimulateOptions Options(const fs::path& content, const std::string& out) {
+        SimulateOptions options;
+        options.contentDir = content;
+        options.out = temp / out;
+        options.progress = SimulateOptions::Progress::None;
+        options.maxAttempts = 2;
+        options.battleLimit = 120;
+        return options;
+    }
+
+    int Run(const SimulateOptions& options) {
+        std::ostringstream log;
+        int code = talgrove_app::Simulate(options, log);
+        summary = log.str();
+        return code;
+    }
+
+    std::vector<BattleRecord> Battles(const fs::path& out) {
+        std::vector<BattleRecord> records;
+        for (const std::string& line : Lines(ReadText(out / "battles.jsonl")))
+            records.push_back(BattleRecord::FromJson(line));
+        return records;
+    }
+
+    // levels.csv by level number: the columns by name.
+    std::map<int, std::map<std::string, std::string>> Levels(const fs::path& out) {
+        auto lines = Lines(ReadText(out / "levels.csv"));
+        auto split = [](const std::string& line) {
+            std::vector<std::string> cells;
+            std::stringstream in(line);
+            for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+            if (!line.empty() && line.back() == ',') cells.emplace_back();
+            return cells;
+        };
+        std::map<int, std::map<std::string, std::string>> rows;
+        auto names = split(lines.at(0));
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            auto cells = split(lines[i]);
+            auto& row = rows[std::stoi(cells.at(0))];
+            for (std::size_t c = 0; c < names.size() && c < cells.size(); ++c) row[names[c]] = cells[c];
+        }
+        return rows;
+    }
+
+    TempDir temp;
+    int fixtures = 0;
+    std::string summary;
+};
+
+TEST_F(SimulatorTest, AnUnwinnableLevelIsAWallAndTheCampaignStopsThere) {
+    auto options = Options(WallFixture(), "wall");
+    options.seeds = 2;
+    options.jobs = 2;
+    ASSERT_EQ(Run(options), 0) << summary;
+
+    auto levels = Levels(options.out);
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[1]["reached"], "2");
+    EXPECT_EQ(levels[1]["first_attempt_win_rate"], "1.000");
+    EXPECT_EQ(levels[1]["walls"], "0");
+    EXPECT_EQ(levels[2]["reached"], "2");
+    EXPECT_EQ(levels[2]["first_attempt_win_rate"], "0.000");
+    EXPECT_EQ(levels[2]["walls"], "2");
+    EXPECT_EQ(levels[2]["mean_attempts"], "") << "nobody passed it";
+    EXPECT_EQ(levels[3]["reached"], "0");
+
+    auto battles = Battles(options.out);
+    ASSERT_EQ(battles.size(), 6u);  // per seed: level 1, then level 2 twice
+    for (const BattleRecord& battle : battles) {
+        EXPECT_EQ(battle.result, battle.level == 1 ? "victory" : "defeat") << battle.ToJson();
+        EXPECT_GT(battle.seconds, 0);
+    }
+    EXPECT_EQ(battles.back().level, 2);
+    EXPECT_EQ(battles.back().attempt, 2);
+    EXPECT_NE(summary.find("level 2: 2 of 2 campaigns lost it 2 times"), std::string::npos) << summary;
+    EXPECT_EQ(ReadText(options.out / "summary.txt"), summary);
+}
+
+TEST_F(SimulatorTest, TheSameSeedsGiveTheSameFilesWhateverTheJobs) {
+    fs::path content = WallFixture();
+    std::vector<std::string> csv, jsonl;
+    for (auto [jobs, out] : {std::pair{1, "one"}, std::pair{4, "four"}, std::pair{4, "again"}}) {
+        auto options = Options(content, out);
+        options.seeds = 4;
+        options.seed = 11;
+        options.jobs = jobs;
+        options.battle = "mixed";
+        ASSERT_EQ(Run(options), 0) << summary;
+        csv.push_back(ReadText(options.out / "levels.csv"));
+        jsonl.push_back(ReadText(options.out / "battles.jsonl"));
+    }
+    EXPECT_FALSE(jsonl[0].empty());
+    EXPECT_EQ(Lines(jsonl[0]).size(), 12u);
+    EXPECT_EQ(csv[0], csv[1]);
+    EXPECT_EQ(csv[1], csv[2]);
+    EXPECT_EQ(jsonl[0], jsonl[1]);
+    EXPECT_EQ(jsonl[1], jsonl[2]);
+}
+
+TEST_F(SimulatorTest, ABattleThatCannotEndIsAStalemateAtTheLimit) {
+    // One enemy that hardly moves, against a player who buys nothing.
+    fs::path content = Fixture({{{"waves", {Wave("Cave", "UnitMelee", 1)}}}}, [](nlohmann::json& units) {
+        units["epochs"][0]["units"]["UnitMelee"]["movementSpeed"] = 0.001;
+    });
+    auto options = Options(content, "stalemate");
+    options.battle = "idle";
+    options.battleLimit = 30;
+    options.maxAttempts = 1;
+    ASSERT_EQ(Run(options), 0) << summary;
+    auto battles = Battles(options.out);
+    ASSERT_EQ(battles.size(), 1u);
+    EXPECT_EQ(battles[0].result, "stalemate");
+    EXPECT_GE(battles[0].seconds, 30);
+    EXPECT_LT(battles[0].seconds, 30.1);
+    EXPECT_EQ(battles[0].units, 0);
+    EXPECT_EQ(Levels(options.out)[1]["stalemates"], "1");
+    EXPECT_NE(summary.find("seed 1 attempt 1: stalemate"), std::string::npos) << summary;
+}
+
+TEST_F(SimulatorTest, ACrashedOrHungWorkerIsReportedAndTheOthersGoOn) {
+    auto options = Options(WallFixture(), "crash");
+    options.seeds = 3;
+    options.jobs = 3;
+    options.hangSeconds = 2;
+    options.beforeBattle = [](std::uint32_t seed, int level, int) {
+        if (seed == 2 && level == 2) ::raise(SIGSEGV);
+        if (seed == 3 && level == 2) ::sleep(60);
+    };
+    EXPECT_EQ(Run(options), 1) << summary;
+    std::map<std::uint32_t, std::vector<BattleRecord>> bySeed;
+    for (const BattleRecord& battle : Battles(options.out)) bySeed[battle.seed].push_back(battle);
+    ASSERT_EQ(bySeed[1].size(), 3u) << "the first campaign played on to its wall";
+    ASSERT_EQ(bySeed[2].size(), 2u);
+    EXPECT_EQ(bySeed[2][1].result, "crash");
+    EXPECT_EQ(bySeed[2][1].level, 2);
+    EXPECT_EQ(bySeed[2][1].attempt, 1);
+    EXPECT_NE(bySeed[2][1].detail.find("signal"), std::string::npos) << bySeed[2][1].detail;
+    ASSERT_EQ(bySeed[3].size(), 2u);
+    EXPECT_EQ(bySeed[3][1].result, "hang");
+    EXPECT_EQ(Levels(options.out)[2]["crashes"], "2");
+    EXPECT_NE(summary.find("seed 2 attempt 1: crash"), std::string::npos) << summary;
+}
+
+TEST_F(SimulatorTest, AGivenStoreIsPlayedFromItsLevelAndNeverWritten) {
+    fs::path store = temp / "save.sqlite";
+    {
+        engine::SqlitePreferenceStore prefs(store);
+        prefs.SetString("Level", "2");
+    }
+    std::string before = ReadText(store);
+    auto options = Options(WallFixture(), "fromstore");
+    options.fromStore = store;
+    ASSERT_EQ(Run(options), 0) << summary;
+    EXPECT_EQ(ReadText(store), before);
+    EXPECT_FALSE(fs::exists(store.string() + "-wal") && fs::file_size(store.string() + "-wal") > 0);
+    auto battles = Battles(options.out);
+    ASSERT_FALSE(battles.empty());
+    EXPECT_EQ(battles.front().level, 3);
+    EXPECT_EQ(Levels(options.out).begin()->first, 3);
+}
+
+}  // namespace
