@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -133,6 +134,12 @@ TEST_F(SimulatorTest, AnUnwinnableLevelIsAWallAndTheCampaignStopsThere) {
     EXPECT_EQ(battles.back().attempt, 2);
     EXPECT_NE(summary.find("level 2: 2 of 2 campaigns lost it 2 times"), std::string::npos) << summary;
     EXPECT_EQ(ReadText(options.out / "summary.txt"), summary);
+    // The chart, when gnuplot is there to draw it.
+    EXPECT_NE(ReadText(options.out / "report.gnuplot").find("levels.csv"), std::string::npos);
+    if (std::system("command -v gnuplot > /dev/null") == 0) {
+        EXPECT_NE(ReadText(options.out / "report.svg").find("<svg"), std::string::npos);
+        EXPECT_GT(fs::file_size(options.out / "report.png"), 1000u);
+    }
 }
 
 TEST_F(SimulatorTest, TheSameSeedsGiveTheSameFilesWhateverTheJobs) {
@@ -154,6 +161,38 @@ TEST_F(SimulatorTest, TheSameSeedsGiveTheSameFilesWhateverTheJobs) {
     EXPECT_EQ(csv[1], csv[2]);
     EXPECT_EQ(jsonl[0], jsonl[1]);
     EXPECT_EQ(jsonl[1], jsonl[2]);
+}
+
+TEST_F(SimulatorTest, MergedShardsWriteWhatOneRunWrites) {
+    fs::path content = WallFixture();
+    auto whole = Options(content, "whole");
+    whole.seeds = 3;
+    whole.jobs = 3;
+    ASSERT_EQ(Run(whole), 0) << summary;
+    std::vector<fs::path> parts;
+    for (int shard : {2, 1}) {
+        auto options = Options(content, "shard" + std::to_string(shard));
+        options.seeds = 3;
+        options.jobs = 2;
+        options.shard = shard;
+        options.shards = 2;
+        ASSERT_EQ(Run(options), 0) << summary;
+        parts.push_back(options.out);
+    }
+    EXPECT_EQ(Lines(ReadText(parts[1] / "battles.jsonl")).size(), 6u) << "seeds 1 and 3";
+    std::ostringstream log;
+    ASSERT_EQ(talgrove_app::MergeSimulations(parts, temp / "merged", log), 0) << log.str();
+    for (const char* file : {"levels.csv", "battles.jsonl"})
+        EXPECT_EQ(ReadText(temp / "merged" / file), ReadText(whole.out / file)) << file;
+    // The summary differs only in its measured speed.
+    auto withoutSpeed = [](const std::string& text) { return text.substr(0, text.find("Speed: ")); };
+    EXPECT_EQ(withoutSpeed(ReadText(temp / "merged" / "summary.txt")),
+              withoutSpeed(ReadText(whole.out / "summary.txt")));
+
+    // A shard missing, or one given twice, is refused.
+    EXPECT_THROW(talgrove_app::MergeSimulations({parts[0]}, temp / "bad", log), talgrove_app::SimulateError);
+    EXPECT_THROW(talgrove_app::MergeSimulations({parts[0], parts[0]}, temp / "bad", log),
+                 talgrove_app::SimulateError);
 }
 
 TEST_F(SimulatorTest, ABattleThatCannotEndIsAStalemateAtTheLimit) {
