@@ -20,10 +20,14 @@ public:
     std::string_view Name() const override { return "greedy"; }
     void Act(PlayerView& view) override {
         if (UseBooster(view)) return;
-        const UnitButton* best = nullptr;
-        for (const UnitButton* unit : view.UnitButtons())
-            if (view.Reachable(unit->button.get()) && (!best || unit->cost > best->cost)) best = unit;
-        if (best) Buy(view, best);
+        // Dearest first; the tap check (a raycast) only for those usable now.
+        auto shown = view.UnitButtons();
+        std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->cost > b->cost; });
+        for (const UnitButton* unit : shown)
+            if (unit->button->IsInteractable() && view.Reachable(unit->button.get())) {
+                Buy(view, unit);
+                return;
+            }
     }
 };
 
