@@ -248,11 +248,23 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
                         // A result screen with no battle of ours under it is a
                         // fault of the game; a player claims it all the same.
                         if (phase != Phase::Result) strayResult = std::string(Talgrove::ToString(state));
-                        std::string suffix = state == GameState::Victory ? "" : "Defeat";
-                        engine::Button* x2 = view.Button("claimX2Button" + suffix);
-                        engine::Button* once = view.Button("claimButton" + suffix);
-                        if ((options.watchAds && view.Reachable(x2) && view.Tap(x2)) ||
-                            (view.Reachable(once) && view.Tap(once)))
+                        // The claim the screen shows: a battle that was both lost
+                        // and won stacks both result screens.
+                        std::string mine = state == GameState::Victory ? "" : "Defeat";
+                        std::string other = state == GameState::Victory ? "Defeat" : "";
+                        std::vector<std::string> names;
+                        if (options.watchAds) names = {"claimX2Button" + mine, "claimX2Button" + other};
+                        names.push_back("claimButton" + mine);
+                        names.push_back("claimButton" + other);
+                        bool tapped = false;
+                        for (const std::string& name : names) {
+                            engine::Button* claim = view.Button(name);
+                            if (view.Reachable(claim)) {
+                                tapped = view.Tap(claim);
+                                break;
+                            }
+                        }
+                        if (tapped)
                             claimedOn = state;
                     }
                     break;
@@ -357,7 +369,8 @@ struct LevelFigures {
     int played = 0;
     double baseHp = 0;
     int wins = 0;
-    std::vector<std::string> notes;  // stalemates, crashes: by seed
+    std::vector<std::string> notes;     // stalemates, crashes: by seed
+    std::vector<std::string> oddities;  // battles the game ended strangely
 };
 
 std::string Mean(double sum, int count, int decimals) {
@@ -386,6 +399,9 @@ std::map<int, LevelFigures> Figures(const RunInfo& info, const std::vector<Battl
                                   std::to_string(record.attempt) + ": " + record.result +
                                   (record.detail.empty() ? "" : " (" + record.detail + ")"));
         }
+        if ((record.result == "victory" || record.result == "defeat") && !record.detail.empty())
+            level.oddities.push_back("seed " + std::to_string(record.seed) + " attempt " +
+                                     std::to_string(record.attempt) + ": " + record.result + ", " + record.detail);
         if (WorkerFault(record)) {
             ++level.crashes;
             level.notes.push_back("seed " + std::to_string(record.seed) + " attempt " +
@@ -447,6 +463,20 @@ std::string Duration(double seconds) {
     return text;
 }
 
+// The notes of those results, the first few of them.
+void Notes(std::ostream& body, const std::vector<std::string>& notes, std::initializer_list<const char*> results) {
+    constexpr int kShown = 8;
+    int count = 0;
+    for (const auto& note : notes) {
+        bool wanted = false;
+        for (const char* result : results)
+            wanted = wanted || note.find(std::string(": ") + result) != std::string::npos;
+        if (!wanted) continue;
+        if (++count <= kShown) body << "    " << note << '\n';
+    }
+    if (count > kShown) body << "    and " << count - kShown << " more (battles.jsonl has them all)\n";
+}
+
 std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& records,
                         const std::map<int, LevelFigures>& levels) {
     std::ostringstream out;
@@ -472,17 +502,17 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
     section("Stalemates", [&](std::ostream& body, int number, const LevelFigures& level) {
         if (!level.stalemates) return;
         body << "  level " << number << ": " << level.stalemates << '\n';
-        for (const auto& note : level.notes)
-            if (note.find("stalemate") != std::string::npos || note.find("stuck") != std::string::npos)
-                body << "    " << note << '\n';
+        Notes(body, level.notes, {"stalemate", "stuck"});
     });
     section("Crashes", [&](std::ostream& body, int number, const LevelFigures& level) {
         if (!level.crashes) return;
         body << "  level " << number << ": " << level.crashes << '\n';
-        for (const auto& note : level.notes)
-            if (note.find("crash") != std::string::npos || note.find("hang") != std::string::npos)
-                body << "    " << note << '\n';
+        Notes(body, level.notes, {"crash", "hang"});
     });
+    section("Odd endings (faults of the game worth a look)",
+            [&](std::ostream& body, int number, const LevelFigures& level) {
+                for (const auto& note : level.oddities) body << "  level " << number << ": " << note << '\n';
+            });
     // Battles per campaign that reached the level, failures included.
     std::map<int, double> load;
     for (const auto& [number, level] : levels)
