@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -844,7 +845,8 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     std::vector<Worker> running;
     std::size_t nextSeed = 0;
     int levelsToPlay = until - first;
-    Progress progress(log, options.progress, static_cast<int>(queue.size()), levelsToPlay);
+    // Progress goes to the error stream, so the summary on `log` stays clean.
+    Progress progress(std::cerr, options.progress, static_cast<int>(queue.size()), levelsToPlay);
     bool workerFailed = false;
     ::signal(SIGPIPE, SIG_IGN);
 
