@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/Booster.h"
+#include "battle/BoosterController.h"
 #include "battle/UnitButton.h"
 #include "flow/GameManager.h"
 #include "presentation/TutorialController.h"
@@ -27,7 +28,12 @@ void PlayerView::Refresh() {
     texts_.clear();
     unitButtons_.clear();
     boosters_.clear();
-    boostersSeenAt_ = -1;
+    boostersSeen_ = 0;
+    boosterPoints_.clear();
+    if (auto* controller = world_.FindObjectOfType<Talgrove::BoosterController>(true)) {
+        boosterPoints_.push_back(controller->otherSpawnPoint);
+        boosterPoints_.push_back(controller->currencySpawnPoint);
+    }
     for (engine::Button* button : world_.FindObjectsOfType<engine::Button>(true))
         buttons_[button->gameObject().name()].emplace_back(button);
     for (engine::Text* text : world_.FindObjectsOfType<engine::Text>(true))
@@ -97,17 +103,23 @@ std::vector<Talgrove::Core::UnitButton*> PlayerView::UnitButtons() const {
 }
 
 std::vector<engine::Button*> PlayerView::BoosterButtons(bool withAds) {
-    // Boosters appear with waves; a look twice a second finds them soon
-    // enough without a search every frame.
-    double now = world_.time().unscaledTime;
-    if (boostersSeenAt_ < 0 || now - boostersSeenAt_ >= 0.5) {
-        boostersSeenAt_ = now;
+    // Boosters appear at the controller's two spawn points: the list is
+    // made again only when what stands there changed.
+    std::size_t standing = 0;
+    for (const auto& point : boosterPoints_)
+        if (point) standing += static_cast<std::size_t>(point->childCount());
+    if (standing != boostersSeen_) {
+        boostersSeen_ = standing;
         boosters_.clear();
-        for (auto* booster : world_.FindObjectsOfType<Talgrove::Booster>()) {
-            auto* button = booster->gameObject().GetComponentInChildren<engine::Button>();
-            if (!button) continue;
-            bool needsAd = booster->gameObject().GetComponent<Talgrove::Ads::AdsListener>() != nullptr;
-            boosters_.push_back({button, needsAd});
+        for (const auto& point : boosterPoints_) {
+            if (!point) continue;
+            for (engine::Transform* child : point->children()) {
+                auto* booster = child->gameObject().GetComponent<Talgrove::Booster>();
+                auto* button = booster ? child->gameObject().GetComponentInChildren<engine::Button>() : nullptr;
+                if (!button) continue;
+                bool needsAd = child->gameObject().GetComponent<Talgrove::Ads::AdsListener>() != nullptr;
+                boosters_.push_back({button, needsAd});
+            }
         }
     }
     std::vector<engine::Button*> shown;

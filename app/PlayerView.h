@@ -58,7 +58,7 @@ public:
     // The battle's buy buttons that are shown, in unit order.
     std::vector<Talgrove::Core::UnitButton*> UnitButtons() const;
     // The booster buttons on the battle screen; `withAds` false leaves out
-    // those that play a rewarded ad first. Looked for twice a second.
+    // those that play a rewarded ad first.
     std::vector<engine::Button*> BoosterButtons(bool withAds);
 
     // When a tutorial step holds the screen (its highlighted button can
@@ -78,8 +78,9 @@ private:
     std::unordered_map<std::string, std::vector<engine::Ref<engine::Button>>> buttons_;
     std::unordered_map<std::string, engine::Ref<engine::Text>> texts_;
     std::vector<engine::Ref<Talgrove::Core::UnitButton>> unitButtons_;
+    std::vector<engine::Ref<engine::Transform>> boosterPoints_;
     std::vector<Booster> boosters_;
-    double boostersSeenAt_ = -1;
+    std::size_t boostersSeen_ = 0;
     int taps_ = 0;
     int refused_ = 0;
 };
