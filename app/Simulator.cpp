@@ -618,7 +618,7 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
        << "  plot 'levels.csv' using 1:7 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#3d85c6' title 'mean length', \\\n"
        << "       '' using 1:8 with lines dt 3 lw 2 lc rgb '#674ea7' title '95th percentile', \\\n"
        << "       '' using 1:($14 > 0 ? $8 : NaN) with points pt 5 ps 1.2 lc rgb '#e69138' title 'stalemates', \\\n"
-       << "       '' using 1:($15 > 0 ? $8 : NaN) with points pt 3 ps 1.6 lc rgb '#cc0000' title 'crashes'\n"
+       << "       '' using 1:($15 > 0 ? $7 : NaN) with points pt 3 ps 1.6 lc rgb '#cc0000' title 'crashes'\n"
        << "  unset multiplot\n"
        << "}\n";
     return gp.str();
