@@ -142,8 +142,8 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         root.AddComponent<DamageFlash>();
         auto& collider = root.AddComponent<engine::Collider2D>();
         collider.setLayer(SideLayer(isEnemy));
-        collider.setRadius(0.35f * size);
-        collider.setOffset({0, 0.5f * size});
+        collider.setRadius(UnitStats::kHitRadius * size);
+        collider.setOffset({0, UnitStats::kHitHeight * size});
         auto& layers = root.AddComponent<SpriteLayersQueueController>();
 
         // Everything drawn faces right; the enemy's body starts turned.

@@ -1,10 +1,18 @@
 #include "data/BattlefieldContent.h"
 
+#include <sstream>
+
 namespace Talgrove {
 
 using nlohmann::json;
 
 namespace {
+
+std::string Shown(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
 
 glm::vec2 Point(const ContentReader& reader, const json& object, const std::string& key, const std::string& where) {
     const json& value = reader.Member(object, key, where);
@@ -32,6 +40,19 @@ std::shared_ptr<const FloatListValuesSO> Table(const ContentReader& reader, cons
         table->values.push_back(values[i].get<float>());
     }
     return table;
+}
+
+// A structure bought or levelled into a level whose value is 0 (a fence
+// that falls to the first blow, a tower that never hurts) does nothing for
+// its price.
+void RequireEveryLevelWorks(const ContentReader& reader, const FloatListValuesSO& table, const std::string& at,
+                            const std::string& what) {
+    auto check = [&](float value, const std::string& where) {
+        if (!(value > 0)) reader.Fail(where, "a level with " + Shown(value) + " " + what + " does nothing");
+    };
+    check(table.DefaultValue, at + ".default");
+    for (std::size_t i = 0; i < table.values.size(); ++i)
+        check(table.values[i], at + ".values[" + std::to_string(i) + "]");
 }
 
 }  // namespace
@@ -92,6 +113,7 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     const json& fence = reader.Member(root, "fence", "root");
     content.fencePosition = Point(reader, fence, "position", "fence");
     content.fenceHp = Table(reader, fence, "hp", "fence");
+    RequireEveryLevelWorks(reader, *content.fenceHp, "fence.hp", "hit points");
 
     const json& towers = reader.Member(root, "towers", "root");
     for (const json& at : reader.Array(towers, "positions", "towers"))
@@ -100,8 +122,11 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     content.towerProjectile = reader.Text(towers, "projectile", "towers");
     content.towerDamage = Table(reader, towers, "damage", "towers");
     content.towerAttacksInSec = Table(reader, towers, "attacksInSec", "towers");
+    RequireEveryLevelWorks(reader, *content.towerDamage, "towers.damage", "damage");
+    RequireEveryLevelWorks(reader, *content.towerAttacksInSec, "towers.attacksInSec", "attacks per second");
 
     content.income = Table(reader, root, "income", "root");
+    RequireEveryLevelWorks(reader, *content.income, "income", "income per second");
     content.unitButtonCooldown =
         static_cast<float>(reader.Number(reader.Member(root, "unitButtons", "root"), "cooldown", "unitButtons"));
 

@@ -45,6 +45,13 @@ struct UnitStats {
     float attackLength = 0.5f;  // seconds of the attack animation
     float attackHitTime = 0.3f; // its hit moment
     float size = 1;             // body height in world units
+
+    // The circle that searches and contacts find, as shares of `size`: its
+    // radius and the height of its centre above the unit's feet. Searches
+    // are measured from the feet, so two units of one range do not see each
+    // other at quite the same moment.
+    static constexpr float kHitRadius = 0.35f;
+    static constexpr float kHitHeight = 0.5f;
 };
 
 // Units that fight in their own way.

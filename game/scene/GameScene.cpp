@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "battle/UnitTemplates.h"
+#include "data/EnemyReach.h"
 #include "engine/SpriteRenderer.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
@@ -148,6 +149,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.ads = LoadAdsContent(contentDir);
     content.units = LoadUnits(contentDir);
     content.battlefield = LoadBattlefield(contentDir);
+    CheckEnemiesInReach(content.units, content.battlefield, contentDir / "units.json");
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");

@@ -43,8 +43,12 @@ TEST(BattlefieldContentTest, TheShippedFileHasEveryEpochsBaseAndPrices) {
         for (UnitType type : {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3})
             EXPECT_GT(field.spawnCosts->GetSpawnCost(epoch, type), 0u);
     }
-    EXPECT_EQ(field.spawnCosts->GetSpawnCost(Epoch::Greek, UnitType::Unit2), 22u);
-    EXPECT_EQ(field.baseHealthPoints[static_cast<std::size_t>(Epoch::Future)], 3221.f);
+    // The values are the file's, whatever the designers set them to.
+    json document = Shipped();
+    EXPECT_EQ(field.spawnCosts->GetSpawnCost(Epoch::Greek, UnitType::Unit2),
+              document["spawnCosts"]["Greek"]["Unit2"].get<std::uint32_t>());
+    EXPECT_EQ(field.baseHealthPoints[static_cast<std::size_t>(Epoch::Future)],
+              document["base"]["healthPoints"]["Future"].get<float>());
 }
 
 TEST(BattlefieldContentTest, ContentThatCannotWorkIsRejectedNamingTheFileAndTheEntry) {
@@ -80,6 +84,42 @@ TEST(BattlefieldContentTest, ContentThatCannotWorkIsRejectedNamingTheFileAndTheE
         EXPECT_EQ(Failure(c.change), file + c.message);
     }
     EXPECT_EQ(Failure([](json&) {}), "");
+}
+
+TEST(BattlefieldContentTest, AStructureLevelThatDoesNothingIsRejected) {
+    const std::string file = kFile.string() + ": ";
+    auto table = [](double first, double second) { return json{{"default", first}, {"values", {second}}}; };
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a fence that falls to the first blow once bought", [&](json& d) { d["fence"]["hp"] = table(0, 50); },
+         "fence.hp.default: a level with 0 hit points does nothing"},
+        {"a fence level-up to nothing", [&](json& d) { d["fence"]["hp"] = table(50, 0); },
+         "fence.hp.values[0]: a level with 0 hit points does nothing"},
+        {"towers that never hurt before their first upgrade", [&](json& d) { d["towers"]["damage"] = table(0, 5); },
+         "towers.damage.default: a level with 0 damage does nothing"},
+        {"towers with negative damage", [&](json& d) { d["towers"]["damage"] = table(5, -1); },
+         "towers.damage.values[0]: a level with -1 damage does nothing"},
+        {"towers that shoot once and never again",
+         [&](json& d) { d["towers"]["attacksInSec"] = table(0, 1); },
+         "towers.attacksInSec.default: a level with 0 attacks per second does nothing"},
+        {"an income building that pays nothing", [&](json& d) { d["income"] = table(2, 0); },
+         "income.values[0]: a level with 0 income per second does nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Failure(c.change), file + c.message);
+    }
+    EXPECT_EQ(Failure([&](json& d) {
+                  d["fence"]["hp"] = table(1, 2);
+                  d["towers"]["damage"] = table(1, 2);
+                  d["towers"]["attacksInSec"] = table(0.5, 1);
+                  d["income"] = table(1, 2);
+              }),
+              "");
 }
 
 }  // namespace
