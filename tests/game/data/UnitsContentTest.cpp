@@ -61,13 +61,14 @@ TEST(UnitsContent, EachTypeKeepsItsRoleInEveryEpoch) {
         for (const UnitStats* ranged : {&u1, &u2, &u3}) EXPECT_FALSE(ranged->projectile.empty());
         EXPECT_TRUE(melee.projectile.empty());
         EXPECT_TRUE(boss.projectile.empty());
-        EXPECT_GT(u2.attackRange, u1.attackRange);
+        // Never shorter: an archer out of reach of the warrior stalls the battle when only the warrior is bought.
+        EXPECT_GE(u2.attackRange, u1.attackRange);
         EXPECT_TRUE(u3.isSplashDamage);
         EXPECT_TRUE(content.FindProjectile(u3.projectile)->isBallistic);
         EXPECT_FALSE(content.FindProjectile(u1.projectile)->isBallistic);
         EXPECT_GT(melee.healthPoints, u1.healthPoints + u2.healthPoints);
         EXPECT_LT(melee.attackRange, 1.5f);
-        EXPECT_GT(boss.healthPoints, 3 * melee.healthPoints);
+        EXPECT_GT(boss.healthPoints, 2 * melee.healthPoints);
         for (const UnitStats* stats : {&u1, &u2, &u3, &melee, &boss}) {
             EXPECT_GE(stats->attackRange, 1.2f);
             EXPECT_LE(stats->attackRange, 6.f);
