@@ -1,7 +1,10 @@
 #include "GameApp.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
@@ -17,6 +20,26 @@
 #endif
 
 namespace talgrove_app {
+namespace {
+
+void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& prefs) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file))
+        throw StartupError("store keys " + file.string() + ": cannot be read");
+    auto keys = nlohmann::json::parse(in, nullptr, false);
+    if (!keys.is_object()) throw StartupError("store keys " + file.string() + ": not a JSON object");
+    for (const auto& [key, value] : keys.items()) {
+        if (value.is_string())
+            prefs.SetString(key, value.get<std::string>());
+        else if (value.is_number_integer() && value.get<std::int64_t>() == value.get<int>())
+            prefs.SetInt(key, value.get<int>());
+        else
+            throw StartupError("store keys " + file.string() + ": \"" + key +
+                               "\" must be a text or a whole number");
+    }
+}
+
+}  // namespace
 
 std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesystem::path& contentDir) {
     auto content = std::make_shared<Talgrove::GameContent>();
@@ -73,15 +96,27 @@ GameApp::GameApp(const AppOptions& options) {
         }
     }
 
+    try {
+        if (!options.storeJson.empty()) WriteStoreJson(options.storeJson, *prefs_);
+    } catch (const engine::PreferenceStoreError& failure) {
+        throw StartupError(failure.what());
+    }
+
     contentDir_ = options.content ? options.content->dir
                                   : Talgrove::FindContentDir(options.contentDir, options.executableDir);
     content_ = options.content ? options.content : LoadAppContent(contentDir_);
-    platform::LocalStoreOptions storeOptions;
-    platform::AdSettings adSettings;
     try {
-        platform::Settings settings;
-        storeOptions = platform::LocalStoreOptionsFrom(settings, dataDir_);
-        adSettings = platform::ReadAdSettings(settings);
+        // A replay brings the settings that shape play; the user's are not used for them.
+        if (!options.adSettings || !options.storeOptions) {
+            platform::Settings settings;
+            storeOptions_ = platform::LocalStoreOptionsFrom(settings, dataDir_);
+            adSettings_ = platform::ReadAdSettings(settings);
+        }
+        if (options.adSettings) adSettings_ = *options.adSettings;
+        if (options.storeOptions) {
+            storeOptions_ = *options.storeOptions;
+            storeOptions_.pendingFile = dataDir_ / "store_pending.json";
+        }
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
     }
@@ -95,7 +130,11 @@ GameApp::GameApp(const AppOptions& options) {
     Talgrove::GameServices services;
     services.haptics = haptics_.get();
     services.analytics = analytics_.get();
-    store_ = std::make_unique<platform::LocalStore>(std::move(storeOptions));
+    if (!storeOptions_.pendingFile.empty() && fs::exists(storeOptions_.pendingFile, error)) {
+        std::ifstream in(storeOptions_.pendingFile, std::ios::binary);
+        startingPending_ = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    store_ = std::make_unique<platform::LocalStore>(storeOptions_);
     notifications_ = std::make_unique<platform::FileNotificationService>(
         dataDir_ / platform::FileNotificationService::kFileName);
     permissions_ = std::make_unique<platform::GrantingPermissionService>();
@@ -115,17 +154,21 @@ GameApp::GameApp(const AppOptions& options) {
     services.permissions = permissions_.get();
     services.audio = audio_.get();
     // A window shows each ad until the player closes it; a headless run lets it play out.
-    if (options.headless)
-        ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings);
+    adsWaitForClose_ = options.adsWaitForClose.value_or(!options.headless);
+    if (adsWaitForClose_)
+        ads_ = std::make_unique<platform::LocalAdMediation>(adSettings_);
     else
-        ads_ = std::make_unique<platform::LocalAdMediation>(adSettings);
+        ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings_);
     services.ads = ads_.get();
     Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
     world_->setPrefs(*prefs_);
     world_->application().version = TALGROVE_VERSION;
-    if (options.seed) world_->random().Seed(*options.seed);
+    seed_ = options.seed.value_or(engine::RandomSource::kDefaultSeed);
+    world_->random().Seed(seed_);
+    for (const std::string& key : prefs_->Keys())
+        if (auto entry = prefs_->Get(key)) startingStore_.emplace_back(key, *entry);
     Talgrove::RegisterGameScene(*world_, content_);
     try {
         world_->LoadScene(0);

@@ -10,6 +10,8 @@
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Haptics.h"
+#include "platform/LocalAds.h"
+#include "platform/LocalStore.h"
 #include "platform/Notifications.h"
 #include "platform/Store.h"
 #include "scene/GameScene.h"
@@ -34,7 +36,20 @@ struct AppOptions {
     // Set: the world plays on an in-memory store that starts with these
     // entries, and no preference file is opened.
     std::optional<engine::PrefMap> memoryPrefs;
+    // A JSON object of keys written into the store before the game starts:
+    // a text is stored as a text entry, a whole number as an int entry.
+    std::filesystem::path storeJson;
+    // A replay brings the settings it was recorded with; then the user's
+    // settings are not read. The pending-purchases file stays in the data folder.
+    std::optional<platform::AdSettings> adSettings;
+    std::optional<platform::LocalStoreOptions> storeOptions;
+    // Ads wait for the player's close control (the window's way); empty:
+    // they do unless headless.
+    std::optional<bool> adsWaitForClose;
 };
+
+// Every entry of a store, in key order.
+using StoreEntries = std::vector<std::pair<std::string, engine::PrefEntry>>;
 
 // A start-up failure the player must see: a store or content file that
 // cannot be used. The message names the file.
@@ -57,12 +72,25 @@ public:
     engine::PreferenceStore& prefs() { return *prefs_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& contentDir() const { return contentDir_; }
+    // What the run started from, as a replay records it.
+    std::uint32_t seed() const { return seed_; }
+    const StoreEntries& startingStore() const { return startingStore_; }
+    const std::optional<std::string>& startingPendingPurchases() const { return startingPending_; }
+    const platform::AdSettings& adSettings() const { return adSettings_; }
+    const platform::LocalStoreOptions& storeOptions() const { return storeOptions_; }
+    bool adsWaitForClose() const { return adsWaitForClose_; }
     // Closes the store after the last frame; the world's objects go first.
     void Shutdown();
 
 private:
     std::filesystem::path dataDir_;
     std::filesystem::path contentDir_;
+    std::uint32_t seed_ = engine::RandomSource::kDefaultSeed;
+    StoreEntries startingStore_;
+    std::optional<std::string> startingPending_;
+    platform::AdSettings adSettings_;
+    platform::LocalStoreOptions storeOptions_;
+    bool adsWaitForClose_ = false;
     std::unique_ptr<engine::PreferenceStore> prefs_;
     std::unique_ptr<platform::Haptics> haptics_;
     std::unique_ptr<platform::AnalyticsServices> analytics_;

@@ -8,6 +8,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
+#include "StateDigest.h"
 #include "flow/GameManager.h"
 
 namespace talgrove_app {
@@ -44,6 +45,28 @@ std::vector<engine::Button*> ButtonsTopFirst(const engine::World& world) {
         }
     }
     return result;
+}
+
+// Every built object of that name, active or not, in creation order.
+std::vector<const engine::GameObject*> ObjectsNamed(const engine::World& world, const std::string& name) {
+    std::vector<const engine::GameObject*> result;
+    for (const engine::GameObject* object : world.Objects())
+        if (object->released() && object->name() == name) result.push_back(object);
+    return result;
+}
+
+// The text an object named so shows: its own label, else the first one
+// among its children (a button's caption). Active objects first.
+const engine::Text* LabelNamed(const engine::World& world, const std::string& name) {
+    const engine::Text* fallback = nullptr;
+    for (const engine::GameObject* object : ObjectsNamed(world, name)) {
+        const engine::Text* label = object->GetComponent<engine::Text>();
+        if (!label) label = object->GetComponentInChildren<engine::Text>(true);
+        if (!label) continue;
+        if (object->activeInHierarchy()) return label;
+        if (!fallback) fallback = label;
+    }
+    return fallback;
 }
 
 glm::vec2 CentreOf(const engine::Button& button) {
@@ -116,6 +139,17 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
         out_.flush();
     } else if (command == "expect") {
         Expect(argument);
+    } else if (command == "until") {
+        Until(argument);
+    } else if (command == "units") {
+        for (const std::string& line : DescribeUnits(world_)) out_ << line << '\n';
+        out_.flush();
+    } else if (command == "digest") {
+        StateDigest digest = DigestOf(world_);
+        out_ << "digest " << Hex(digest.Total());
+        for (std::size_t i = 0; i < kDigestParts; ++i)
+            out_ << ' ' << PartToken(static_cast<DigestPart>(i)) << '=' << Hex(digest.parts[i]);
+        out_ << std::endl;
     } else if (auto found = commands_.find(command); found != commands_.end()) {
         found->second(argument);
     } else {
@@ -141,6 +175,26 @@ void ScriptRunner::Click(const std::string& name) {
     }
     world_.QueueTap(centre);
     Frames(1);
+}
+
+// "until S what...": frames until "expect what..." holds, at most S seconds;
+// a script then waits for a battle's end however long the content makes it.
+void ScriptRunner::Until(const std::string& argument) {
+    auto space = argument.find_first_of(" \t");
+    if (space == std::string::npos) throw CommandError("until needs seconds and an expectation");
+    double seconds = ParseNumber(argument.substr(0, space), "until");
+    std::string expectation = Trim(argument.substr(space));
+    auto frames = static_cast<long>(std::ceil(seconds / step_ - 1e-6));
+    for (long frame = 0;; ++frame) {
+        try {
+            Expect(expectation);
+            return;
+        } catch (const CommandError& error) {
+            if (frame >= frames)
+                throw CommandError("after " + argument.substr(0, space) + " s: " + error.what());
+        }
+        Frames(1);
+    }
 }
 
 void ScriptRunner::Expect(const std::string& argument) {
@@ -169,8 +223,27 @@ void ScriptRunner::Expect(const std::string& argument) {
     } else if (what == "log") {
         if (rest.empty()) throw CommandError("expect log needs a text");
         if (!engine::Debug::Contains(rest)) throw CommandError("no log line contains \"" + rest + "\"");
+    } else if (what == "text") {
+        auto space = rest.find_first_of(" \t");
+        std::string name = rest.substr(0, space);
+        std::string expected = space == std::string::npos ? "" : Trim(rest.substr(space));
+        if (name.empty()) throw CommandError("expect text needs an object name and a text");
+        const engine::Text* label = LabelNamed(world_, name);
+        if (!label) throw CommandError("expect text: no object named \"" + name + "\" shows a text");
+        if (label->text != expected)
+            throw CommandError("expected text \"" + expected + "\" on " + name + ", it shows \"" +
+                               label->text + "\"");
+    } else if (what == "active" || what == "inactive") {
+        if (rest.empty()) throw CommandError("expect " + what + " needs an object name");
+        auto named = ObjectsNamed(world_, rest);
+        if (named.empty()) throw CommandError("expect " + what + ": there is no object named \"" + rest + "\"");
+        bool active = std::any_of(named.begin(), named.end(),
+                                  [](const engine::GameObject* object) { return object->activeInHierarchy(); });
+        if (active != (what == "active"))
+            throw CommandError("expected " + rest + " to be " + what + ", it is " +
+                               (active ? "active" : "inactive"));
     } else {
-        throw CommandError("expect needs state, pref or log, got \"" + what + "\"");
+        throw CommandError("expect needs state, pref, log, text, active or inactive, got \"" + what + "\"");
     }
 }
 

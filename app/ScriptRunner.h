@@ -43,6 +43,7 @@ private:
     void Execute(const std::string& command, const std::string& argument);
     void Click(const std::string& name);
     void Expect(const std::string& argument);
+    void Until(const std::string& argument);
 
     engine::World& world_;
     float step_;

@@ -87,13 +87,25 @@ struct WindowSession {
     }
 };
 
-void HandleEvent(const SDL_Event& event, engine::World& world, SDL_Window* window, bool& running) {
+void HandleEvent(const SDL_Event& event, engine::World& world, SDL_Window* window, bool& running,
+                 bool& focused) {
+    // A minimised window is in the background like one without focus; each
+    // change reaches the game once.
+    auto focus = [&](bool now) {
+        if (now == focused) return;
+        focused = now;
+        world.QueueFocus(now);
+    };
     switch (event.type) {
         case SDL_QUIT:
             running = false;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                focus(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (event.button.button != SDL_BUTTON_LEFT) break;
@@ -148,11 +160,12 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.f / 60.f;  // the first frame has nothing to measure
     bool running = true;
+    bool focused = true;
     for (long frame = 0; running && (options.maxFrames <= 0 || frame < options.maxFrames);
          ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleEvent(event, world, session.window, running);
+        while (SDL_PollEvent(&event)) HandleEvent(event, world, session.window, running, focused);
         if (!running) break;
 
         world.Tick(std::min(dt, options.maxFrameTime));

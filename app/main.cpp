@@ -8,6 +8,7 @@
 #include "DevCommand.h"
 #include "Autoplay.h"
 #include "GameApp.h"
+#include "Replay.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "engine/Debug.h"
@@ -37,6 +38,19 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
+// The window keeps its latest run and the one before for a player to send.
+std::vector<std::filesystem::path> WindowReplayFiles(const std::filesystem::path& dataDir,
+                                                     const std::filesystem::path& record) {
+    auto folder = dataDir / "replays";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (std::filesystem::exists(folder / "last.replay", error))
+        std::filesystem::rename(folder / "last.replay", folder / "previous.replay", error);
+    std::vector<std::filesystem::path> files{folder / "last.replay"};
+    if (!record.empty()) files.push_back(record);
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +59,8 @@ int main(int argc, char** argv) {
     options.executableDir = ExecutableDir(argv[0]);
 
     CLI::App cli{"Talgrove: hold the base against the waves, epoch after epoch."};
-    std::string data, prefs, content, script, log;
+    std::string data, prefs, content, script, log, record, replay, storeJson;
+    bool verify = false, force = false;
     double seconds = -1;
     long frames = -1;
     std::uint32_t seed = 0;
@@ -58,10 +73,18 @@ int main(int argc, char** argv) {
     auto* secondsOption = cli.add_option("--seconds", seconds, "Simulated seconds to run (headless)")
                               ->check(CLI::NonNegativeNumber);
     auto* framesOption =
-        cli.add_option("--frames", frames, "Frames to run (headless)")->check(CLI::NonNegativeNumber);
+        cli.add_option("--frames", frames, "Frames to run (the window closes after them)")->check(CLI::NonNegativeNumber);
     secondsOption->excludes(framesOption);
     cli.add_option("--script", script, "Script of inputs and checks (headless)");
     cli.add_option("--log", log, "Append the debug log to this file");
+    cli.add_option("--store-json", storeJson, "Write the keys of this JSON object into the store first");
+    auto* recordOption = cli.add_option("--record", record, "Write a replay of this run to FILE");
+    auto* replayOption = cli.add_option("--replay", replay, "Play a replay back (headless)");
+    replayOption->excludes(recordOption)->excludes(secondsOption)->excludes(framesOption);
+    cli.add_flag("--verify", verify, "With --replay: compare every second's digest with the recorded one")
+        ->needs(replayOption);
+    cli.add_flag("--force", force, "With --replay: play a replay of other content or format")
+        ->needs(replayOption);
 
     SimulateOptions sim;
     sim.executableDir = options.executableDir;
@@ -142,9 +165,18 @@ int main(int argc, char** argv) {
     options.contentDir = content;
     options.script = script;
     options.logFile = log;
+    options.storeJson = storeJson;
     if (seedOption->count()) options.seed = seed;
     if (secondsOption->count()) options.seconds = seconds;
     if (framesOption->count()) options.frames = frames;
+    if (!replay.empty()) {
+        if (!script.empty() || !data.empty() || !prefs.empty() || !storeJson.empty()) {
+            std::cerr << "talgrove: --replay plays on a store of its own; it takes no --script, --data, --prefs or --store-json\n";
+            return 2;
+        }
+        ReplayOptions replayOptions{options.contentDir, options.executableDir, verify, force};
+        return PlayReplay(replay, replayOptions, std::cout, std::cerr);
+    }
     if (options.headless && options.script.empty() && !options.seconds && !options.frames) {
         std::cerr << "talgrove: --headless needs --script, --seconds or --frames\n";
         return 2;
@@ -161,7 +193,10 @@ int main(int argc, char** argv) {
 #ifdef TALGROVE_WINDOW
             WindowOptions window;
             window.spriteDir = app.contentDir() / "sprites";
+            window.maxFrames = options.frames.value_or(0);
+            ReplayRecorder recorder(app, true, WindowReplayFiles(app.dataDir(), record));
             int code = RunWindowed(app.world(), window);
+            recorder.Finish();
             app.Shutdown();
             return code;
 #else
@@ -169,10 +204,16 @@ int main(int argc, char** argv) {
             return 2;
 #endif
         }
+        std::optional<ReplayRecorder> recorder;
+        if (!record.empty()) recorder.emplace(app, false, std::vector<std::filesystem::path>{record});
         ScriptRunner runner(app.world(), options.step, std::cout);
         Autoplay autoplay;
         AddAutoplayCommand(runner, autoplay, app.world());
-        runner.AddCommand("dev", DevCommand(app.world()));
+        runner.AddCommand("dev", [dev = DevCommand(app.world()), &recorder](const std::string& action) {
+            // Recorded only once it ran: a refused action changed nothing.
+            dev(action);
+            if (recorder) recorder->NoteDev(action);
+        });
 #ifdef TALGROVE_WINDOW
         runner.AddCommand("screenshot", [&app](const std::string& file) {
             if (file.empty()) throw CommandError("screenshot needs a file name");
@@ -182,14 +223,19 @@ int main(int argc, char** argv) {
 #endif
         if (auto failure = runner.Run(lines)) {
             std::cerr << "script line " << failure->line << ": " << failure->message << "\n";
+            if (recorder) recorder->Finish();
             app.Shutdown();
             return 1;
         }
         if (options.seconds) runner.Wait(*options.seconds);
         if (options.frames) runner.Frames(*options.frames);
+        if (recorder) recorder->Finish();
         app.Shutdown();
         return 0;
     } catch (const StartupError& error) {
+        std::cerr << "talgrove: " << error.what() << "\n";
+        return 2;
+    } catch (const ReplayError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
         return 2;
     }

@@ -84,6 +84,7 @@ void Application::setTargetFrameRate(int framesPerSecond) {
     World::Current().application().targetFrameRate = framesPerSecond;
 }
 void Application::Quit() { World::Current().application().quitRequested = true; }
+bool Application::isFocused() { return World::Current().application().focused; }
 
 int Screen::width() { return World::Current().application().screenWidth; }
 int Screen::height() { return World::Current().application().screenHeight; }

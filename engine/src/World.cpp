@@ -342,6 +342,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 void World::Tick(float unscaledDeltaTime) {
     MakeCurrent();
+    if (frameObserver_) frameObserver_->FrameStart(*this, unscaledDeltaTime);
     // 1. time
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.deltaTime = unscaledDeltaTime * time_.timeScale;
@@ -353,6 +354,8 @@ void World::Tick(float unscaledDeltaTime) {
     queuedKeys_.clear();
     taps_ = std::move(queuedTaps_);
     queuedTaps_.clear();
+    for (bool focused : queuedFocus_) application_.focused = focused;
+    queuedFocus_.clear();
     // 3. starts
     RunPendingStarts();
     // 4. taps into the UI
@@ -367,6 +370,7 @@ void World::Tick(float unscaledDeltaTime) {
     RunAnimators();
     // 9. destroys, then a pending scene load
     EndOfFrame();
+    if (frameObserver_) frameObserver_->FrameEnd(*this);
 }
 
 bool World::KeyDownThisFrame(Key key) const {

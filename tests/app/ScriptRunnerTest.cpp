@@ -149,4 +149,63 @@ TEST_F(ScriptRunnerTest, TheFirstFailureStopsWithItsLineNumber) {
     EXPECT_EQ(recorder->frames, frames);
 }
 
+// Stores "done" in its sixth frame.
+class LateWriter : public engine::Behaviour {
+    int frames_ = 0;
+
+protected:
+    void Update() override {
+        if (++frames_ == 6) world().prefs().SetString("done", "yes");
+    }
+};
+
+TEST_F(ScriptRunnerTest, UntilRunsFramesTillTheExpectationHoldsOrTheTimeIsUp) {
+    auto& writer = tw.world.CreateObject("writer");
+    writer.AddComponent<LateWriter>();
+    tw.world.Release(writer);
+    EXPECT_EQ(Failure({"until 5 pref done yes"}), "");
+    EXPECT_EQ(recorder->frames, 6) << "no frame after the one that made it hold";
+    EXPECT_EQ(Failure({"until 0 pref done yes"}), "") << "a check that holds needs no frame";
+    EXPECT_EQ(recorder->frames, 6);
+
+    std::string failure = Failure({"until 1 state Game"});
+    EXPECT_EQ(failure, "1: after 1 s: expected state Game, the state is GameField");
+    EXPECT_EQ(recorder->frames, 6 + 4) << "one second of quarter-second frames";
+    EXPECT_NE(Failure({"until soon state Game"}).find("soon"), std::string::npos);
+    EXPECT_NE(Failure({"until 3"}).find("seconds and an expectation"), std::string::npos);
+}
+
+TEST_F(ScriptRunnerTest, ExpectationsOfLabelsAndWhatIsActive) {
+    auto& panel = tw.world.CreateUIObject("panel");
+    panel.AddComponent<engine::Canvas>();
+    tw.world.CreateUIObject("title", &panel.transform()).AddComponent<engine::Text>().text = "Level 3";
+    auto& button = tw.world.CreateUIObject("okButton", &panel.transform());
+    tw.world.CreateUIObject("caption", &button.transform()).AddComponent<engine::Text>().text = "OK";
+    auto& hidden = tw.world.CreateUIObject("hiddenPanel", &panel.transform());
+    hidden.AddComponent<engine::Text>().text = "Paused";
+    hidden.SetActive(false);
+    tw.world.Release(panel);
+
+    EXPECT_EQ(Failure({"expect text title Level 3", "expect text okButton OK", "expect text hiddenPanel Paused",
+                       "expect active title", "expect active okButton", "expect inactive hiddenPanel"}),
+              "");
+    struct Case {
+        std::string line, part;
+    };
+    const Case cases[] = {
+        {"expect text title Level 4", "it shows \"Level 3\""},
+        {"expect text ghost x", "no object named \"ghost\" shows a text"},
+        {"expect text", "object name and a text"},
+        {"expect active hiddenPanel", "it is inactive"},
+        {"expect inactive title", "it is active"},
+        {"expect inactive ghost", "no object named \"ghost\""},
+        {"expect active", "needs an object name"},
+    };
+    for (const auto& c : cases) {
+        std::string failure = Failure({c.line});
+        EXPECT_TRUE(failure.starts_with("1: ")) << c.line << " -> " << failure;
+        EXPECT_NE(failure.find(c.part), std::string::npos) << c.line << " -> " << failure;
+    }
+}
+
 }  // namespace

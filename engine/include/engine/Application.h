@@ -17,6 +17,7 @@ struct ApplicationState {
     int screenHeight = 1920;
     ScreenRect safeArea{0, 0, 1080, 1920};
     bool quitRequested = false;
+    bool focused = true;  // the window has the player's focus
 };
 
 // The application and its screen, as the game sees them.
@@ -26,6 +27,7 @@ public:
     static int targetFrameRate();
     static void setTargetFrameRate(int framesPerSecond);
     static void Quit();
+    static bool isFocused();
 };
 
 class Screen {

@@ -21,7 +21,8 @@ public:
 
 class RandomSource {
 public:
-    explicit RandomSource(std::uint32_t seed = 12345) : engine_(seed) {}
+    static constexpr std::uint32_t kDefaultSeed = 12345;
+    explicit RandomSource(std::uint32_t seed = kDefaultSeed) : engine_(seed) {}
     void Seed(std::uint32_t seed) { engine_.seed(seed); }
     int Range(int minInclusive, int maxExclusive);
     float Range(float min, float max);

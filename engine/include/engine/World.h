@@ -81,6 +81,17 @@ private:
 
 using SceneBuilder = std::function<void(World&)>;
 
+// Watches every frame from outside the game (a replay recorder): how long it
+// is and what input it takes, and its end. It must not change the world.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // Called first in Tick: the queued input is what the frame takes.
+    virtual void FrameStart(const World& world, float unscaledDeltaTime) = 0;
+    // Called last in Tick, after the destroys and a scene load.
+    virtual void FrameEnd(const World& world) = 0;
+};
+
 // The runtime: owns every object of the loaded scene and of the persistent
 // set, runs the frame, the sequences and the scene loads. One world is
 // current at a time; the static facades (Time, Input, Random, ...) use it.
@@ -180,8 +191,18 @@ public:
     // Input for the next frame.
     void QueueKeyDown(Key key) { queuedKeys_.push_back(key); }
     void QueueTap(glm::vec2 screenPoint) { queuedTaps_.push_back(screenPoint); }
+    // The window gained (true) or lost the player's focus, as a phone app
+    // comes back from or goes to the background.
+    void QueueFocus(bool focused) { queuedFocus_.push_back(focused); }
     bool KeyDownThisFrame(Key key) const;
     const std::vector<glm::vec2>& tapsThisFrame() const { return taps_; }
+    // What the next frame will take, in the order it came.
+    const std::vector<Key>& queuedKeys() const { return queuedKeys_; }
+    const std::vector<glm::vec2>& queuedTaps() const { return queuedTaps_; }
+    const std::vector<bool>& queuedFocus() const { return queuedFocus_; }
+
+    // At most one; none when null.
+    void setFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
 
     // Registries kept by components themselves.
     void RegisterCanvas(Canvas* canvas);
@@ -275,6 +296,8 @@ private:
     std::vector<Key> keysDown_;
     std::vector<glm::vec2> queuedTaps_;
     std::vector<glm::vec2> taps_;
+    std::vector<bool> queuedFocus_;
+    FrameObserver* frameObserver_ = nullptr;
     std::uint64_t nextCreationIndex_ = 1;
     bool rethrowExceptions_ = false;
 };

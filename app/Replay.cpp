@@ -1,0 +1,550 @@
+#include "Replay.h"
+
+#include <stdlib.h>
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "DevCommand.h"
+#include "engine/Prefs.h"
+#include "scene/GameScene.h"
+
+namespace talgrove_app {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kMagic = "talgrove-replay";
+
+std::string FloatText(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    return buffer;
+}
+
+std::string DigestText(const StateDigest& digest) {
+    std::string text = Hex(digest.Total());
+    for (std::size_t i = 0; i < kDigestParts; ++i)
+        text += " " + std::string(PartToken(static_cast<DigestPart>(i))) + "=" + Hex(digest.parts[i]);
+    return text;
+}
+
+// Tools and notes that sit beside the data but are never read by the game.
+bool Ignored(const fs::path& relative) {
+    for (const auto& part : relative) {
+        std::string name = part.string();
+        if (name.empty() || name[0] == '.' || name == "__pycache__") return true;
+    }
+    std::string extension = relative.extension().string();
+    return extension == ".py" || extension == ".md";
+}
+
+json StartJson(const ReplayStart& start) {
+    json ads = {{"fill", start.ads.fill},
+                {"load_seconds", start.ads.loadSeconds},
+                {"display_failure_rate", start.ads.displayFailureRate},
+                {"rewarded_seconds", start.ads.rewardedSeconds},
+                {"interstitial_seconds", start.ads.interstitialSeconds},
+                {"seed", start.ads.seed}};
+    json products = json::array();
+    for (const auto& product : start.store.catalogue)
+        products.push_back({{"id", product.id},
+                            {"price_text", product.priceText},
+                            {"currency", product.currencyCode},
+                            {"price", product.price},
+                            {"title", product.title},
+                            {"description", product.description}});
+    json store = {{"products", products},
+                  {"confirm_seconds", start.store.confirmSeconds},
+                  {"failure_rate", start.store.failureRate},
+                  {"unavailable", start.store.unavailable},
+                  {"seed", start.store.seed}};
+    json prefs = json::array();
+    for (const auto& [key, entry] : start.prefs) {
+        if (entry.kind == engine::PrefKind::Int)
+            prefs.push_back({{"key", key}, {"kind", "int"}, {"value", entry.value}});
+        else
+            prefs.push_back({{"key", key}, {"kind", "string"}, {"value", entry.text}});
+    }
+    json result = {{"game", start.gameVersion},  {"content", start.contentDigest},
+                   {"seed", start.seed},         {"mode", start.window ? "window" : "headless"},
+                   {"ads", ads},                 {"store", store},
+                   {"prefs", prefs}};
+    if (start.pendingPurchases) result["pending_purchases"] = *start.pendingPurchases;
+    return result;
+}
+
+ReplayStart StartFromJson(const json& in) {
+    ReplayStart start;
+    start.gameVersion = in.at("game").get<std::string>();
+    start.contentDigest = in.at("content").get<std::string>();
+    start.seed = in.at("seed").get<std::uint32_t>();
+    std::string mode = in.at("mode").get<std::string>();
+    if (mode != "window" && mode != "headless") throw ReplayError("mode must be window or headless");
+    start.window = mode == "window";
+    const json& ads = in.at("ads");
+    start.ads.fill = ads.at("fill").get<double>();
+    start.ads.loadSeconds = ads.at("load_seconds").get<double>();
+    start.ads.displayFailureRate = ads.at("display_failure_rate").get<double>();
+    start.ads.rewardedSeconds = ads.at("rewarded_seconds").get<double>();
+    start.ads.interstitialSeconds = ads.at("interstitial_seconds").get<double>();
+    start.ads.seed = ads.at("seed").get<std::uint32_t>();
+    const json& store = in.at("store");
+    for (const json& product : store.at("products"))
+        start.store.catalogue.push_back({product.at("id").get<std::string>(),
+                                         product.at("price_text").get<std::string>(),
+                                         product.at("currency").get<std::string>(),
+                                         product.at("price").get<double>(),
+                                         product.at("title").get<std::string>(),
+                                         product.at("description").get<std::string>()});
+    start.store.confirmSeconds = store.at("confirm_seconds").get<double>();
+    start.store.failureRate = store.at("failure_rate").get<double>();
+    start.store.unavailable = store.at("unavailable").get<bool>();
+    start.store.seed = store.at("seed").get<std::uint32_t>();
+    if (in.contains("pending_purchases"))
+        start.pendingPurchases = in.at("pending_purchases").get<std::string>();
+    for (const json& entry : in.at("prefs")) {
+        engine::PrefEntry value;
+        std::string kind = entry.at("kind").get<std::string>();
+        if (kind == "int") {
+            value.kind = engine::PrefKind::Int;
+            value.value = entry.at("value").get<int>();
+        } else if (kind == "string") {
+            value.text = entry.at("value").get<std::string>();
+        } else {
+            throw ReplayError("a stored key's kind must be string or int");
+        }
+        start.prefs.emplace_back(entry.at("key").get<std::string>(), value);
+    }
+    return start;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::uint64_t FrameNumber(const std::string& text) {
+    std::size_t used = 0;
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || text[0] == '-' || value == 0)
+        throw ReplayError("a frame number must be a whole number from 1, got \"" + text + "\"");
+    return value;
+}
+
+float FloatNumber(const std::string& text) {
+    char* end = nullptr;
+    float value = std::strtof(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
+        throw ReplayError("\"" + text + "\" is not a number");
+    return value;
+}
+
+StateDigest DigestFromWords(const std::vector<std::string>& words, std::size_t from) {
+    if (words.size() != from + 1 + kDigestParts) throw ReplayError("a digest needs its total and five parts");
+    StateDigest digest;
+    for (std::size_t i = 0; i < kDigestParts; ++i) {
+        const std::string& word = words[from + 1 + i];
+        auto equals = word.find('=');
+        auto part = PartFromToken(word.substr(0, equals == std::string::npos ? 0 : equals));
+        auto value = equals == std::string::npos ? std::nullopt : ParseHex(word.substr(equals + 1));
+        if (!part || static_cast<std::size_t>(*part) != i || !value)
+            throw ReplayError("digest part \"" + word + "\" is not " +
+                              std::string(PartToken(static_cast<DigestPart>(i))) + "=<hex>");
+        digest.parts[i] = *value;
+    }
+    auto total = ParseHex(words[from]);
+    if (!total || *total != digest.Total()) throw ReplayError("a digest's total does not match its parts");
+    return digest;
+}
+
+// A folder under the system's temporary folder, removed with what it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "talgrove-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw ReplayError("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+std::string ContentDigest(const fs::path& contentDir) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(contentDir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file()) continue;
+        fs::path relative = it->path().lexically_relative(contentDir);
+        if (!Ignored(relative)) files.emplace_back(relative.generic_string(), it->path());
+    }
+    if (error) throw ReplayError("content folder " + contentDir.string() + ": " + error.message());
+    std::sort(files.begin(), files.end());
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), XXH3_freeState);
+    XXH3_64bits_reset(state.get());
+    auto add = [&](const void* data, std::size_t size) { XXH3_64bits_update(state.get(), data, size); };
+    std::vector<char> buffer(1 << 16);
+    for (const auto& [name, path] : files) {
+        std::uint64_t length = name.size();
+        add(&length, sizeof length);
+        add(name.data(), name.size());
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw ReplayError("content file " + path.string() + ": cannot be read");
+        std::uint64_t size = fs::file_size(path);
+        add(&size, sizeof size);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            add(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    return Hex(XXH3_64bits_digest(state.get()));
+}
+
+std::string KeyName(engine::Key key) {
+    using engine::Key;
+    int k = static_cast<int>(key);
+    if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (k - static_cast<int>(Key::A))));
+    if (key >= Key::Alpha0 && key <= Key::Alpha9)
+        return std::string(1, static_cast<char>('0' + (k - static_cast<int>(Key::Alpha0))));
+    static constexpr const char* named[] = {"Space", "Return", "Escape", "Backspace", "Tab",
+                                            "Left",  "Right",  "Up",     "Down"};
+    if (key >= Key::Space && key <= Key::Down) return named[k - static_cast<int>(Key::Space)];
+    return "None";
+}
+
+// ---------------------------------------------------------------- recording
+
+ReplayRecorder::ReplayRecorder(GameApp& app, bool window, const std::vector<fs::path>& files)
+    : world_(app.world()) {
+    ReplayStart start;
+    start.gameVersion = app.world().application().version;
+    start.contentDigest = ContentDigest(app.contentDir());
+    start.seed = app.seed();
+    start.window = window;
+    start.ads = app.adSettings();
+    start.store = app.storeOptions();
+    start.pendingPurchases = app.startingPendingPurchases();
+    start.prefs = app.startingStore();
+    for (const fs::path& file : files) {
+        std::error_code error;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
+        auto out = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+        if (!*out) throw ReplayError("replay " + file.string() + ": cannot be written");
+        files_.push_back(std::move(out));
+    }
+    Write(std::string(kMagic) + " " + std::to_string(kReplayFormat));
+    Write("start " + StartJson(start).dump());
+    Flush();
+    world_.setFrameObserver(this);
+}
+
+ReplayRecorder::~ReplayRecorder() { Finish(); }
+
+void ReplayRecorder::Write(const std::string& line) {
+    for (auto& file : files_) *file << line << '\n';
+}
+
+void ReplayRecorder::Flush() {
+    for (auto& file : files_) file->flush();
+}
+
+void ReplayRecorder::NoteDev(const std::string& action) {
+    if (finished_) return;
+    Write("dev " + std::to_string(frame_ + 1) + " " + action);
+}
+
+void ReplayRecorder::FrameStart(const engine::World& world, float unscaledDeltaTime) {
+    const std::string frame = std::to_string(++frame_);
+    if (!step_ || *step_ != unscaledDeltaTime) {
+        step_ = unscaledDeltaTime;
+        Write("step " + frame + " " + FloatText(unscaledDeltaTime));
+    }
+    for (glm::vec2 tap : world.queuedTaps())
+        Write("tap " + frame + " " + FloatText(tap.x) + " " + FloatText(tap.y));
+    for (engine::Key key : world.queuedKeys()) Write("key " + frame + " " + KeyName(key));
+    for (bool focused : world.queuedFocus()) Write("focus " + frame + " " + (focused ? "1" : "0"));
+}
+
+void ReplayRecorder::FrameEnd(const engine::World& world) {
+    auto second = static_cast<long>(std::floor(world.time().unscaledTime));
+    if (second <= second_) return;
+    second_ = second;
+    Write("digest " + std::to_string(frame_) + " " + std::to_string(second) + " " + DigestText(DigestOf(world)));
+    Flush();
+}
+
+void ReplayRecorder::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (frame_ > 0) Write("final " + std::to_string(frame_) + " " + DigestText(DigestOf(world_)));
+    Flush();
+    files_.clear();
+    world_.setFrameObserver(nullptr);
+}
+
+// ---------------------------------------------------------------- reading
+
+Replay ReadReplay(const fs::path& file, bool force) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || fs::is_directory(file)) throw ReplayError("replay " + file.string() + ": cannot be read");
+    Replay replay;
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) -> ReplayError {
+        return ReplayError("replay " + file.string() + " line " + std::to_string(number) + ": " + why);
+    };
+    ++number;
+    if (!std::getline(in, line)) throw fail("empty file");
+    auto magic = Words(line);
+    if (magic.size() != 2 || magic[0] != kMagic) throw fail("not a replay file");
+    try {
+        replay.format = std::stoi(magic[1]);
+    } catch (const std::exception&) {
+        throw fail("not a replay file");
+    }
+    if (replay.format != kReplayFormat && !force)
+        throw ReplayError("replay " + file.string() + " has format version " + magic[1] +
+                          "; this game reads version " + std::to_string(kReplayFormat) +
+                          " (--force plays it anyway)");
+    bool started = false;
+    std::uint64_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        auto words = Words(line);
+        const std::string& kind = words[0];
+        try {
+            if (kind == "start") {
+                if (started) throw ReplayError("a second start line");
+                replay.start = StartFromJson(json::parse(line.substr(line.find(' ') + 1)));
+                started = true;
+                continue;
+            }
+            if (!started) throw ReplayError("\"" + kind + "\" before the start line");
+            if (words.size() < 2) throw ReplayError("\"" + kind + "\" needs a frame");
+            std::uint64_t frame = FrameNumber(words[1]);
+            if (frame < lastFrame) throw ReplayError("frame " + words[1] + " comes after frame " + std::to_string(lastFrame));
+            lastFrame = frame;
+            ReplayInput input;
+            input.frame = frame;
+            if (kind == "step" && words.size() == 3) {
+                input.kind = ReplayInput::Kind::Step;
+                input.step = FloatNumber(words[2]);
+                if (!(input.step > 0)) throw ReplayError("a frame step must be positive");
+            } else if (kind == "tap" && words.size() == 4) {
+                input.kind = ReplayInput::Kind::Tap;
+                input.point = {FloatNumber(words[2]), FloatNumber(words[3])};
+            } else if (kind == "key" && words.size() == 3) {
+                input.kind = ReplayInput::Kind::Key;
+                input.key = engine::KeyFromName(words[2]);
+                if (input.key == engine::Key::None) throw ReplayError("unknown key \"" + words[2] + "\"");
+            } else if (kind == "focus" && words.size() == 3 && (words[2] == "0" || words[2] == "1")) {
+                input.kind = ReplayInput::Kind::Focus;
+                input.focused = words[2] == "1";
+            } else if (kind == "dev" && words.size() == 3) {
+                input.kind = ReplayInput::Kind::Dev;
+                input.action = words[2];
+            } else if (kind == "digest" && words.size() >= 3) {
+                ReplayCheck check{frame, 0, DigestFromWords(words, 3)};
+                check.second = std::stol(words[2]);
+                replay.checks.push_back(check);
+                continue;
+            } else if (kind == "final") {
+                replay.checks.push_back({frame, -1, DigestFromWords(words, 2)});
+                continue;
+            } else {
+                throw ReplayError("cannot read \"" + line.substr(0, 40) + "\"");
+            }
+            replay.inputs.push_back(std::move(input));
+        } catch (const std::exception& error) {
+            // A run cut short (a crash) may leave its last line half written.
+            if (in.eof()) break;
+            if (dynamic_cast<const ReplayError*>(&error)) throw fail(error.what());
+            throw fail(std::string("malformed: ") + error.what());
+        }
+    }
+    if (!started) throw fail("no start line");
+    if (replay.inputs.empty() || replay.inputs.front().kind != ReplayInput::Kind::Step)
+        throw ReplayError("replay " + file.string() + ": no frame step before the first frame");
+    replay.frames = lastFrame;
+    return replay;
+}
+
+// ---------------------------------------------------------------- playing
+
+namespace {
+
+// The first part that differs names the difference; all of them are listed.
+std::string Differences(const StateDigest& recorded, const StateDigest& replayed) {
+    std::string text;
+    for (std::size_t i = 0; i < kDigestParts; ++i) {
+        if (recorded.parts[i] == replayed.parts[i]) continue;
+        if (!text.empty()) text += ", ";
+        text += PartName(static_cast<DigestPart>(i));
+    }
+    return text;
+}
+
+}  // namespace
+
+int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream& out,
+               std::ostream& err) {
+    Replay replay;
+    fs::path contentDir;
+    try {
+        replay = ReadReplay(file, options.force);
+        contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
+        std::string content = ContentDigest(contentDir);
+        if (content != replay.start.contentDigest && !options.force) {
+            err << "talgrove: replay " << file.string() << " was recorded with other content (digest "
+                << replay.start.contentDigest << "; " << contentDir.string() << " has " << content
+                << "); --force plays it anyway\n";
+            return 2;
+        }
+    } catch (const ReplayError& error) {
+        err << "talgrove: " << error.what() << "\n";
+        return 2;
+    } catch (const Talgrove::ContentError& error) {
+        err << "talgrove: " << error.what() << "\n";
+        return 2;
+    }
+    if (replay.start.gameVersion != TALGROVE_VERSION)
+        err << "talgrove: note: replay recorded by game version " << replay.start.gameVersion
+            << ", this is " << TALGROVE_VERSION << "\n";
+
+    // The recorded store, in a folder of its own: the player's is never touched.
+    TemporaryFolder folder;
+    {
+        engine::SqlitePreferenceStore store(folder.path() / "prefs.sqlite");
+        for (const auto& [key, entry] : replay.start.prefs) {
+            if (entry.kind == engine::PrefKind::Int) store.SetInt(key, entry.value);
+            else store.SetString(key, entry.text);
+        }
+    }
+    if (replay.start.pendingPurchases)
+        std::ofstream(folder.path() / "store_pending.json", std::ios::binary) << *replay.start.pendingPurchases;
+
+    AppOptions app;
+    app.headless = true;
+    app.dataDir = folder.path();
+    app.contentDir = contentDir;
+    app.executableDir = options.executableDir;
+    app.seed = replay.start.seed;
+    app.adSettings = replay.start.ads;
+    app.storeOptions = replay.start.store;
+    app.adsWaitForClose = replay.start.window;
+    std::unique_ptr<GameApp> made;
+    try {
+        made = std::make_unique<GameApp>(app);
+    } catch (const StartupError& error) {
+        err << "talgrove: " << error.what() << "\n";
+        return 2;
+    }
+    GameApp& game = *made;
+    engine::World& world = game.world();
+    ScriptRunner::Command dev = DevCommand(world);
+
+    std::map<long, const ReplayCheck*> bySecond;
+    const ReplayCheck* final = nullptr;
+    for (const ReplayCheck& check : replay.checks) {
+        if (check.second < 0) final = &check;
+        else bySecond.emplace(check.second, &check);
+    }
+    long compared = 0;
+    auto compare = [&](const ReplayCheck* recorded, std::uint64_t frame, const StateDigest& digest,
+                       const std::string& when) {
+        if (!options.verify || !recorded) return true;
+        ++compared;
+        if (recorded->frame == frame && recorded->digest == digest) return true;
+        err << "replay differs at " << when << " (frame " << frame << "): ";
+        if (recorded->frame != frame)
+            err << "recorded at frame " << recorded->frame << "\n";
+        else
+            err << Differences(recorded->digest, digest) << "\n";
+        for (std::size_t i = 0; i < kDigestParts; ++i)
+            if (recorded->digest.parts[i] != digest.parts[i])
+                err << "  " << PartName(static_cast<DigestPart>(i)) << ": recorded "
+                    << Hex(recorded->digest.parts[i]) << ", replayed " << Hex(digest.parts[i]) << "\n";
+        return false;
+    };
+
+    float step = 0;
+    long second = 0;
+    std::size_t next = 0;
+    for (std::uint64_t frame = 1; frame <= replay.frames; ++frame) {
+        for (; next < replay.inputs.size() && replay.inputs[next].frame == frame; ++next) {
+            const ReplayInput& input = replay.inputs[next];
+            switch (input.kind) {
+                case ReplayInput::Kind::Step:
+                    step = input.step;
+                    break;
+                case ReplayInput::Kind::Tap:
+                    world.QueueTap(input.point);
+                    break;
+                case ReplayInput::Kind::Key:
+                    world.QueueKeyDown(input.key);
+                    break;
+                case ReplayInput::Kind::Focus:
+                    world.QueueFocus(input.focused);
+                    break;
+                case ReplayInput::Kind::Dev:
+                    try {
+                        dev(input.action);
+                    } catch (const std::exception& error) {
+                        err << "talgrove: replay frame " << frame << ": " << error.what() << "\n";
+                    }
+                    break;
+            }
+        }
+        world.Tick(step);
+        auto now = static_cast<long>(std::floor(world.time().unscaledTime));
+        if (now <= second) continue;
+        second = now;
+        StateDigest digest = DigestOf(world);
+        out << "second " << second << " frame " << frame << " digest " << Hex(digest.Total()) << "\n";
+        auto recorded = bySecond.find(second);
+        if (!compare(recorded == bySecond.end() ? nullptr : recorded->second, frame, digest,
+                     "second " + std::to_string(second))) {
+            game.Shutdown();
+            return 1;
+        }
+    }
+    StateDigest digest = DigestOf(world);
+    out << "final frame " << replay.frames << " digest " << Hex(digest.Total()) << "\n";
+    bool same = compare(final, replay.frames, digest, "the end");
+    game.Shutdown();
+    if (!same) return 1;
+    if (options.verify)
+        out << "replay verified: " << compared << " digests over " << replay.frames << " frames\n";
+    out.flush();
+    return 0;
+}
+
+}  // namespace talgrove_app

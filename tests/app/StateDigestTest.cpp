@@ -1,0 +1,120 @@
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppTesting.h"
+#include "Autoplay.h"
+#include "GameApp.h"
+#include "ScriptRunner.h"
+#include "StateDigest.h"
+#include "battle/Unit.h"
+#include "services/GameServices.h"
+
+namespace {
+
+using namespace app_testing;
+using talgrove_app::DigestOf;
+using talgrove_app::DigestPart;
+using talgrove_app::StateDigest;
+
+// The first battle, twenty seconds in, played by the built-in player.
+const std::vector<std::string> kBattle = {"wait 0.5", "click startGameButton", "autoplay on", "wait 20"};
+
+class StateDigestTest : public ::testing::Test {
+protected:
+    // A fresh game on a data folder of its own with the wall clock pinned.
+    std::unique_ptr<talgrove_app::GameApp> Start(const std::string& folder, std::time_t now) {
+        auto app = std::make_unique<talgrove_app::GameApp>(HeadlessOptions(dir / folder, ContentDir(), 3));
+        Talgrove::GameServices::Current().clock = [now] { return now; };
+        return app;
+    }
+    std::string Play(talgrove_app::GameApp& app, const std::vector<std::string>& lines) {
+        talgrove_app::ScriptRunner runner(app.world(), 1.f / 60.f, out);
+        talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+        return RunLines(runner, lines);
+    }
+
+    TempDir dir;
+    std::ostringstream out;
+    talgrove_app::Autoplay autoplay;
+};
+
+TEST_F(StateDigestTest, TheSameGameAtOtherWallClockTimesHasTheSameDigest) {
+    // The victory's analytics events carry the time.
+    std::vector<std::string> victory = kBattle;
+    victory.insert(victory.end(), {"wait 70", "expect state Victory"});
+    StateDigest first, second;
+    {
+        auto app = Start("early", 1000000000);  // 2001
+        ASSERT_EQ(Play(*app, victory), "");
+        first = DigestOf(app->world());
+    }
+    {
+        auto app = Start("late", 1900000000);  // 2030
+        ASSERT_EQ(Play(*app, victory), "");
+        second = DigestOf(app->world());
+    }
+    EXPECT_EQ(first, second);
+    // The times did reach the analytics files, which differ.
+    auto early = ReadText(dir / "early" / "analytics" / "metrics.jsonl");
+    auto late = ReadText(dir / "late" / "analytics" / "metrics.jsonl");
+    EXPECT_NE(early.find(".2001 "), std::string::npos) << early;
+    EXPECT_NE(late.find(".2030 "), std::string::npos) << late;
+}
+
+TEST_F(StateDigestTest, EachChangeShowsInItsOwnPart) {
+    auto app = Start("data", 1000000000);
+    ASSERT_EQ(Play(*app, kBattle), "");
+    engine::World& world = app->world();
+    auto* unit = world.FindObjectsOfType<Talgrove::Units::Unit>().front();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        DigestPart part;
+    };
+    const Case cases[] = {
+        {"a stored key", [&] { world.prefs().SetString("note", "x"); }, DigestPart::Keys},
+        {"a unit's hit points", [&] { unit->healthPoints -= 0.5f; }, DigestPart::Units},
+        {"a unit's place", [&] { unit->transform().setPosition(unit->transform().position() + glm::vec3(0.001f, 0, 0)); },
+         DigestPart::Units},
+        {"the time scale", [&] { world.time().timeScale = 0.5f; }, DigestPart::Game},
+    };
+    for (const Case& c : cases) {
+        StateDigest before = DigestOf(world);
+        c.change();
+        StateDigest after = DigestOf(world);
+        for (std::size_t i = 0; i < talgrove_app::kDigestParts; ++i)
+            EXPECT_EQ(before.parts[i] != after.parts[i], i == static_cast<std::size_t>(c.part))
+                << c.what << ": part " << talgrove_app::PartName(static_cast<DigestPart>(i));
+        EXPECT_NE(before.Total(), after.Total()) << c.what;
+    }
+}
+
+TEST_F(StateDigestTest, TheScriptShowsTheUnitsAndTheDigest) {
+    auto app = Start("data", 1000000000);
+    ASSERT_EQ(Play(*app, kBattle), "");
+    out.str("");
+    ASSERT_EQ(Play(*app, {"units", "digest"}), "");
+    auto lines = Lines(out.str());
+    auto units = app->world().FindObjectsOfType<Talgrove::Units::Unit>();
+    ASSERT_EQ(lines.size(), units.size() + 1);
+    const std::regex unitLine(
+        R"(\d+ (player|enemy) (Unit1|Unit2|Unit3|UnitMelee|Boss|TrojanHorse|CorvaleTank) Cave )"
+        R"(x=-?\d+\.\d\d y=-?\d+\.\d\d hp=-?\d+\.\d target=(none|base|fence|\d+) mode=(idle|walk|attack|frozen|dead))");
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(lines[i], unitLine)) << lines[i];
+        EXPECT_EQ(lines[i].rfind(std::to_string(i + 1) + " ", 0), 0u) << lines[i];
+    }
+    bool enemy = false, player = false;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        (units[i]->IsEnemy() ? enemy : player) |= lines[i].find(units[i]->IsEnemy() ? " enemy " : " player ") != std::string::npos;
+    EXPECT_TRUE(enemy && player) << out.str();
+    StateDigest digest = DigestOf(app->world());
+    EXPECT_EQ(lines.back().rfind("digest " + talgrove_app::Hex(digest.Total()) + " game=", 0), 0u) << lines.back();
+}
+
+}  // namespace
