@@ -26,7 +26,9 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     glm::vec3 position = GetRandomPosition();
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
-    engine::Transform* point = playerUnitSpawner->FindClosestTransformByX(enemy);
+    // Without a base (it fell) the enemy has nowhere to go and stays where it appeared.
+    engine::Transform* point = playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;
+    if (!point) return enemy;
     engine::Ref<Units::Unit> sent(&enemy);
     engine::Ref<UnitSpawner> base = playerUnitSpawner;
     enemy.MoveToPoint(*point, [sent, base] {

@@ -96,6 +96,7 @@ void UnitSpawner::SpawnUnit(UnitType type) {
 engine::Transform* UnitSpawner::FindClosestTransformByX(const Units::Unit& unit) const {
     engine::Transform* closest = nullptr;
     float best = 0;
+    if (!wayPoint) return nullptr;
     float x = unit.transform().position().x;
     for (engine::Transform* child : wayPoint->children()) {
         float distance = std::abs(child->position().x - x);

@@ -47,6 +47,7 @@ public:
     bool IsEnemy() const override { return isEnemy; }
     void TakeDamage(float damage) override;
     void SpawnUnit(UnitType type);
+    // The approach point nearest along x; none when the waypoint is gone.
     engine::Transform* FindClosestTransformByX(const Units::Unit& unit) const;
 
     float HealthPoints() const { return _healthPoints; }

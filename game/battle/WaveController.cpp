@@ -41,6 +41,8 @@ void WaveController::Update() {
 }
 
 void WaveController::SpawnWave() {
+    // A shot still in flight may kill the last enemy after the battle was lost.
+    if (!InBattle()) return;
     auto* levels = LevelManager::Instance();
     int level = levels->CurrentLevelDataIndex();
     if (_waveCount < levels->GetLevels().WavesCount(level)) {
@@ -49,6 +51,11 @@ void WaveController::SpawnWave() {
     }
     levels->LevelComplete();
     GameManager::Instance()->ChangeState(GameState::Victory);
+}
+
+bool WaveController::InBattle() {
+    auto* manager = GameManager::Instance();
+    return manager && manager->State() == GameState::Game;
 }
 
 engine::Routine WaveController::WaveSequence(int level, int wave) {
@@ -61,6 +68,7 @@ engine::Routine WaveController::WaveSequence(int level, int wave) {
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
     for (const UnitToSpawn& unit : units) {
+        if (!InBattle()) co_return;
         spawner->SpawnEnemy(unit.epoch, unit.type);
         co_await engine::WaitForSeconds(0.6);
     }

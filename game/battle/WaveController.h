@@ -35,6 +35,7 @@ protected:
     void OnDisable() override;
 
 private:
+    static bool InBattle();
     engine::Routine WaveSequence(int level, int wave);
     void UnitOnOnAnyUnitDead(Units::Unit* unit);
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);

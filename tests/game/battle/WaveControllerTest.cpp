@@ -1,3 +1,4 @@
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ protected:
         w.AddManagers(std::move(levels));
         auto units = w.Collection(DriverWorld::Still(), DriverWorld::Still());
         auto& base = w.AddBase({-20, 0, 0}, {-18, 0, 0}, {{-18, 1, 0}}, {-19, 0, 0}, units);
+        playerBase = &base;
         auto& panelObject = w.world.CreateObject("levelPanel");
         panel = &panelObject.AddComponent<Talgrove::Core::LevelVisual>();
         panel->enemyCountTextMesh = &w.world.CreateObject("enemyCount", &panelObject.transform())
@@ -57,6 +59,7 @@ protected:
     DriverWorld w;
     WaveController* waves = nullptr;
     Talgrove::Core::LevelVisual* panel = nullptr;
+    UnitSpawner* playerBase = nullptr;
 };
 
 TEST_F(WaveControllerTest,
@@ -163,6 +166,43 @@ TEST_F(WaveControllerTest, EveryWaveStartAnnouncesItselfAndItsBoosterNoneInclude
     EXPECT_EQ(boosters, (std::vector<Boosters>{Boosters::None, Boosters::Meteor}));
     EXPECT_EQ(starts, 2);
 }
+
+// Once the base has fallen, a shot still in flight may kill the last enemy of
+// a wave, or a wave may still be arriving: nothing more spawns and the lost
+// battle stays lost.
+struct AfterDefeatCase {
+    const char* name;
+    std::vector<int> waves;
+    float secondsBeforeDefeat;  // after the first enemy appeared
+    friend void PrintTo(const AfterDefeatCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WaveControllerAfterDefeatTest : public WaveControllerTest,
+                                      public ::testing::WithParamInterface<AfterDefeatCase> {};
+
+TEST_P(WaveControllerAfterDefeatTest, NoWaveStartsAndNoEnemyArrives) {
+    Build(Level(GetParam().waves), 0.25f);
+    w.game->ChangeState(GameState::Game);
+    w.Step(5, 0.05f);
+    w.Step(static_cast<int>(GetParam().secondsBeforeDefeat / 0.05f), 0.05f);
+    ASSERT_GE(Enemies().size(), 1u);
+    playerBase->TakeDamage(1e9f);
+    ASSERT_EQ(w.game->State(), GameState::Defeat);
+    w.Step();  // the base is gone
+    for (Unit* enemy : Enemies()) Kill(*enemy);
+    w.Step(100, 0.1f);
+    EXPECT_EQ(w.game->State(), GameState::Defeat);
+    EXPECT_EQ(waves->WaveCount(), 1);
+    EXPECT_TRUE(Enemies().empty());
+    EXPECT_EQ(w.prefs.GetString("Total_Level", "<absent>"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaveControllerAfterDefeatTest,
+    ::testing::Values(AfterDefeatCase{"LastOfAWaveWithAnotherToCome", {1, 2}, 0.5f},
+                      AfterDefeatCase{"LastOfTheLastWave", {1}, 0.5f},
+                      AfterDefeatCase{"WaveStillArriving", {3, 1}, 0.1f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The spawner alone: five points on a line from x 0 to 8, enemies on them
 // only, each sent to the approach point of the base nearest along x.
