@@ -35,6 +35,7 @@ void Projectile::SetTarget(Damageable* target, float damage, Units::Unit* instig
         return;
     }
     if (instigator) {
+        _shooter = instigator;
         _isSplashDamage = instigator->HasSplashAttack();
         if (_isSplashDamage) instigator->GetSplashInfo(_splashArea, _splashDamage, _isEnemyProjectile);
     }
@@ -100,7 +101,10 @@ void Projectile::Destroy() {
     if (_ended) return;
     _ended = true;
     if (trail) trail->SetParent(nullptr, true);
-    if (Damageable* target = _target.get()) target->TakeDamage(_damage);
+    if (Damageable* target = _target.get()) {
+        target->TakeDamage(_damage);
+        if (auto* struck = dynamic_cast<Units::Unit*>(target); struck && _shooter) struck->ShotBy(*_shooter);
+    }
     if (hitEffect) world().Instantiate(hitEffect, transform().position());
     if (_isSplashDamage) SplashAttack();
     world().Destroy(gameObject());

@@ -42,6 +42,7 @@ private:
     void SplashAttack();
 
     engine::Ref<Damageable> _target;
+    engine::Ref<Units::Unit> _shooter;
     float _damage = 0;
     glm::vec3 _startPosition{0};
     glm::vec3 _targetPosition{0};

@@ -156,6 +156,11 @@ void Unit::AttackEvent() {
     if (isSplashDamage) SplashAttack();
 }
 
+void Unit::ShotBy(Unit& shooter) {
+    if (_isDead || _targetUnit || shooter.IsDead() || shooter.IsEnemy() == isEnemy) return;
+    SetTarget(&shooter);
+}
+
 void Unit::SplashAttack() {
     Damageable* target = _targetUnit.get();
     glm::vec2 centre(target ? target->transform().position() : transform().position());

@@ -94,6 +94,10 @@ public:
     void SetMoveTarget(const glm::vec3& position) { _moveTargetPosition = position; }
 
     void AttackEvent();
+    // A shot from an enemy it has no target for, one beyond its own reach:
+    // the shooter becomes its target, so a longer range never wins a
+    // standoff in which neither side can end the battle.
+    void ShotBy(Unit& shooter);
     void ResetTarget() { SetTarget(nullptr); }
     bool HasSplashAttack() const { return isSplashDamage; }
     void GetSplashInfo(float& area, float& damage, bool& enemy) const;

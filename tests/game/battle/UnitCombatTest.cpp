@@ -47,6 +47,33 @@ TEST(UnitTarget, ATargetThatWalksOutOfRangeIsStillAttacked) {
     EXPECT_EQ(unit.transform().position(), glm::vec3(0));  // ranged units stand
 }
 
+// A shooter that outranges a unit standing in its trench would otherwise pick
+// it off for ever, out of its reach: the unit answers the shot.
+TEST(UnitTarget, AUnitShotFromBeyondItsReachTakesTheShooterAsItsTarget) {
+    BattleWorld bw;
+    auto& defender = bw.MakeUnit({.hp = 1000, .range = 4, .speed = 0, .ranged = true});
+    auto& shooter = bw.MakeUnit({.enemy = true, .at = {6, 0, 0}, .hp = 25, .range = 7, .speed = 0, .ranged = true});
+    bw.Run(0.5);
+    ASSERT_EQ(shooter.CurrentTarget(), &defender);
+    EXPECT_EQ(defender.CurrentTarget(), nullptr);  // out of its reach
+    bw.Run(1.0);
+    EXPECT_LT(defender.healthPoints, 1000.f);
+    EXPECT_EQ(defender.CurrentTarget(), &shooter);
+    bw.Run(4.0);
+    EXPECT_TRUE(shooter.IsDead());
+    EXPECT_EQ(defender.transform().position(), glm::vec3(0));  // it answers from where it stands
+}
+
+TEST(UnitTarget, AUnitShotWhileFightingKeepsItsTarget) {
+    BattleWorld bw;
+    auto& defender = bw.MakeUnit({.hp = 1000, .range = 4, .speed = 0, .ranged = true});
+    auto& near = bw.MakeDummy({-3, 0, 0});
+    bw.MakeUnit({.enemy = true, .at = {6, 0, 0}, .range = 7, .speed = 0, .ranged = true});
+    bw.Run(3.0);
+    EXPECT_LT(defender.healthPoints, 1000.f);
+    EXPECT_EQ(defender.CurrentTarget(), &near);
+}
+
 TEST(UnitTarget, ARemovedTargetIsReplacedOrTheUnitWalksBackToItsGoal) {
     BattleWorld bw;
     auto& unit = bw.MakeUnit({.range = 4, .ranged = true});
