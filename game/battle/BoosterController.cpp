@@ -10,7 +10,7 @@ using Managers::GameState;
 
 void BoosterController::Awake() {
     _defeatedLevelCount =
-        std::make_unique<HCTalgroveCore::SavableValue<int>>("defeatLevelCount", 0);
+        std::make_unique<HCTalgroveCore::SavableValue<int>>("defeatLevelCount", 0, HCTalgroveCore::UsableCount);
 }
 
 void BoosterController::OnEnable() {
@@ -54,7 +54,7 @@ void BoosterController::GameManagerOnOnAfterStateChanged(GameState state) {
             _defeatedLevelCount->SetValue(0);
             break;
         case GameState::Defeat:
-            _defeatedLevelCount->SetValue(_defeatedLevelCount->Value() + 1);
+            _defeatedLevelCount->SetValue(HCTalgroveCore::CountUp(_defeatedLevelCount->Value()));
             break;
         default:
             break;

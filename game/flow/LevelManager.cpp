@@ -14,9 +14,10 @@ using HCTalgroveCore::SavableValue;
 
 void LevelManager::Awake() {
     PersistentSingleton::Awake();
-    level_ = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0);
-    totalLevelsCompleted_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0);
-    levelAttempts_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0);
+    using HCTalgroveCore::UsableCount;
+    level_ = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0, UsableCount);
+    totalLevelsCompleted_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0, UsableCount);
+    levelAttempts_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0, UsableCount);
 }
 
 void LevelManager::OnEnable() {
@@ -44,8 +45,8 @@ int LevelManager::LevelDataIndex(int level) const {
 }
 
 void LevelManager::LevelComplete() {
-    level_->SetValue(level_->Value() + 1);
-    totalLevelsCompleted_->SetValue(totalLevelsCompleted_->Value() + 1);
+    level_->SetValue(HCTalgroveCore::CountUp(level_->Value()));
+    totalLevelsCompleted_->SetValue(HCTalgroveCore::CountUp(totalLevelsCompleted_->Value()));
     levelUpdate_ = true;
     levelAttempts_->SetValue(0);
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelCompleted();
@@ -75,7 +76,7 @@ engine::Routine LevelManager::ReloadSequence() {
 
 void LevelManager::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Defeat) return;
-    levelAttempts_->SetValue(levelAttempts_->Value() + 1);
+    levelAttempts_->SetValue(HCTalgroveCore::CountUp(levelAttempts_->Value()));
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelFailed();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -40,22 +43,50 @@ struct SavedCodec<std::vector<Record>> {
         for (const Record& record : list) array.push_back(record.ToJson());
         return array;
     }
-    static std::vector<Record> Decode(const nlohmann::json& json) {
+    // An element that is not a record is left out and counted, so one damaged
+    // element neither loses the others nor becomes a record of defaults. A
+    // list without a single record is not one of ours at all.
+    static std::vector<Record> Decode(const nlohmann::json& json, std::size_t& dropped) {
         if (!json.is_array()) throw std::invalid_argument("not a JSON array");
         std::vector<Record> list;
-        for (const auto& element : json) list.push_back(Record::FromJson(element));
+        for (const auto& element : json) {
+            try {
+                list.push_back(Record::FromJson(element));
+            } catch (const std::exception&) {
+                ++dropped;
+            }
+        }
+        if (list.empty() && dropped) throw std::invalid_argument("no element is a record");
         return list;
     }
 };
+
+// A record's whole-number field; throws when it is absent or does not fit.
+inline int RecordInt(const nlohmann::json& record, const char* field) {
+    auto it = record.find(field);  // no field of anything but an object is found
+    if (it == record.end()) throw std::invalid_argument(std::string("no ") + field);
+    return SavedCodec<int>::Decode(*it);
+}
+
+// Counters (levels played, attempts, points) stop one short of the int's
+// end, so shown as "+1" or raised once more they never overflow.
+inline constexpr int kMaxCount = std::numeric_limits<int>::max() - 1;
+inline bool UsableCount(const int& value) { return value >= 0 && value <= kMaxCount; }
+inline int CountUp(int value) { return value < kMaxCount ? value + 1 : kMaxCount; }
 
 // A typed value bound to one preference key, written through to the store
 // on every assignment.
 template <class T>
 class SavableValue {
 public:
+    // Whether a stored value is one the game can use (a level in its table,
+    // a count that can still grow). A stored value it refuses is treated as
+    // text that does not parse: the default stays.
+    using Usable = std::function<bool(const T&)>;
+
     engine::Event<> OnChanged;
 
-    SavableValue(std::string prefsPath, T defaultValue) {
+    SavableValue(std::string prefsPath, T defaultValue, Usable usable = {}) {
         // Raising never meets an empty list.
         OnChanged.Add(engine::HandlerKey::Tagged(this, 0), [] {});
         if (prefsPath.empty())
@@ -63,7 +94,7 @@ public:
         prefsPath_ = std::move(prefsPath);
         value_ = defaultValue;
         prevValue_ = std::move(defaultValue);
-        LoadFromPrefs();
+        LoadFromPrefs(usable);
     }
     SavableValue(const SavableValue&) = delete;
     SavableValue& operator=(const SavableValue&) = delete;
@@ -88,7 +119,7 @@ public:
     }
 
 private:
-    void LoadFromPrefs() {
+    void LoadFromPrefs(const Usable& usable) {
         auto& store = engine::World::Current().prefs();
         if (!store.HasKey(prefsPath_)) {
             SaveToPrefs();
@@ -96,7 +127,18 @@ private:
         }
         std::string text = store.GetString(prefsPath_);
         try {
-            value_ = SavedCodec<T>::Decode(nlohmann::json::parse(text));
+            nlohmann::json json = nlohmann::json::parse(text);
+            T stored;
+            std::size_t dropped = 0;
+            if constexpr (requires { SavedCodec<T>::Decode(json, dropped); })
+                stored = SavedCodec<T>::Decode(json, dropped);
+            else
+                stored = SavedCodec<T>::Decode(json);
+            if (usable && !usable(stored)) throw std::out_of_range("not a value the game can use");
+            value_ = std::move(stored);
+            if (dropped)
+                engine::Debug::LogWarning("Saved value \"" + prefsPath_ + "\": left out " +
+                                          std::to_string(dropped) + " entries that are not records");
         } catch (const std::exception&) {
             // A damaged entry must not stop the game: keep the default.
             engine::Debug::LogWarning("Saved value \"" + prefsPath_ +

@@ -25,13 +25,29 @@ void ArtifactsController::Awake() {
     _pendingChest = std::make_unique<HCTalgroveCore::SavableValue<int>>("artifactChestPending",
                                                                         kNoPendingChest);
     for (ArtifactType type : AllValues<ArtifactType>()) _artifactsDictionary[type] = false;
-    if (!_artifactsSave->Value().empty()) {
-        _artifactInventory = _artifactsSave->Value();
+    _artifactInventory = UsableRecords(_artifactsSave->Value());
+    if (!_artifactInventory.empty()) {
         for (const ArtifactInfo& info : _artifactInventory) SpawnArtifact(info);
     } else {
         engine::Debug::Log("No saved artifacts found.");
     }
     if (popup) popup->UpdatePopup();
+}
+
+std::vector<ArtifactInfo> ArtifactsController::UsableRecords(const std::vector<ArtifactInfo>& stored) const {
+    std::vector<ArtifactInfo> kept;
+    for (const ArtifactInfo& info : stored) {
+        bool usable = IsDefined(info.type) && artifactsSo->HasRow(info.type) && info.level >= 0 &&
+                      info.level <= artifactsSo->GetMaxArtifactMaxLevel(info.type) &&
+                      HCTalgroveCore::UsableCount(info.count) && info.amountForUpgrade >= 0;
+        // One record per type: a second would show as a second widget and count twice.
+        if (usable && !FindRecord(kept, info.type)) kept.push_back(info);
+    }
+    if (kept.size() < stored.size())
+        engine::Debug::LogWarning("Saved value \"artifactsSave\": left out " +
+                                  std::to_string(stored.size() - kept.size()) +
+                                  " records of an unknown type or level, or a type listed twice");
+    return kept;
 }
 
 void ArtifactsController::OnEnable() {

@@ -56,6 +56,8 @@ protected:
     void Start() override;
 
 private:
+    // The stored records the game can use, at most one per type.
+    std::vector<ArtifactInfo> UsableRecords(const std::vector<ArtifactInfo>& stored) const;
     void SpawnArtifact(const ArtifactInfo& info);
     ArtifactType DrawArtifact() const;
     bool AllAtMaximum() const;

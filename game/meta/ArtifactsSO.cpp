@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/SavableValue.h"
+
 namespace Talgrove {
 
 const ArtifactPercentage& ArtifactsSO::Row(ArtifactType type) const {
@@ -34,13 +36,13 @@ nlohmann::ordered_json ArtifactInfo::ToJson() const {
 }
 
 ArtifactInfo ArtifactInfo::FromJson(const nlohmann::json& json) {
+    using HCTalgroveCore::RecordInt;
+    // Only an object naming its type is a record; a number or an empty object is no artifact.
     ArtifactInfo info;
-    if (auto it = json.find("type"); it != json.end())
-        info.type = static_cast<ArtifactType>(it->get<int>());
-    if (auto it = json.find("level"); it != json.end()) info.level = it->get<int>();
-    if (auto it = json.find("count"); it != json.end()) info.count = it->get<int>();
-    if (auto it = json.find("amountForUpgrade"); it != json.end())
-        info.amountForUpgrade = it->get<int>();
+    info.type = static_cast<ArtifactType>(RecordInt(json, "type"));
+    if (json.contains("level")) info.level = RecordInt(json, "level");
+    if (json.contains("count")) info.count = RecordInt(json, "count");
+    if (json.contains("amountForUpgrade")) info.amountForUpgrade = RecordInt(json, "amountForUpgrade");
     return info;
 }
 

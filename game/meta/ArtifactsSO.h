@@ -32,6 +32,11 @@ struct ArtifactsSO {
         return static_cast<int>(Row(type).Percent.size()) - 1;
     }
     float GetPercentByType(ArtifactType type, int level) const;
+    bool HasRow(ArtifactType type) const {
+        for (const ArtifactPercentage& row : artifacts)
+            if (row.Type == type) return true;
+        return false;
+    }
 
 private:
     const ArtifactPercentage& Row(ArtifactType type) const;

@@ -27,7 +27,8 @@ bool Approximately(float a, float b) {
 
 void EvolutionBar::Awake() {
     instance_ = engine::Ref<EvolutionBar>(this);
-    _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>("evolutionPoints", 0);
+    _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>("evolutionPoints", 0,
+                                                                          HCTalgroveCore::UsableCount);
 }
 
 void EvolutionBar::Start() {
@@ -45,7 +46,7 @@ void EvolutionBar::Update() {
 }
 
 void EvolutionBar::AddEvolutionPoint() {
-    int points = _evolutionPoints->Value() + 1;
+    int points = HCTalgroveCore::CountUp(_evolutionPoints->Value());
     auto* epochs = EpochController::Instance();
     if (epochs && epochs->IsLastEpoch()) {
         // Nothing lies beyond the last epoch: the bar fills and stays full.
