@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -119,6 +120,9 @@ GameApp::GameApp(const AppOptions& options) {
         }
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
+    } catch (const nlohmann::json::exception& failure) {
+        // A reader that took a value of the wrong kind: still one line, not an abort.
+        throw StartupError("content " + contentDir.string() + ": " + failure.what());
     }
 
     haptics_ = std::make_unique<platform::LogHaptics>();

@@ -91,8 +91,11 @@ void ScriptRunner::Frames(long count) {
 
 void ScriptRunner::Wait(double seconds) {
     // Whole frames covering the time; a hair of tolerance for float steps.
-    auto frames = static_cast<long>(std::ceil(seconds / step_ - 1e-6));
-    Frames(frames);
+    double frames = std::ceil(seconds / step_ - 1e-6);
+    if (!(frames <= static_cast<double>(kMaxFrames)))
+        throw CommandError("wait needs at most " + std::to_string(kMaxFrames) + " frames, got \"" +
+                           std::to_string(seconds) + "\" seconds");
+    Frames(static_cast<long>(frames));
 }
 
 std::vector<engine::Button*> ScriptRunner::ClickableButtons() const {
@@ -127,7 +130,11 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     if (command == "wait") {
         Wait(ParseNumber(argument, "wait"));
     } else if (command == "frames") {
-        Frames(static_cast<long>(ParseNumber(argument, "frames")));
+        double frames = ParseNumber(argument, "frames");
+        if (frames > static_cast<double>(kMaxFrames) || frames != std::floor(frames))
+            throw CommandError("frames needs a whole number of at most " + std::to_string(kMaxFrames) +
+                               ", got \"" + argument + "\"");
+        Frames(static_cast<long>(frames));
     } else if (command == "click") {
         Click(argument);
     } else if (command == "key") {

@@ -22,6 +22,8 @@ struct ScriptFailure {
 class ScriptRunner {
 public:
     using Command = std::function<void(const std::string& argument)>;
+    // The most frames one command or run may ask for (about 190 days at 60 a second).
+    static constexpr long kMaxFrames = 1'000'000'000;
 
     ScriptRunner(engine::World& world, float step, std::ostream& out);
 

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,9 +66,13 @@ int main(int argc, char** argv) {
     long frames = -1;
     std::uint32_t seed = 0;
     cli.add_flag("--headless", options.headless, "Run without a window at a fixed step");
-    cli.add_option("--data", data, "Folder for the preference file and the services' files");
-    cli.add_option("--prefs", prefs, "Preference file (default <data>/prefs.sqlite)");
-    cli.add_option("--content", content, "Content folder");
+    // An empty path would quietly mean the default: the player's own save folder.
+    auto nonEmpty = CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("needs a path, got an empty one") : std::string(); },
+        "PATH");
+    cli.add_option("--data", data, "Folder for the preference file and the services' files")->check(nonEmpty);
+    cli.add_option("--prefs", prefs, "Preference file (default <data>/prefs.sqlite)")->check(nonEmpty);
+    cli.add_option("--content", content, "Content folder")->check(nonEmpty);
     auto* seedOption = cli.add_option("--seed", seed, "Random seed");
     cli.add_option("--step", options.step, "Frame step in seconds (headless)")->check(CLI::PositiveNumber);
     auto* secondsOption = cli.add_option("--seconds", seconds, "Simulated seconds to run (headless)")
@@ -75,8 +80,8 @@ int main(int argc, char** argv) {
     auto* framesOption =
         cli.add_option("--frames", frames, "Frames to run (the window closes after them)")->check(CLI::NonNegativeNumber);
     secondsOption->excludes(framesOption);
-    cli.add_option("--script", script, "Script of inputs and checks (headless)");
-    cli.add_option("--log", log, "Append the debug log to this file");
+    cli.add_option("--script", script, "Script of inputs and checks (headless)")->check(nonEmpty);
+    cli.add_option("--log", log, "Append the debug log to this file")->check(nonEmpty);
     cli.add_option("--store-json", storeJson, "Write the keys of this JSON object into the store first");
     auto* recordOption = cli.add_option("--record", record, "Write a replay of this run to FILE");
     auto* replayOption = cli.add_option("--replay", replay, "Play a replay back (headless)");
@@ -166,6 +171,21 @@ int main(int argc, char** argv) {
     options.script = script;
     options.logFile = log;
     options.storeJson = storeJson;
+    // A step or a run that does not fit the frame counter would run no frame at all.
+    if (!std::isfinite(options.step) || !(options.step > 0)) {
+        std::cerr << "talgrove: --step needs a finite number of seconds above 0\n";
+        return 2;
+    }
+    if (secondsOption->count() &&
+        !(std::isfinite(seconds) && seconds / options.step <= static_cast<double>(ScriptRunner::kMaxFrames))) {
+        std::cerr << "talgrove: --seconds needs a finite number of at most "
+                  << ScriptRunner::kMaxFrames << " frames of --step\n";
+        return 2;
+    }
+    if (framesOption->count() && frames > ScriptRunner::kMaxFrames) {
+        std::cerr << "talgrove: --frames needs at most " << ScriptRunner::kMaxFrames << " frames\n";
+        return 2;
+    }
     if (seedOption->count()) options.seed = seed;
     if (secondsOption->count()) options.seconds = seconds;
     if (framesOption->count()) options.frames = frames;

@@ -4,17 +4,23 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/JsonText.h"
+
 namespace Talgrove {
 
 using nlohmann::json;
 
 ContentReader ContentReader::Open(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
+    std::string text;
     try {
-        return ContentReader(file, json::parse(in));
-    } catch (const json::parse_error& error) {
-        throw ContentError(file.string() + ": not valid JSON (" + error.what() + ")");
+        text = platform::ReadTextFile(file);
+    } catch (const std::runtime_error& error) {
+        throw ContentError(file.string() + ": " + error.what());
+    }
+    try {
+        return ContentReader(file, platform::ParseJsonText(text));
+    } catch (const platform::JsonTextError& error) {
+        throw ContentError(file.string() + ": " + error.what());
     }
 }
 

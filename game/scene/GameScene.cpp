@@ -73,7 +73,7 @@ ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screen
         style.color = ParseColor(reader, *color, at + ".color");
         style.color.a = static_cast<float>(reader.Number(entry, "alpha", at, 1.0));
     }
-    if (const auto* title = reader.Optional(entry, "title")) style.title = title->get<std::string>();
+    if (reader.Optional(entry, "title")) style.title = reader.Text(entry, "title", at);
     return style;
 }
 

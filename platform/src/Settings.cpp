@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -44,25 +45,6 @@ std::optional<std::string> Settings::Get(std::string_view key) const {
     return std::nullopt;
 }
 
-namespace {
-
-// Line and column of a byte offset; parse messages would quote file text,
-// which may be a secret.
-std::string Position(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-}  // namespace
-
 void Settings::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) {
@@ -70,16 +52,18 @@ void Settings::Load() {
         return;
     }
     if (std::filesystem::is_directory(_file, ec)) throw SettingsError(_file, "is a folder");
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) throw SettingsError(_file, "cannot be read");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw SettingsError(_file, "cannot be read");
+    std::string text;
+    try {
+        text = ReadTextFile(_file);
+    } catch (const std::runtime_error& e) {
+        throw SettingsError(_file, e.what());
+    }
 
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SettingsError(_file, "is not valid JSON (" + Position(text, e.byte) + ")");
+        root = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw SettingsError(_file, std::string("is ") + e.what());
     }
     if (!root.is_object()) throw SettingsError(_file, "must hold a JSON object");
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "CatalogueController.h"
+#include "platform/JsonText.h"
 #include "engine/Debug.h"
 
 namespace platform {
@@ -30,9 +31,9 @@ std::vector<SandboxProduct> ParseSandboxCatalogue(const std::string& jsonText,
                                                   const std::string& where) {
     json root;
     try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error&) {
-        throw SettingsError(file, where + " is not valid JSON");
+        root = ParseJsonText(jsonText);
+    } catch (const JsonTextError& error) {
+        throw SettingsError(file, where + " is " + error.what());
     }
     if (!root.is_array()) throw SettingsError(file, where + " must be a JSON list of products");
     std::vector<SandboxProduct> catalogue;
@@ -91,9 +92,11 @@ bool ReadFlag(const Settings& settings, const std::string& key, bool fallback) {
 }
 
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SettingsError(file, "cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        return ReadTextFile(file);
+    } catch (const std::runtime_error& error) {
+        throw SettingsError(file, error.what());
+    }
 }
 
 }  // namespace
