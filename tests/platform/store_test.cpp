@@ -166,6 +166,28 @@ TEST(LocalStore, APurchaseLeftPendingIsKeptInItsFileAndRedeliveredAfterTheNextIn
     EXPECT_EQ(nlohmann::json::parse(ReadText(options.pendingFile)), nlohmann::json::array());
 }
 
+// A damaged file may list one transaction many times: it is credited once, and
+// a long file of them is delivered without a pass over the list per entry.
+TEST(LocalStore, APendingTransactionListedTwiceIsCreditedOnce) {
+    TempDir dir;
+    auto options = Options();
+    options.pendingFile = dir.Path() / "store_pending.json";
+    auto listed = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) listed.push_back({{"product", "gems"}, {"transaction", "sandbox-7"}});
+    listed.push_back({{"product", "coins"}, {"transaction", "sandbox-8"}});
+    for (int i = 0; i < 50000; ++i) listed.push_back({{"product", "coins"}, {"transaction", "sandbox-9"}});
+    WriteText(options.pendingFile, listed.dump());
+
+    LocalStore store(options);
+    Listener listener;
+    store.Initialize(listener, Asking({"coins", "gems"}));
+    store.Tick(0);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized coins=$0.99/USD gems=2,49 €/EUR",
+                                                         "purchased gems", "purchased coins", "purchased coins"}));
+    EXPECT_TRUE(store.PendingProductIds().empty());
+    EXPECT_EQ(nlohmann::json::parse(ReadText(options.pendingFile)), nlohmann::json::array());
+}
+
 TEST(LocalStore, APurchaseConfirmedAfterTheListenerLeftWaitsAsPending) {
     LocalStore store(Options());
     Listener first;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -260,18 +261,20 @@ void LocalStore::DeliverPurchase(const std::string& productId, const std::string
 
 void LocalStore::RedeliverPending() {
     auto pending = _pending;
-    bool changed = false;
+    std::set<std::string> delivered;
     for (const auto& entry : pending) {
         if (!_listener) break;
+        // A transaction is credited once, however often a damaged file lists it.
+        if (delivered.contains(entry.transactionId)) continue;
         Product product = MakeProduct(entry.productId);
         product.transactionId = entry.transactionId;
         if (_listener->ProcessPurchase(PurchaseEvent{product}) != PurchaseProcessingResult::Complete)
             continue;
-        std::erase_if(_pending,
-                      [&](const Pending& p) { return p.transactionId == entry.transactionId; });
-        changed = true;
+        delivered.insert(entry.transactionId);
     }
-    if (changed) SavePending();
+    if (delivered.empty()) return;
+    std::erase_if(_pending, [&](const Pending& p) { return delivered.contains(p.transactionId); });
+    SavePending();
 }
 
 void LocalStore::StartPurchase(std::string_view productId) {
@@ -323,9 +326,18 @@ void LocalStore::LoadPending() {
     try {
         json root = json::parse(in);
         if (!root.is_array()) throw std::runtime_error("not a list");
-        for (const auto& entry : root)
-            _pending.push_back({entry.at("product").get<std::string>(),
-                                entry.at("transaction").get<std::string>()});
+        std::set<std::string> seen;
+        std::size_t repeats = 0;
+        for (const auto& entry : root) {
+            Pending pending{entry.at("product").get<std::string>(), entry.at("transaction").get<std::string>()};
+            if (seen.insert(pending.transactionId).second)
+                _pending.push_back(std::move(pending));
+            else
+                ++repeats;
+        }
+        if (repeats)
+            engine::Debug::LogWarning("Store: " + file.string() + " listed " + std::to_string(repeats) +
+                                      " transactions more than once; each counts once");
     } catch (const std::exception&) {
         _pending.clear();
         auto aside = file;
