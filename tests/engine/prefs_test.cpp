@@ -284,6 +284,32 @@ INSTANTIATE_TEST_SUITE_P(
                                         "value);");
                                 },
                                 "application_id 1234"},
+                    RefusedCase{"DamagedIndex",
+                                [](const fs::path& f) {
+                                    // Every row still reads; only the key index is garbage.
+                                    std::string rows;
+                                    for (int i = 0; i < 40; ++i)
+                                        rows += "INSERT INTO prefs VALUES('key" + std::to_string(i) +
+                                                "', 'string', '" + std::string(30, 'v') + "');";
+                                    MakeDatabase(f,
+                                                 "PRAGMA page_size=4096;"
+                                                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value);" +
+                                                     rows);
+                                    sqlite3* db = nullptr;
+                                    sqlite3_open(f.c_str(), &db);
+                                    sqlite3_stmt* stmt = nullptr;
+                                    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'",
+                                                       -1, &stmt, nullptr);
+                                    int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+                                    sqlite3_finalize(stmt);
+                                    sqlite3_close(db);
+                                    ASSERT_GT(page, 1);
+                                    std::string bytes = ReadBytes(f);
+                                    bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096,
+                                                  std::string(4096, '\x5a'));
+                                    WriteBytes(f, bytes);
+                                },
+                                "is damaged"},
                     RefusedCase{"UnknownKindRow",
                                 [](const fs::path& f) {
                                     MakeDatabase(

@@ -158,6 +158,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
     if (applicationId != 0 && applicationId != kApplicationId)
         throw PreferenceStoreError(file, "belongs to another application (application_id " +
                                              std::to_string(applicationId) + ")");
+    // Damage a read of the table never meets (an index, a free page) would
+    // surface later as lost or repeated keys; such a file is kept for its owner.
+    std::string check;
+    c.Query("PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
+    if (check != "ok") throw PreferenceStoreError(file, "is damaged (its integrity check fails); it is left as it was");
     if (hasPrefs) {
         std::vector<Column> columns;
         c.Query("PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
