@@ -30,6 +30,10 @@ bool EpochController::ChangeEpoch() {
     return true;
 }
 
+void EpochController::StoreNextEpoch() {
+    if (!IsLastEpoch()) _currentEpochIndex->SetValue(static_cast<int>(currentEpoch) + 1);
+}
+
 void EpochController::UpgradeEpoch() {
     if (ChangeEpoch()) OnEpochChanged.Invoke();
 }

@@ -18,6 +18,9 @@ public:
     Epoch currentEpoch = Epoch::Cave;
 
     // Advances one epoch and announces it; in the last epoch nothing happens.
+    // Stores the next epoch while the army stays in this one until the
+    // evolution plays, so a game ended in between keeps the advance.
+    void StoreNextEpoch();
     void UpgradeEpoch();
     Epoch GetCurrentEpoch() const { return currentEpoch; }
     Epoch GetNextEpoch() const;

@@ -55,6 +55,9 @@ void EvolutionBar::AddEvolutionPoint() {
     }
     _evolutionPoints->SetValue(points);
     if (points < maxEvolutionPoints) return;
+    // The advance and the emptied bar are stored together, the epoch first;
+    // the animation only shows it.
+    if (epochs) epochs->StoreNextEpoch();
     Reset();
     if (auto* animator = GetComponent<engine::Animator>()) {
         animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch()));

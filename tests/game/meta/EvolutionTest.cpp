@@ -59,6 +59,27 @@ TEST_F(EvolutionTest, TheTenthPointInCaveEvolvesToGreekWhereTheBarNeedsForty) {
     EXPECT_EQ(bar.EvolutionPoints(), 39);
 }
 
+// A game ended between the full bar and the animation's moment keeps the
+// advance: the epoch is stored with the emptied bar, not by the animation.
+TEST_F(EvolutionTest, TheAdvanceIsStoredWhenTheBarFillsAndARestartIsInTheNextEpoch) {
+    auto& bar = Build();
+    mw.Begin();
+    for (int i = 0; i < 10; ++i) bar.AddEvolutionPoint();
+    EXPECT_EQ(mw.Stored("evolutionPoints"), "0");
+    EXPECT_EQ(mw.Stored("currentEpochIndex"), "1");
+    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Cave);  // until the animation
+    EXPECT_EQ(epochChanges, 0);
+
+    MetaWorld::ClearEvents();
+    MetaWorld restarted;
+    restarted.prefs.SetString("evolutionPoints", mw.Stored("evolutionPoints"));
+    restarted.prefs.SetString("currentEpochIndex", mw.Stored("currentEpochIndex"));
+    restarted.AddEpochs();
+    restarted.AddBar(25);
+    restarted.Begin();
+    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Greek);
+}
+
 TEST(EvolutionRestartTest, ARestartShowsTheStoredPointsAtOnce) {
     struct Case {
         const char* epoch;
