@@ -180,6 +180,8 @@ GameApp::GameApp(const AppOptions& options) {
         // Some builders read their own files while the scene is built.
         throw StartupError(failure.what());
     }
+    // A first start on a full disk fails in the first saved values.
+    if (!world_->storeFailure().empty()) throw StartupError(world_->storeFailure() + "; the game stopped");
 }
 
 void GameApp::Shutdown() {

@@ -170,6 +170,12 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
 
         world.Tick(std::min(dt, options.maxFrameTime));
         if (world.application().quitRequested) break;
+        if (!world.storeFailure().empty()) {
+            // The game stopped (a full disk): the player is told why before the window goes.
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talgrove stopped", world.storeFailure().c_str(),
+                                     session.window);
+            break;
+        }
         session.renderer->Draw(world);
         SDL_RenderPresent(session.target);
         if (options.onFrame) options.onFrame(world);

@@ -217,7 +217,12 @@ int main(int argc, char** argv) {
             ReplayRecorder recorder(app, true, WindowReplayFiles(app.dataDir(), record));
             int code = RunWindowed(app.world(), window);
             recorder.Finish();
+            std::string stopped = app.world().storeFailure();
             app.Shutdown();
+            if (!stopped.empty()) {
+                std::cerr << "talgrove: " << stopped << "; the game stopped\n";
+                return 2;
+            }
             return code;
 #else
             std::cerr << "talgrove: this build has no window; use --headless\n";
@@ -241,16 +246,21 @@ int main(int argc, char** argv) {
             if (!SaveScreenshot(app.world(), file, &error)) throw CommandError("screenshot: " + error);
         });
 #endif
-        if (auto failure = runner.Run(lines)) {
+        auto failure = runner.Run(lines);
+        if (!failure && options.seconds) runner.Wait(*options.seconds);
+        if (!failure && options.frames) runner.Frames(*options.frames);
+        if (recorder) recorder->Finish();
+        // A store write that failed stopped the game; that, not a later line, is the news.
+        std::string stopped = app.world().storeFailure();
+        app.Shutdown();
+        if (!stopped.empty()) {
+            std::cerr << "talgrove: " << stopped << "; the game stopped\n";
+            return 2;
+        }
+        if (failure) {
             std::cerr << "script line " << failure->line << ": " << failure->message << "\n";
-            if (recorder) recorder->Finish();
-            app.Shutdown();
             return 1;
         }
-        if (options.seconds) runner.Wait(*options.seconds);
-        if (options.frames) runner.Frames(*options.frames);
-        if (recorder) recorder->Finish();
-        app.Shutdown();
         return 0;
     } catch (const StartupError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";

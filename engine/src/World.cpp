@@ -341,6 +341,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 // ---------------------------------------------------------------- frame
 
 void World::Tick(float unscaledDeltaTime) {
+    if (!storeFailure_.empty()) return;
     MakeCurrent();
     if (frameObserver_) frameObserver_->FrameStart(*this, unscaledDeltaTime);
     // 1. time
@@ -556,6 +557,7 @@ void World::Quit() {
 }
 
 void World::HandleHookException(const std::exception& error) {
+    if (dynamic_cast<const PreferenceStoreError*>(&error) && storeFailure_.empty()) storeFailure_ = error.what();
     if (rethrowExceptions_) throw;
     Debug::LogError(std::string("Exception: ") + error.what());
 }

@@ -124,10 +124,14 @@ ClaimContent LoadClaimContent(const std::filesystem::path& contentDir) {
     content.coinsSpawnAmountMax = Amount(reader, flight, "coinsSpawnAmountMax", "flight");
     if (content.coinsSpawnAmountMax < 1)
         reader.Fail("flight.coinsSpawnAmountMax", "must be at least 1");
+    // A flight crosses the 1080 x 1920 canvas and its scatter; within these
+    // bounds every coin lands in under six seconds and the claim ends.
+    constexpr double kMaxScatter = 540, kMinCoinSpeed = 500;
     double radius = reader.Number(flight, "scatterRadius", "flight");
-    if (radius < 0) reader.Fail("flight.scatterRadius", "cannot be negative");
+    if (!(radius >= 0 && radius <= kMaxScatter)) reader.Fail("flight.scatterRadius", "must be from 0 to 540");
     content.scatterRadius = static_cast<float>(radius);
     content.coinSpeed = Positive(reader, flight, "coinSpeed", "flight");
+    if (content.coinSpeed < kMinCoinSpeed) reader.Fail("flight.coinSpeed", "must be at least 500");
     content.coinSize = Positive(reader, flight, "coinSize", "flight");
     return content;
 }

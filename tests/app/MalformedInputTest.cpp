@@ -96,6 +96,16 @@ TEST_F(MalformedInputTest, ADamagedContentFileStopsStartUpWithOneLineNamingIt) {
     };
     cases.push_back({"screens.json", titled("5"), "a title that is a number"});
     cases.push_back({"screens.json", titled("null"), "a title that is null"});
+    std::string rewards = ReadText(ContentDir() / "rewards.json");
+    auto flight = [&](const std::string& field, const std::string& value) {
+        std::string text = rewards;
+        auto at = text.find("\"" + field + "\"");
+        auto end = text.find_first_of(",}", at);
+        return text.replace(at, end - at, "\"" + field + "\": " + value);
+    };
+    // Accepted, these kept the game on the victory screen for minutes after the claim.
+    cases.push_back({"rewards.json", flight("coinSpeed", "0.5"), "coins that crawl"});
+    cases.push_back({"rewards.json", flight("scatterRadius", "1e12"), "a scatter far off the screen"});
     for (const char* file : {"screens.json", "units.json", "levels.json"}) {
         cases.push_back({file, Nested(100000, "[", "]"), "lists nested 100000 deep"});
         cases.push_back({file, Nested(100000, "{\"a\":", "}"), "objects nested 100000 deep"});

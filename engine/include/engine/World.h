@@ -179,6 +179,12 @@ public:
     // tests may ask for the exception instead.
     void setRethrowExceptions(bool rethrow) { rethrowExceptions_ = rethrow; }
 
+    // A hook whose store write failed (a full disk) stops the world: from
+    // then on no hook runs and a frame does nothing, so no code goes on
+    // from a half-built or half-saved state. Empty while writes succeed;
+    // else the store's message, naming its file.
+    const std::string& storeFailure() const { return storeFailure_; }
+
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     RandomSource& random() { return random_; }
@@ -223,6 +229,7 @@ public:
     // Calls a hook, logging (or rethrowing) what it throws.
     template <class F>
     void Guard(F&& hook) {
+        if (!storeFailure_.empty()) return;
         try {
             hook();
         } catch (const std::exception& error) {
@@ -300,6 +307,7 @@ private:
     FrameObserver* frameObserver_ = nullptr;
     std::uint64_t nextCreationIndex_ = 1;
     bool rethrowExceptions_ = false;
+    std::string storeFailure_;
 };
 
 // Unity-style free functions on the current world.
