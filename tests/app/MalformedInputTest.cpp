@@ -132,6 +132,7 @@ TEST_F(MalformedInputTest, DamagedSettingsStopStartUpWithOneLine) {
         {"", "TALGROVE_STORE_PRODUCTS='" + Nested(50000, "[", "]") + "'", "store.products",
          "products nested 50000 deep (an argument has at most 128 KiB)"},
         {"", "TALGROVE_STORE_CATALOG_FILE=" + Quoted(dir.Path()), dir.Path().string(), "a catalogue that is a folder"},
+        {"", "TALGROVE_STORE_CONFIRM_SECONDS=nan", "store.confirm_seconds", "a confirmation time that is no number"},
     };
     for (const Case& c : cases) {
         fs::remove(dir / "config" / "talgrove" / "settings.json");
@@ -164,6 +165,19 @@ TEST_F(MalformedInputTest, FlagsAndScriptLinesBeyondTheFrameCounterAreRefused) {
         {"--script " + Quoted(dir / "fraction.script"), 1, "script line 1"},
     };
     for (const Case& c : cases) ExpectOneLine(Run("", c.arguments), c.code, c.mention, c.arguments);
+}
+
+// A first start on a full disk: the store opens, then the first saved values
+// cannot be written (the file size limit stands in for the full disk). The
+// game stops with one line naming the store instead of calling an owner whose
+// saved value was never made.
+TEST_F(MalformedInputTest, AFirstStartOnAFullDiskStopsWithOneLineNamingTheStore) {
+    std::string command = "trap '' XFSZ; ulimit -f 100; exec '" + std::string(TALGROVE_BINARY) +
+                          "' --headless --data " + Quoted(dir / "data") + " --content " + Quoted(dir / "content") +
+                          " --seconds 1 >/dev/null 2>" + Quoted(dir / "stderr") + " </dev/null";
+    int status = std::system(("XDG_CONFIG_HOME=" + Quoted(dir / "config") + " sh -c \"" + command + "\"").c_str());
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stderr")};
+    ExpectOneLine(outcome, 2, (dir / "data" / "prefs.sqlite").string(), "a full disk");
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ private:
 // owner goes on with a value it never got, and says which file failed.
 TEST(StoreFailure, AFailedWriteInAHookStopsEveryLaterHookAndNamesTheFile) {
     FullDiskStore store;
+    std::vector<std::string> journal;  // outlives the world, whose teardown may still write to it
     engine::World world;
     world.setPrefs(store);
-    std::vector<std::string> journal;
     auto& first = world.CreateObject("first");
     first.AddComponent<Probe>(&journal).onAwake = [&] { world.prefs().SetString("Level", "0"); };
     auto& second = world.CreateObject("second");
@@ -57,9 +57,9 @@ TEST(StoreFailure, AFailedWriteInAHookStopsEveryLaterHookAndNamesTheFile) {
 
 TEST(StoreFailure, OtherHookExceptionsAreLoggedAndTheWorldGoesOn) {
     engine::MemoryPreferenceStore store;
+    std::vector<std::string> journal;
     engine::World world;
     world.setPrefs(store);
-    std::vector<std::string> journal;
     auto& first = world.CreateObject("first");
     first.AddComponent<Probe>(&journal).onAwake = [] { throw std::runtime_error("a bug"); };
     auto& second = world.CreateObject("second");

@@ -78,7 +78,7 @@ double ReadNumber(const Settings& settings, const std::string& key, double fallb
     if (!text) return fallback;
     double value = 0;
     auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || value < min || value > max)
+    if (error != std::errc() || end != text->data() + text->size() || !(value >= min && value <= max))
         throw SettingsError(settings.File(), "\"" + key + "\" must be a number from " +
                                                  std::to_string(min) + " to " + std::to_string(max));
     return value;
