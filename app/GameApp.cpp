@@ -58,6 +58,9 @@ std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesyste
         throw StartupError(failure.what());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
+    } catch (const nlohmann::json::exception& failure) {
+        // A reader that took a value of the wrong kind: still one line, not an abort.
+        throw StartupError("content " + contentDir.string() + ": " + failure.what());
     }
     engine::LoadSpriteSizes(contentDir / "sprites");
     return content;
@@ -120,9 +123,6 @@ GameApp::GameApp(const AppOptions& options) {
         }
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
-    } catch (const nlohmann::json::exception& failure) {
-        // A reader that took a value of the wrong kind: still one line, not an abort.
-        throw StartupError("content " + contentDir.string() + ": " + failure.what());
     }
 
     haptics_ = std::make_unique<platform::LogHaptics>();
