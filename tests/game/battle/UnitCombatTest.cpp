@@ -59,8 +59,9 @@ TEST(UnitTarget, AUnitShotFromBeyondItsReachTakesTheShooterAsItsTarget) {
     bw.Run(1.0);
     EXPECT_LT(defender.healthPoints, 1000.f);
     EXPECT_EQ(defender.CurrentTarget(), &shooter);
+    engine::Ref<Unit> alive(&shooter);
     bw.Run(4.0);
-    EXPECT_TRUE(shooter.IsDead());
+    EXPECT_FALSE(alive);  // killed and removed
     EXPECT_EQ(defender.transform().position(), glm::vec3(0));  // it answers from where it stands
 }
 
