@@ -1,11 +1,14 @@
 #include "DevCommand.h"
 
 #include "meta/ForGD.h"
+#include "services/GameServices.h"
 
 namespace talgrove_app {
 
 ScriptRunner::Command DevCommand(engine::World& world) {
     return [&world](const std::string& action) {
+        if (!Talgrove::GameServices::Current().developerMode)
+            throw CommandError("dev: developer mode is off (--no-dev)");
         // Looked up each time: a scene reload replaces the object.
         auto* tools = world.FindObjectOfType<Talgrove::ForGD>();
         if (!tools) throw CommandError("dev: the scene has no development tools");

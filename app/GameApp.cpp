@@ -66,6 +66,22 @@ std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesyste
     return content;
 }
 
+namespace {
+
+// The flag wins, then the setting; scripts and tests run headless and use
+// the designer tools, so that is where they are on unless turned off.
+bool DeveloperMode(const AppOptions& options, const platform::Settings& settings) {
+    if (options.developerMode) return *options.developerMode;
+    if (auto value = settings.Get("dev.panel")) {
+        if (*value == "true" || *value == "1") return true;
+        if (*value == "false" || *value == "0") return false;
+        throw platform::SettingsError(settings.File(), "\"dev.panel\" must be true or false");
+    }
+    return options.headless;
+}
+
+}  // namespace
+
 GameApp::GameApp(const AppOptions& options) {
     namespace fs = std::filesystem;
     dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
@@ -121,6 +137,7 @@ GameApp::GameApp(const AppOptions& options) {
             storeOptions_ = *options.storeOptions;
             storeOptions_.pendingFile = dataDir_ / "store_pending.json";
         }
+        developerMode_ = DeveloperMode(options, platform::Settings());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
     }
@@ -164,6 +181,7 @@ GameApp::GameApp(const AppOptions& options) {
     else
         ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings_);
     services.ads = ads_.get();
+    services.developerMode = developerMode_;
     Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();

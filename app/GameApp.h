@@ -46,6 +46,8 @@ struct AppOptions {
     // Ads wait for the player's close control (the window's way); empty:
     // they do unless headless.
     std::optional<bool> adsWaitForClose;
+    // --dev / --no-dev; unset: the setting "dev.panel", else on only headless.
+    std::optional<bool> developerMode;
 };
 
 // Every entry of a store, in key order.
@@ -72,6 +74,7 @@ public:
     engine::PreferenceStore& prefs() { return *prefs_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& contentDir() const { return contentDir_; }
+    bool developerMode() const { return developerMode_; }
     // What the run started from, as a replay records it.
     std::uint32_t seed() const { return seed_; }
     const StoreEntries& startingStore() const { return startingStore_; }
@@ -102,6 +105,7 @@ private:
     std::shared_ptr<const Talgrove::GameContent> content_;
     std::unique_ptr<engine::World> world_;
     int logSink_ = 0;
+    bool developerMode_ = false;
 };
 
 }  // namespace talgrove_app

@@ -118,6 +118,7 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
     const SimulateOptions& options = *setup.options;
     AppOptions app;
     app.headless = true;
+    app.developerMode = false;  // a campaign is played as a player sees the game
     app.dataDir = setup.dataDir;
     app.content = setup.content;
     app.memoryPrefs = setup.store;

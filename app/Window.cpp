@@ -33,6 +33,7 @@ engine::Key KeyFromSdl(int code) {
         case SDLK_KP_ENTER:
             return Key::Return;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_BACKSPACE:
             return Key::Backspace;

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     secondsOption->excludes(framesOption);
     cli.add_option("--script", script, "Script of inputs and checks (headless)")->check(nonEmpty);
     cli.add_option("--log", log, "Append the debug log to this file")->check(nonEmpty);
+    bool dev = false, noDev = false;
+    auto* devFlag = cli.add_flag("--dev", dev, "Developer mode: the development panel and the debug keys");
+    auto* noDevFlag = cli.add_flag("--no-dev", noDev, "No developer mode, as a player's game (headless too)");
+    devFlag->excludes(noDevFlag);
     cli.add_option("--store-json", storeJson, "Write the keys of this JSON object into the store first");
     auto* recordOption = cli.add_option("--record", record, "Write a replay of this run to FILE");
     auto* replayOption = cli.add_option("--replay", replay, "Play a replay back (headless)");
@@ -189,6 +193,8 @@ int main(int argc, char** argv) {
     if (seedOption->count()) options.seed = seed;
     if (secondsOption->count()) options.seconds = seconds;
     if (framesOption->count()) options.frames = frames;
+    if (dev) options.developerMode = true;
+    if (noDev) options.developerMode = false;
     if (!replay.empty()) {
         if (!script.empty() || !data.empty() || !prefs.empty() || !storeJson.empty()) {
             std::cerr << "talgrove: --replay plays on a store of its own; it takes no --script, --data, --prefs or --store-json\n";

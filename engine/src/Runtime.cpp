@@ -85,6 +85,7 @@ void Application::setTargetFrameRate(int framesPerSecond) {
 }
 void Application::Quit() { World::Current().application().quitRequested = true; }
 bool Application::isFocused() { return World::Current().application().focused; }
+bool Application::lostFocusThisFrame() { return World::Current().application().lostFocusThisFrame; }
 
 int Screen::width() { return World::Current().application().screenWidth; }
 int Screen::height() { return World::Current().application().screenHeight; }

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/Animator.h"
@@ -344,19 +345,39 @@ void World::Tick(float unscaledDeltaTime) {
     if (!storeFailure_.empty()) return;
     MakeCurrent();
     if (frameObserver_) frameObserver_->FrameStart(*this, unscaledDeltaTime);
+    // A time scale above 1 runs as that many steps of a normal frame's game
+    // time, not as one long step: a unit or a shot moves no further between
+    // two contact checks than at 1x, and every wait ends on the same step.
+    // So 2x plays the same game as 1x, in half the real time.
+    constexpr float kMostSteps = 16;  // beyond that the steps grow longer instead
+    const float scale = std::min(time_.timeScale, kMostSteps);
+    const int steps = scale > 1 ? static_cast<int>(std::ceil(scale)) : 1;
+    for (int step = 0; step < steps; ++step) Step(unscaledDeltaTime / static_cast<float>(steps), step == 0);
+    if (frameObserver_) frameObserver_->FrameEnd(*this);
+}
+
+void World::Step(float unscaledDeltaTime, bool firstOfFrame) {
     // 1. time
     time_.unscaledDeltaTime = unscaledDeltaTime;
     time_.deltaTime = unscaledDeltaTime * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDeltaTime;
     ++time_.frameCount;
-    // 2. input
-    keysDown_ = std::move(queuedKeys_);
-    queuedKeys_.clear();
-    taps_ = std::move(queuedTaps_);
-    queuedTaps_.clear();
-    for (bool focused : queuedFocus_) application_.focused = focused;
-    queuedFocus_.clear();
+    // 2. input, once a frame: a key goes down in the first step only
+    keysDown_.clear();
+    taps_.clear();
+    application_.lostFocusThisFrame = false;
+    if (firstOfFrame) {
+        keysDown_ = std::move(queuedKeys_);
+        queuedKeys_.clear();
+        taps_ = std::move(queuedTaps_);
+        queuedTaps_.clear();
+        for (bool focused : queuedFocus_) {
+            application_.lostFocusThisFrame |= application_.focused && !focused;
+            application_.focused = focused;
+        }
+        queuedFocus_.clear();
+    }
     // 3. starts
     RunPendingStarts();
     // 4. taps into the UI
@@ -371,7 +392,6 @@ void World::Tick(float unscaledDeltaTime) {
     RunAnimators();
     // 9. destroys, then a pending scene load
     EndOfFrame();
-    if (frameObserver_) frameObserver_->FrameEnd(*this);
 }
 
 bool World::KeyDownThisFrame(Key key) const {

@@ -8,6 +8,7 @@
 #include "battle/Cannon.h"
 #include "battle/ReleaseUnits.h"
 #include "engine/Input.h"
+#include "services/GameServices.h"
 #include "engine/Time.h"
 
 namespace Talgrove {
@@ -39,7 +40,7 @@ float Progress(float t) {
 
 void CorvaleTank::Update() {
     // Debug key: turn the ring by hand.
-    if (engine::Input::GetKeyDown(engine::Key::B)) StartCoroutine(UpdateCannons());
+    if (DebugKeyDown(engine::Key::B)) StartCoroutine(UpdateCannons());
     Unit::Update();
 }
 

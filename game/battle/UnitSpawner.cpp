@@ -64,7 +64,13 @@ void UnitSpawner::TakeDamage(float damage) {
     if (auto* flash = GetComponentInChildren<Units::DamageFlash>(true)) flash->CallDamageFlash();
     if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
     if (_healthPoints > 0) return;
+    Fall();
+}
+
+void UnitSpawner::Fall() {
+    if (gameObject().destroyPending()) return;
     _healthPoints = 0;
+    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
     GameManager::Instance()->ChangeState(GameState::Defeat);
     const auto& ruin = RuinFor(EpochController::Instance()->currentEpoch);
     if (ruin) world().Instantiate(ruin, transform().position(), transform().rotation());

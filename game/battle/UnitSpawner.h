@@ -46,6 +46,9 @@ public:
 
     bool IsEnemy() const override { return isEnemy; }
     void TakeDamage(float damage) override;
+    // The base falls: the battle is lost, its ruin shows, it is gone at the
+    // end of the frame. A last blow calls it, and so does giving up.
+    void Fall();
     void SpawnUnit(UnitType type);
     // The approach point nearest along x; none when the waypoint is gone.
     engine::Transform* FindClosestTransformByX(const Units::Unit& unit) const;

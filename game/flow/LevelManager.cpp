@@ -1,6 +1,7 @@
 #include "flow/LevelManager.h"
 
 #include "engine/Input.h"
+#include "services/GameServices.h"
 #include "flow/Constants.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
@@ -31,7 +32,7 @@ void LevelManager::OnDisable() {
 }
 
 void LevelManager::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::C)) {
+    if (DebugKeyDown(engine::Key::C)) {
         LevelComplete();
         if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::Defeat);
     }

@@ -1,6 +1,7 @@
 #include "meta/ClaimExp.h"
 
 #include "engine/Input.h"
+#include "services/GameServices.h"
 #include "engine/Random.h"
 #include "meta/EvolutionBar.h"
 
@@ -11,7 +12,7 @@ void ClaimExp::Awake() {
 }
 
 void ClaimExp::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::S) && _coinsSpawnPosition)
+    if (DebugKeyDown(engine::Key::S) && _coinsSpawnPosition)
         StartCoroutine(AnimateCoins());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Input.h"
+#include "services/GameServices.h"
 
 namespace Talgrove {
 
@@ -18,7 +19,7 @@ void CoinsManager::Start() {
 }
 
 void CoinsManager::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::A)) AddDirect(1000);
+    if (DebugKeyDown(engine::Key::A)) AddDirect(1000);
 }
 
 void CoinsManager::AddCurrency(std::uint32_t amount) {

@@ -5,8 +5,10 @@
 #include "battle/CurrencyManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
+#include "flow/BattleSpeed.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
 #include "meta/CoinsManager.h"
 #include "meta/HardCurrencyManager.h"
 
@@ -52,7 +54,7 @@ void TutorialController::OnDisable() {
         this, &TutorialController::HardCurrencyChangeEvent);
     CoinsManager::MoneyChangedEvent.Remove(this, &TutorialController::SoftCurrencyChangeEvent);
     // A frozen battle must not outlive the step that froze it.
-    if (_frozen) engine::Time::setTimeScale(1);
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
     _frozen = false;
 }
 
@@ -133,13 +135,14 @@ void TutorialController::Block() {
 void TutorialController::Release() {
     fader->UnFadeInstantly();
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
-    if (_frozen) engine::Time::setTimeScale(1);
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
     _frozen = false;
     _blocking = false;
 }
 
 void TutorialController::UpdateBlocking() {
-    if (!_activeTutorial) return;
+    // The pause panel covers the step and holds the time; the step is still on.
+    if (!_activeTutorial || UI::PauseMenu::GamePaused()) return;
     bool blockerShown = rayCastBlocker && rayCastBlocker->activeSelf();
     if (IsHighlightUsable()) {
         // A fade-in after a scene reload clears the dimmer under a running step.
@@ -155,7 +158,7 @@ void TutorialController::EndTutorial() {
     if (_activeTutorial) _activeTutorial->UnsetTutorial();
     _activeTutorial.reset();
     tutorialArrow->gameObject().SetActive(false);
-    engine::Time::setTimeScale(1);
+    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
     _frozen = false;
 
     switch (_activeTutorialID) {

@@ -259,6 +259,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                      {mainGame.transform(), victory.transform(), defeat.transform()},
                      content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
+    BuildBattleControls(world, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildShop(world, content.dir, shop);
     BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat});

@@ -23,6 +23,7 @@
 #include "meta/UpgradeUnitsListener.h"
 #include "scene/GridLayout.h"
 #include "scene/UiKit.h"
+#include "services/GameServices.h"
 
 namespace Talgrove {
 
@@ -580,7 +581,9 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     Wallets wallets = BuildWallets(world, screens.canvas);
     wallets.coins->upgradeMenu = &notifier;
     BuildOrbFlight(world, screens.canvas, content, bar);
-    parts.development = &BuildDevelopmentPanel(world, screens.canvas);
+    // A player's game has no trace of the designer tools.
+    if (GameServices::Current().developerMode)
+        parts.development = &BuildDevelopmentPanel(world, screens.canvas);
     return parts;
 }
 

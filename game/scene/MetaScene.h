@@ -28,8 +28,9 @@ struct MetaSceneParts {
 };
 
 // Builds the wallets, the unit cards, the structure panel, the evolution
-// bar, the artifact screen with its chest, the bottom tabs and the
-// development panel. Call it after the screens, so its bars draw on top.
+// bar, the artifact screen with its chest, the bottom tabs and, in
+// developer mode only, the development panel. Call it after the screens, so
+// its bars draw on top.
 MetaSceneParts BuildMetaScene(engine::World& world, const MetaContent& content,
                               const MetaScreens& screens);
 

@@ -27,4 +27,11 @@ std::vector<Notifications::NotificationChannel> LoadNotificationChannels(
 void BuildSettings(engine::World& world, const std::filesystem::path& contentDir,
                    const SettingsScreens& screens);
 
+// The battle's controls on the in-battle interface: the pause button and the
+// speed toggle, and the pause panel (resume, the same sound, music and
+// vibration switches as the settings panel, give up with its question),
+// drawn above the tutorial's dimmer. Build it after the battlefield: giving
+// up lets its base fall.
+void BuildBattleControls(engine::World& world, engine::Transform& canvas, engine::Transform& mainGame);
+
 }  // namespace Talgrove

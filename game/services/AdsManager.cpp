@@ -1,5 +1,7 @@
 #include "services/AdsManager.h"
 
+#include "flow/BattleSpeed.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -170,17 +172,19 @@ void AdsManager::OnInterstitialLoadFailedEvent(const std::string&, const platfor
     StartCoroutine(LoadAfter(delay, &AdsManager::LoadInterstitial));
 }
 
-void AdsManager::OnInterstitialDisplayedEvent(const std::string&, const platform::AdInfo&) {}
+void AdsManager::OnInterstitialDisplayedEvent(const std::string&, const platform::AdInfo&) { _adOnScreen = true; }
 void AdsManager::OnInterstitialClickedEvent(const std::string&, const platform::AdInfo&) {}
 
 void AdsManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const platform::AdErrorInfo&,
                                                       const platform::AdInfo&) {
+    _adOnScreen = false;
     // No hidden event follows a failed show; without this the gate stays shut for good.
     _adsTimer = adsTimerOffset;
     LoadInterstitial();
 }
 
 void AdsManager::OnInterstitialHiddenEvent(const std::string&, const platform::AdInfo&) {
+    _adOnScreen = false;
     LoadInterstitial();
     _adsTimer = adsTimerOffset;
 }
@@ -195,20 +199,25 @@ void AdsManager::OnRewardedAdLoadFailedEvent(const std::string&, const platform:
     StartCoroutine(LoadAfter(delay, &AdsManager::LoadRewardedAd));
 }
 
-void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) {}
+void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) { _adOnScreen = true; }
 void AdsManager::OnRewardedAdClickedEvent(const std::string&, const platform::AdInfo&) {}
 void AdsManager::OnRewardedAdRevenuePaidEvent(const std::string&, const platform::AdInfo&) {}
 
 void AdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const platform::AdErrorInfo&,
                                                   const platform::AdInfo&) {
+    _adOnScreen = false;
     LoadRewardedAd();
 }
 
-void AdsManager::OnRewardedAdHiddenEvent(const std::string&, const platform::AdInfo&) { LoadRewardedAd(); }
+void AdsManager::OnRewardedAdHiddenEvent(const std::string&, const platform::AdInfo&) {
+    _adOnScreen = false;
+    LoadRewardedAd();
+}
 
 void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const platform::AdReward&,
                                                  const platform::AdInfo&) {
-    engine::Time::setTimeScale(1);
+    // Back to the battle's own speed (double speed stays double).
+    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
 }
 
 }  // namespace Talgrove::Ads

@@ -33,6 +33,8 @@ public:
     int InterstitialLoadAttempt() const { return _interstitialLoadAttempt; }
     int RewardedLoadAttempt() const { return _rewardedLoadAttempt; }
     float AdsTimer() const { return _adsTimer; }
+    // A full-screen ad is up: from its displayed event to its hidden one.
+    bool IsAdOnScreen() const { return _adOnScreen; }
     // Seconds before the retry after a failed load, n = failures before it.
     static float RetryDelay(int failuresBefore);
 
@@ -78,6 +80,7 @@ private:
     int _interstitialLoadAttempt = 0;
     int _rewardedLoadAttempt = 0;
     float _adsTimer = 0;
+    bool _adOnScreen = false;
 };
 
 }  // namespace Talgrove::Ads

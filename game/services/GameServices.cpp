@@ -11,4 +11,8 @@ GameServices& Storage() {
 GameServices& GameServices::Current() { return Storage(); }
 void GameServices::Set(const GameServices& services) { Storage() = services; }
 
+bool DebugKeyDown(engine::Key key) {
+    return Storage().developerMode && engine::Input::GetKeyDown(key);
+}
+
 }  // namespace Talgrove

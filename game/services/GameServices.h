@@ -2,6 +2,7 @@
 #include <ctime>
 #include <functional>
 
+#include "engine/Input.h"
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
@@ -21,6 +22,9 @@ struct GameServices {
     platform::NotificationService* notifications = nullptr;
     platform::PermissionService* permissions = nullptr;
     platform::AudioService* audio = nullptr;
+    // The designer tools: the development panel and the debug keys. Off in
+    // a player's game.
+    bool developerMode = false;
     // Local wall clock for event times; tests pin it.
     std::function<std::time_t()> clock;
 
@@ -29,5 +33,8 @@ struct GameServices {
 
     std::time_t Now() const { return clock ? clock() : std::time(nullptr); }
 };
+
+// A debug key went down this frame, and the game runs in developer mode.
+bool DebugKeyDown(engine::Key key);
 
 }  // namespace Talgrove

@@ -39,8 +39,7 @@ int SoundManager::Play(const platform::AudioClipPtr& clip, float volume, bool mu
         source->SetClip(clip);
         source->SetLoop(music);
         source->SetPriority(0);
-        bool on = music ? MusicEnable() : SoundEnable();
-        source->SetVolume(on ? data.RequestedVolume : 0.f);
+        source->SetVolume(VolumeOf(data, music ? MusicEnable() : SoundEnable()));
         source->Play();
     }
     sourceMedia.emplace(code, std::move(data));
@@ -105,8 +104,18 @@ void SoundManager::SetMusicEnable(bool value) {
 void SoundManager::ApplySwitch(bool music, bool on) {
     for (auto& [code, data] : sourceMedia) {
         if (data.IsMusic != music || !data.Source) continue;
-        if (auto* audio = data.Source->source()) audio->SetVolume(on ? data.RequestedVolume : 0.f);
+        if (auto* audio = data.Source->source()) audio->SetVolume(VolumeOf(data, on));
     }
+}
+
+float SoundManager::VolumeOf(const AudioSourceData& data, bool on) const {
+    if (!on) return 0.f;
+    return data.IsMusic ? data.RequestedVolume * _musicLevel : data.RequestedVolume;
+}
+
+void SoundManager::SetMusicLevel(float level) {
+    _musicLevel = std::clamp(level, 0.f, 1.f);
+    ApplySwitch(true, MusicEnable());
 }
 
 }  // namespace Talgrove::Managers

@@ -36,6 +36,10 @@ public:
     void PausePlayingClip(int code);
     void UnpausePlayingClip(int code);
     bool IsClipPlaying(int code) const;
+    // Music plays at its requested volume times this level (clamped to
+    // [0, 1]); a pause lowers it. Sound effects are not touched.
+    void SetMusicLevel(float level);
+    float MusicLevel() const { return _musicLevel; }
 
     const std::map<int, AudioSourceData>& SourceMedia() const { return sourceMedia; }
 
@@ -46,11 +50,13 @@ private:
     int Play(const platform::AudioClipPtr& clip, float volume, bool music);
     void ScanForEndedSounds();
     void ApplySwitch(bool music, bool on);
+    float VolumeOf(const AudioSourceData& data, bool on) const;
 
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> isSoundEnable;
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> isMusicEnable;
     std::map<int, AudioSourceData> sourceMedia;
     int audioCodeIndex = 0;
+    float _musicLevel = 1;
 };
 
 }  // namespace Talgrove::Managers

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,45 @@ TEST_F(MetaScriptTest, TheDevelopmentPanelOpensFromItsToggle) {
     auto* text = app.world().FindObject("hardCurrencyWalletText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetComponent<engine::Text>()->text, "1000");
+}
+
+TEST_F(MetaScriptTest, ThePanelAndTheDebugKeysExistInDeveloperModeOnly) {
+    struct Case {
+        std::optional<bool> flag;  // --dev, --no-dev, neither
+        bool headless;
+        bool expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, true}, {false, true, false}, {true, false, true}, {std::nullopt, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << (c.flag ? (*c.flag ? "--dev" : "--no-dev") : "none")
+                                        << (c.headless ? ", headless" : ", windowed"));
+        TempDir data;
+        app_testing::SeedTutorialPassed(data.Path());
+        AppOptions options = HeadlessOptions(data.Path(), ContentDir(), 3);
+        options.headless = c.headless;  // the window itself is never opened here
+        options.developerMode = c.flag;
+        GameApp app(options);
+        EXPECT_EQ(app.developerMode(), c.expected);
+        bool built = false;
+        for (engine::GameObject* object : app.world().Objects())
+            built |= object->name() == "devPanelToggle" || object->name() == "devPanel" ||
+                     object->name() == "ForGD";
+        EXPECT_EQ(built, c.expected);
+        // A in the base view, C in a battle.
+        std::string keys = Play(app, {"wait 0.5", "key A", "frames 1", "click startGameButton",
+                                      "key C", "frames 1", "expect state Defeat"});
+        if (c.expected) {
+            EXPECT_EQ(keys, "");
+            EXPECT_EQ(Play(app, {"expect pref coinsSave 1000", "expect pref Total_Level 1"}), "");
+        } else {
+            EXPECT_EQ(keys, "line 7: expected state Defeat, the state is Game");
+            EXPECT_EQ(Play(app, {"expect pref coinsSave 0", "expect pref Total_Level 0",
+                                 "expect pref Total_Level_attempts 0"}),
+                      "");
+            EXPECT_EQ(Play(app, {"dev AddSC"}), "line 1: dev: developer mode is off (--no-dev)");
+        }
+    }
 }
 
 }  // namespace

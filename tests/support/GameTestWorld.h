@@ -32,6 +32,9 @@ public:
     }
     ~GameTestWorld() { Talgrove::GameServices::Set({}); }
 
+    // The debug keys and the development panel; off as in a player's game.
+    void SetDeveloperMode(bool on) { Talgrove::GameServices::Current().developerMode = on; }
+
     platform::RecordingHaptics haptics;
     platform::AnalyticsRecord record;
     platform::AnalyticsServices analytics;

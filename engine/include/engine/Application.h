@@ -17,7 +17,8 @@ struct ApplicationState {
     int screenHeight = 1920;
     ScreenRect safeArea{0, 0, 1080, 1920};
     bool quitRequested = false;
-    bool focused = true;  // the window has the player's focus
+    bool focused = true;           // the window (the app) has the player's attention
+    bool lostFocusThisFrame = false;
 };
 
 // The application and its screen, as the game sees them.
@@ -27,7 +28,9 @@ public:
     static int targetFrameRate();
     static void setTargetFrameRate(int framesPerSecond);
     static void Quit();
+    // Focus changes arrive as input: World::QueueFocus, seen the next frame.
     static bool isFocused();
+    static bool lostFocusThisFrame();
 };
 
 class Screen {

@@ -106,7 +106,10 @@ public:
     static bool HasCurrent();
     void MakeCurrent();
 
-    // One frame; see the frame order in the design notes.
+    // One frame; see the frame order in the design notes. Above time scale 1
+    // the frame runs as ceil(timeScale) steps of unscaledDeltaTime / steps
+    // each (so each step's game time is a normal frame's at 2x); the frame's
+    // input goes to the first step, and each step counts as a frame.
     void Tick(float unscaledDeltaTime);
 
     // Objects made here are wired by their builder with no hook run; they
@@ -251,6 +254,7 @@ private:
     void RefreshActiveInHierarchy(GameObject& object, bool parentActive,
                                   std::vector<GameObject*>& changed);
     void ApplyActivation(const std::vector<GameObject*>& changed);
+    void Step(float unscaledDeltaTime, bool firstOfFrame);
     void RunPendingStarts();
     void RunUpdates();
     void RunRoutines();

@@ -178,6 +178,12 @@ TEST_F(CorvaleTankTest, BTurnsTheRingByHandAndDuringAShotBothTurnsCount) {
         SCOPED_TRACE("idle");
         auto& tank = MakeTank({0, 40, 0});
         bw.Step();
+        // Not in a player's game.
+        bw.world.QueueKeyDown(engine::Key::B);
+        bw.Step();
+        bw.Run(1.1);
+        EXPECT_EQ(tank.CannonIndex(), 0);
+        bw.SetDeveloperMode(true);
         bw.world.QueueKeyDown(engine::Key::B);
         bw.Step();
         EXPECT_EQ(tank.CannonIndex(), 1);

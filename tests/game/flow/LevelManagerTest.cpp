@@ -107,10 +107,16 @@ TEST(LevelManager, LevelCompleteSavesEachCounterBeforeReporting) {
     EXPECT_TRUE(fw.Attribution().empty());
 }
 
-TEST(LevelManager, KeyCCompletesTheLevelAndThenCountsADefeat) {
+TEST(LevelManager, KeyCCompletesTheLevelAndThenCountsADefeatInDeveloperModeOnly) {
     FlowWorld fw;
     fw.Start();
     fw.record.Clear();
+    fw.world.QueueKeyDown(engine::Key::C);
+    fw.Step();
+    EXPECT_EQ(StoredCounters(fw), (Counters{"0", "0", "0"}));
+    EXPECT_EQ(fw.game().State(), GameState::GameField);
+
+    fw.SetDeveloperMode(true);
     fw.world.QueueKeyDown(engine::Key::C);
     fw.Step();
 

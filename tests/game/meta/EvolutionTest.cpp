@@ -187,10 +187,11 @@ TEST_F(EvolutionTest, ASecondFlightMovesTheStartOfTheOrbsStillToCome) {
     for (glm::vec2 start : later) EXPECT_EQ(start, glm::vec2(900, 400));
 }
 
-TEST_F(EvolutionTest, KeySReplaysTheFlightFromTheLastStart) {
+TEST_F(EvolutionTest, KeySReplaysTheFlightFromTheLastStartInDeveloperModeOnly) {
     auto& bar = Build();
     auto& claim = mw.AddClaimExp(bar, 2);
     auto& control = mw.Ui("control", nullptr, {300, 300});
+    mw.SetDeveloperMode(true);
     mw.Begin();
     mw.world.QueueKeyDown(engine::Key::S);
     mw.Step();
@@ -199,6 +200,11 @@ TEST_F(EvolutionTest, KeySReplaysTheFlightFromTheLastStart) {
     mw.Run(3);
     ASSERT_EQ(mw.Orbs(), 0);
     NewOrbs();
+    mw.SetDeveloperMode(false);
+    mw.world.QueueKeyDown(engine::Key::S);
+    mw.Step();
+    EXPECT_TRUE(NewOrbs().empty());
+    mw.SetDeveloperMode(true);
     mw.world.QueueKeyDown(engine::Key::S);
     mw.Step();
     EXPECT_EQ(NewOrbs(), std::vector<glm::vec2>{glm::vec2(300, 300)});

@@ -146,9 +146,13 @@ TEST_F(WalletsTest, SoftSafeAddWithoutAFlightStillAnnouncesAndRefreshesTheBadge)
     EXPECT_TRUE(badge.activeSelf());
 }
 
-TEST_F(WalletsTest, KeyAAddsAThousandSoftCoinsEachPress) {
+TEST_F(WalletsTest, KeyAAddsAThousandSoftCoinsEachPressInDeveloperModeOnly) {
     auto& coins = mw.AddCoins();
     mw.Begin();
+    mw.world.QueueKeyDown(engine::Key::A);
+    mw.Step();
+    EXPECT_EQ(coins.Currency(), 0u);
+    mw.SetDeveloperMode(true);
     for (int i = 0; i < 3; ++i) {
         mw.world.QueueKeyDown(engine::Key::A);
         mw.Step();

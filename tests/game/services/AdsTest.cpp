@@ -241,6 +241,29 @@ TEST_F(AdsTest, AReceivedRewardSetsTheTimeScaleBackToOne) {
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 1);
 }
 
+TEST_F(AdsTest, AnAdIsOnScreenFromItsDisplayToItsHidingOrFailure) {
+    Start();
+    using Raise = void (platform::RecordingAdMediation::*)(AdFormat, const std::string&);
+    struct Case {
+        AdFormat format;
+        const char* unit;
+        Raise end;
+    };
+    const Case cases[] = {
+        {AdFormat::Interstitial, "inter-unit", &platform::RecordingAdMediation::RaiseHidden},
+        {AdFormat::Interstitial, "inter-unit", &platform::RecordingAdMediation::RaiseDisplayFailed},
+        {AdFormat::Rewarded, "rewarded-unit", &platform::RecordingAdMediation::RaiseHidden},
+        {AdFormat::Rewarded, "rewarded-unit", &platform::RecordingAdMediation::RaiseDisplayFailed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Manager().IsAdOnScreen());
+        ads.RaiseDisplayed(c.format, c.unit);
+        EXPECT_TRUE(Manager().IsAdOnScreen());
+        (ads.*c.end)(c.format, c.unit);
+        EXPECT_FALSE(Manager().IsAdOnScreen());
+    }
+}
+
 // Two reward buttons on one canvas, each a listener holding its button.
 struct ListenerTest : AdsTest {
     engine::GameObject* canvas = nullptr;

@@ -230,4 +230,20 @@ TEST(SoundContent, AListNamingAMissingFileIsAContentError) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SoundTest, TheMusicLevelLowersOnlyTheMusicAndKeepsToTheSwitch) {
+    auto& sound = Make();
+    sound.PlaySound(tap, 0.5f);
+    sound.PlayMusic(music, 0.8f);
+    sound.SetMusicLevel(0.25f);
+    EXPECT_FLOAT_EQ(Source(0).volume, 0.5f);
+    EXPECT_FLOAT_EQ(Source(1).volume, 0.2f);
+    sound.PlayMusic(music, 0.4f);  // a loop started while lowered starts lowered
+    EXPECT_FLOAT_EQ(Source(2).volume, 0.1f);
+    sound.SetMusicEnable(false);
+    sound.SetMusicLevel(1);
+    EXPECT_FLOAT_EQ(Source(1).volume, 0.f) << "music switched off stays silent";
+    sound.SetMusicEnable(true);
+    EXPECT_FLOAT_EQ(Source(1).volume, 0.8f);
+}
+
 }  // namespace
