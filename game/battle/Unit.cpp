@@ -94,7 +94,7 @@ bool Unit::HandleAttack() {
         SearchForTarget();
         if (!_targetUnit) return false;
     }
-    glm::vec3 targetPosition = _targetTransform->position();
+    glm::vec3 targetPosition = _targetUnit->transform().position();
     glm::vec3 aim = targetPosition + kAimRaise;
     // Melee closes in; ranged units stand where they found the target.
     if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
@@ -107,18 +107,6 @@ bool Unit::HandleAttack() {
         if (_animator) _animator->SetTrigger("Attack");
     }
     return true;
-}
-
-void Unit::PrefetchForUpdate() {
-    // Its token only: the target itself is read through its transform. A
-    // dead target's memory may be gone; a prefetch of it reads nothing.
-    _targetUnit.Prefetch(0);
-    __builtin_prefetch(_targetTransform);
-}
-
-void Unit::SetTarget(Damageable* target) {
-    _targetUnit = target;
-    _targetTransform = target ? &target->transform() : nullptr;
 }
 
 std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius,
@@ -140,7 +128,7 @@ void Unit::SearchForTarget() {
             nearest = candidate;
         }
     }
-    SetTarget(nearest);
+    _targetUnit = nearest;
 }
 
 void Unit::AttackEvent() {
@@ -175,12 +163,6 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
-    // A blow reaches the flash, the bar and their parts, spread over memory:
-    // both are asked for at once, and the bar's parts before the flash
-    // starts, so they arrive while it works.
-    _hpBar.Prefetch(2);
-    _damageFlash.Prefetch(4);
-    if (_hpBar) _hpBar->PrefetchParts();
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {
