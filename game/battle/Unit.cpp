@@ -27,12 +27,12 @@ void Unit::Awake() {
 
 void Unit::OnEnable() {
     FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen);
-    RegisterColliders();
+    Damageable::OnEnable();
 }
 
 void Unit::OnDisable() {
     FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen);
-    UnregisterColliders();
+    Damageable::OnDisable();
 }
 
 void Unit::Start() {
@@ -114,12 +114,18 @@ std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float rad
     return world().physics().OverlapCircle(centre, radius, layerMask);
 }
 
-void Unit::SearchForTarget() {
+void Unit::SearchForTarget() { _targetUnit = NearestTarget(); }
+
+Damageable* Unit::NearestTarget() const {
+    // Only the layers where the other side stands: the rest hold nothing
+    // this search could pick, and with nobody left there is no query at all.
+    std::uint32_t layers = OpposingSideMask(isEnemy) & LayersOf(!isEnemy);
+    if (!layers) return nullptr;
     glm::vec2 position(transform().position());
     Damageable* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     // Nearest opposing object; on a tie the one the query listed first.
-    for (engine::Collider2D* collider : OverlapCircle(position, attackRange, OpposingSideMask(isEnemy))) {
+    for (engine::Collider2D* collider : OverlapCircle(position, attackRange, layers)) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
@@ -128,7 +134,7 @@ void Unit::SearchForTarget() {
             nearest = candidate;
         }
     }
-    _targetUnit = nearest;
+    return nearest;
 }
 
 void Unit::AttackEvent() {

@@ -86,6 +86,8 @@ public:
     bool IsFrozen() const { return _isFrozen; }
     bool IsDead() const { return _isDead; }
     Damageable* CurrentTarget() const { return _targetUnit.get(); }
+    // What a search would pick now: the nearest opposing object in range.
+    Damageable* NearestTarget() const;
 
 protected:
     void Awake() override;
