@@ -51,7 +51,7 @@ using Talgrove::Managers::GameState;
 using Talgrove::Units::Unit;
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr double kLongestBattle = 400;  // simulated seconds; a battle that runs longer is cut
+constexpr double kLongestBattle = 150;  // simulated seconds; a battle that runs longer is cut there
 constexpr int kRepetitions = 3;
 
 // What one played battle measured.
