@@ -9,16 +9,22 @@ Damageable* Damageable::On(const engine::Collider2D& collider) {
     return collider.gameObject().GetComponent<Damageable>();
 }
 
-std::uint32_t Damageable::LayersOf(bool isEnemy) {
-    std::uint32_t layers = 0;
-    const auto& counts = _collidersOnLayer[isEnemy ? 1 : 0];
-    for (unsigned layer = 0; layer < counts.size(); ++layer)
-        if (counts[layer] > 0) layers |= 1u << layer;
-    return layers;
-}
+namespace {
+// By side, a bit for each layer with a listed collider: kept with the
+// counts, since every search asks.
+std::array<std::uint32_t, 2> layersInUse{};
+}  // namespace
+
+std::uint32_t Damageable::LayersOf(bool isEnemy) { return layersInUse[isEnemy ? 1 : 0]; }
 
 void Damageable::Count(const Entry& entry, int change) {
-    _collidersOnLayer[entry.isEnemy ? 1 : 0][entry.layer] += change;
+    int side = entry.isEnemy ? 1 : 0;
+    int& count = _collidersOnLayer[side][entry.layer];
+    count += change;
+    if (count > 0)
+        layersInUse[side] |= 1u << entry.layer;
+    else
+        layersInUse[side] &= ~(1u << entry.layer);
 }
 
 void Damageable::RegisterColliders() {
