@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "engine/Debug.h"
@@ -88,6 +90,38 @@ struct WindowSession {
     }
 };
 
+// Frame times for the overlay and the log: the tick, the draw (or the look
+// that found nothing to draw) and the whole frame with its wait.
+class FrameTimes {
+public:
+    explicit FrameTimes(const std::filesystem::path& logFile) {
+        if (logFile.empty()) return;
+        log_.open(logFile);
+        if (!log_)
+            engine::Debug::LogWarning("Frame log: cannot write " + logFile.string());
+        else
+            log_ << "frame,tick_ms,draw_ms,frame_ms,drawn\n";
+    }
+    void Add(long frame, double tick, double draw, double whole, bool drawn) {
+        if (log_) log_ << frame << ',' << tick * 1e3 << ',' << draw * 1e3 << ',' << whole * 1e3 << ',' << drawn << '\n';
+        sumTick_ += tick, sumDraw_ += draw, sumWhole_ += whole, ++count_;
+        if (sumWhole_ < 0.5) return;
+        // Twice a second: means over the last half second.
+        char line[96];
+        std::snprintf(line, sizeof line, "%.0f fps  tick %.2f ms  draw %.2f ms", count_ / sumWhole_,
+                      1e3 * sumTick_ / count_, 1e3 * sumDraw_ / count_);
+        overlay_ = line;
+        sumTick_ = sumDraw_ = sumWhole_ = 0, count_ = 0;
+    }
+    const std::string& overlay() const { return overlay_; }
+
+private:
+    std::ofstream log_;
+    double sumTick_ = 0, sumDraw_ = 0, sumWhole_ = 0;
+    int count_ = 0;
+    std::string overlay_ = "...";
+};
+
 void HandleEvent(const SDL_Event& event, engine::World& world, SDL_Window* window, bool& running,
                  bool& focused) {
     // A minimised window is in the background like one without focus; each
@@ -158,6 +192,8 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     session.renderer = std::make_unique<render::Renderer>(session.target, renderOptions);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
+    FrameTimes times(options.frameLog);
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.f / 60.f;  // the first frame has nothing to measure
     bool running = true;
@@ -166,19 +202,28 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
          ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleEvent(event, world, session.window, running, focused);
+        while (SDL_PollEvent(&event)) {
+            HandleEvent(event, world, session.window, running, focused);
+            // The window's pixels may be gone: the next frame is drawn whole.
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                event.type == SDL_RENDER_DEVICE_RESET)
+                session.renderer->Invalidate();
+        }
         if (!running) break;
 
         world.Tick(std::min(dt, options.maxFrameTime));
         if (world.application().quitRequested) break;
+        const Uint64 ticked = SDL_GetPerformanceCounter();
         if (!world.storeFailure().empty()) {
             // The game stopped (a full disk): the player is told why before the window goes.
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talgrove stopped", world.storeFailure().c_str(),
                                      session.window);
             break;
         }
-        session.renderer->Draw(world);
-        SDL_RenderPresent(session.target);
+        // A screen that looks as it did is neither drawn nor presented again.
+        bool drawn = session.renderer->DrawIfChanged(world, options.showFps ? times.overlay() : std::string());
+        if (drawn) SDL_RenderPresent(session.target);
+        const Uint64 drew = SDL_GetPerformanceCounter();
         if (options.onFrame) options.onFrame(world);
         if (world.application().quitRequested) break;
 
@@ -194,6 +239,7 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         }
         Uint64 now = SDL_GetPerformanceCounter();
         dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        times.Add(frame, seconds(frameStart, ticked), seconds(ticked, drew), seconds(last, now), drawn);
         last = now;
     }
     return 0;

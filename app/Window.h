@@ -20,6 +20,8 @@ struct WindowOptions {
     float maxFrameTime = 0.1f;        // a long stall is not simulated as one huge step
     long maxFrames = 0;               // 0: until closed
     std::filesystem::path spriteDir;  // empty: found next to the binary or in the source tree
+    bool showFps = false;             // frame rate and times in the top left corner
+    std::filesystem::path frameLog;   // empty: none; else one CSV line of times per frame
     // Called after each frame was ticked and presented.
     std::function<void(engine::World&)> onFrame;
 };

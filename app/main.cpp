@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     options.executableDir = ExecutableDir(argv[0]);
 
     CLI::App cli{"Talgrove: hold the base against the waves, epoch after epoch."};
-    std::string data, prefs, content, script, log, record, replay, storeJson;
-    bool verify = false, force = false;
+    std::string data, prefs, content, script, log, record, replay, storeJson, frameLog;
+    bool verify = false, force = false, showFps = false;
     double seconds = -1;
     long frames = -1;
     std::uint32_t seed = 0;
@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
         ->needs(replayOption);
     cli.add_flag("--force", force, "With --replay: play a replay of other content or format")
         ->needs(replayOption);
+    cli.add_flag("--show-fps", showFps, "Show the frame rate and frame times (window)");
+    cli.add_option("--frame-log", frameLog, "Write each frame's times to this CSV file (window)");
 
     SimulateOptions sim;
     sim.executableDir = options.executableDir;
@@ -221,6 +223,8 @@ int main(int argc, char** argv) {
             window.spriteDir = app.contentDir() / "sprites";
             window.maxFrames = options.frames.value_or(0);
             ReplayRecorder recorder(app, true, WindowReplayFiles(app.dataDir(), record));
+            window.showFps = showFps;
+            window.frameLog = frameLog;
             int code = RunWindowed(app.world(), window);
             recorder.Finish();
             std::string stopped = app.world().storeFailure();

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "CacheLine.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -36,7 +38,7 @@ constexpr std::size_t kSmallest = 8;          // life tokens: eight to a cache l
 constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
 constexpr std::size_t kChunk = 2 << 20;       // one huge page
 constexpr std::size_t kRun = 64 << 10;        // a size's share of a chunk at a time
-constexpr std::size_t kLine = 64;             // a cache line
+constexpr std::size_t kLine = detail::kCacheLine;
 constexpr std::size_t kClasses = kLargest / kGrain + 1;
 
 struct FreeBlock {

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/World.h"
+
 namespace engine {
 
 namespace {
@@ -90,5 +92,35 @@ bool SpriteRenderer::HasProperty(MaterialProperty property) const {
     return FindSlot(floats_, floatCount_, moreFloats_, property.id()) ||
            FindSlot(colors_, colorCount_, moreColors_, property.id());
 }
+
+namespace {
+// By world; a world's list is empty once its objects are gone (they leave
+// it in OnDisable), so a world made later at the same address starts empty.
+template <class T>
+std::unordered_map<const World*, std::vector<T*>>& Lists() {
+    static std::unordered_map<const World*, std::vector<T*>> lists;
+    return lists;
+}
+}  // namespace
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::Listed(const World& world) {
+    return Lists<SpriteRenderer>()[&world];
+}
+void SpriteRenderer::OnEnable() {
+    auto& list = Lists<SpriteRenderer>()[&world()];
+    registrySlot_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(this);
+}
+void SpriteRenderer::OnDisable() {
+    auto& list = Lists<SpriteRenderer>()[&world()];
+    if (registrySlot_ >= list.size() || list[registrySlot_] != this) return;
+    list[registrySlot_] = list.back();
+    list[registrySlot_]->registrySlot_ = registrySlot_;
+    list.pop_back();
+}
+
+const std::vector<Camera*>& Camera::Listed(const World& world) { return Lists<Camera>()[&world]; }
+void Camera::OnEnable() { Lists<Camera>()[&world()].push_back(this); }
+void Camera::OnDisable() { std::erase(Lists<Camera>()[&world()], this); }
 
 }  // namespace engine

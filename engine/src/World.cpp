@@ -10,7 +10,11 @@
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 
+#include "CacheLine.h"
+
 namespace engine {
+
+using detail::kCacheLine;
 
 World* World::current_ = nullptr;
 
@@ -421,20 +425,26 @@ void World::RunUpdates() {
     // Behaviours, their objects and transforms are spread over the heap: ask
     // for each a few slots ahead, one hop further each time the last has
     // arrived, so a large battle does not wait on memory for every one in turn.
+    // Each hop fetches one line and relies on what this pass reads being in it.
+    static_assert(sizeof(Behaviour) <= kCacheLine, "the pass reads a behaviour's header");
+    TALGROVE_LAYOUT_CHECKS_BEGIN
+    static_assert(offsetof(GameObject, released_) < kCacheLine && offsetof(GameObject, transform_) < kCacheLine &&
+                      offsetof(GameObject, activeInHierarchy_) < kCacheLine,
+                  "the pass reads an object's transform and flags from its first line");
+    static_assert(offsetof(Transform, localPosition_) + sizeof(glm::vec3) <= kCacheLine &&
+                      offsetof(Transform, parent_) + sizeof(Transform*) <= kCacheLine,
+                  "a root's position is read from its transform's first line");
+    TALGROVE_LAYOUT_CHECKS_END
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
         if (i + 3 * kAhead < n) {
+            // The header and the first fields of the derived class.
             const char* behaviour = reinterpret_cast<const char*>(behaviours_[i + 3 * kAhead]);
             __builtin_prefetch(behaviour);
-            __builtin_prefetch(behaviour + 64);
+            __builtin_prefetch(behaviour + kCacheLine);
         }
-        // A behaviour's own prefetch goes as early as its fields allow: what
-        // it fetches (a target elsewhere) is the furthest away.
         if (i + 2 * kAhead < n)
-            if (Behaviour* ahead = behaviours_[i + 2 * kAhead]) {
-                __builtin_prefetch(ahead->gameObject_);
-                if (ahead->prefetchOverridden_) ahead->PrefetchForUpdate();
-            }
+            if (Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
             if (Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_->transform_);
         Behaviour* behaviour = behaviours_[i];
@@ -687,26 +697,24 @@ bool World::RoutineDue(const CoroutineState& state) const {
 }
 
 void World::RunRoutines() {
-    // Each resume reaches its state, then its frame and its behaviour, then
-    // what the behaviour points to: ask for the state well ahead, for the
-    // frame and the behaviour of those due once their state is there, and
-    // let the behaviour ask for the rest once it is there. A waiting
-    // sequence costs one line.
+    // Each resume reaches its state, then its frame and its behaviour: ask
+    // for the state well ahead, and for the frame and the behaviour's first
+    // lines of those due once their state is there. A waiting sequence costs
+    // one line.
+    TALGROVE_LAYOUT_CHECKS_BEGIN
+    static_assert(offsetof(CoroutineState, wait) + sizeof(RoutineWait) <= kCacheLine,
+                  "whether a sequence is due is read from its state's first line");
+    TALGROVE_LAYOUT_CHECKS_END
     constexpr std::size_t kAhead = 4;
-    constexpr std::size_t kOwnerLines = 4;
+    constexpr std::size_t kOwnerLines = 2;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
         if (i + 3 * kAhead < n) __builtin_prefetch(routines_[i + 3 * kAhead].get());
         if (i + 2 * kAhead < n)
             if (const CoroutineState& ahead = *routines_[i + 2 * kAhead]; RoutineDue(ahead)) {
                 __builtin_prefetch(ahead.handle.address());
                 const char* owner = reinterpret_cast<const char*>(ahead.owner);
-                for (std::size_t line = 0; line < kOwnerLines; ++line) __builtin_prefetch(owner + 64 * line);
+                for (std::size_t line = 0; line < kOwnerLines; ++line) __builtin_prefetch(owner + kCacheLine * line);
             }
-        // Due means neither done nor stopped, so its behaviour is alive.
-        if (i + kAhead < n)
-            if (const CoroutineState& ahead = *routines_[i + kAhead];
-                RoutineDue(ahead) && ahead.owner->routinePrefetchOverridden_)
-                ahead.owner->PrefetchForRoutines();
         if (!RoutineDue(*routines_[i])) continue;
         // A copy: sequences started by this one may move the list.
         std::shared_ptr<CoroutineState> state = routines_[i];

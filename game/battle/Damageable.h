@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -40,9 +41,15 @@ public:
     // colliders every frame; those of registered objects are answered from a
     // table instead of a walk through the object's components.
     static Damageable* On(const engine::Collider2D& collider);
+    // The physics layers that hold colliders of the side's enabled objects:
+    // a search for that side need not look anywhere else.
+    static std::uint32_t LayersOf(bool isEnemy);
 
 protected:
-    // Puts the colliders now on this object in the table (while enabled).
+    // While enabled, the object's colliders are in the table; a kind that
+    // has enable steps of its own calls these too.
+    void OnEnable() override { RegisterColliders(); }
+    void OnDisable() override { UnregisterColliders(); }
     void RegisterColliders();
     void UnregisterColliders();
 
@@ -50,8 +57,13 @@ private:
     struct Entry {
         Damageable* owner;
         std::uint64_t colliderIndex;  // guards against a reused address
+        std::uint8_t layer;           // as registered
+        bool isEnemy;
     };
+    static void Count(const Entry& entry, int change);
     static inline std::unordered_map<const engine::Collider2D*, Entry> _byCollider;
+    // Registered colliders by side and layer.
+    static inline std::array<std::array<int, 32>, 2> _collidersOnLayer{};
 };
 
 }  // namespace Talgrove

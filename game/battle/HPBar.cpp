@@ -21,16 +21,7 @@ void HPBar::Setup(float health) {
     if (hpBar) hpBar->SetActive(false);
 }
 
-void HPBar::PrefetchParts() const {
-    hpBar.Prefetch();
-    barFill.Prefetch(2);
-    __builtin_prefetch(_spriteRenderers.data());
-}
-
 void HPBar::UpdateHPBar(float health) {
-    // Everything a hit writes, asked for at once rather than one after another.
-    PrefetchParts();
-    for (const auto& renderer : _spriteRenderers) renderer.Prefetch();
     if (hpBar) hpBar->SetActive(true);
     float fraction = health / _maxHealth;
     if (barFill) barFill->setLocalScale({fraction, 1, 1});

@@ -18,9 +18,6 @@ public:
     // The hit points of a full bar; hides the bar.
     void Setup(float health);
     void UpdateHPBar(float health);
-    // Asks for what UpdateHPBar writes (the bar, the fill, the sprite list),
-    // so a hit can have it fetched while other work goes on.
-    void PrefetchParts() const;
 
     float MaxHealth() const { return _maxHealth; }
 

@@ -71,9 +71,11 @@ void Tower::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 
 void Fence::OnEnable() {
     StructureUpgradeHandler::OnStructureUpgraded.Add(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+    Damageable::OnEnable();
 }
 void Fence::OnDisable() {
     StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+    Damageable::OnDisable();
 }
 
 void Fence::Start() {

@@ -27,12 +27,12 @@ void Unit::Awake() {
 
 void Unit::OnEnable() {
     FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen);
-    RegisterColliders();
+    Damageable::OnEnable();
 }
 
 void Unit::OnDisable() {
     FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen);
-    UnregisterColliders();
+    Damageable::OnDisable();
 }
 
 void Unit::Start() {
@@ -94,7 +94,7 @@ bool Unit::HandleAttack() {
         SearchForTarget();
         if (!_targetUnit) return false;
     }
-    glm::vec3 targetPosition = _targetTransform->position();
+    glm::vec3 targetPosition = _targetUnit->transform().position();
     glm::vec3 aim = targetPosition + kAimRaise;
     // Melee closes in; ranged units stand where they found the target.
     if (!attackProjectile && HandleMovement(aim, kMeleeStop, true)) return true;
@@ -109,29 +109,23 @@ bool Unit::HandleAttack() {
     return true;
 }
 
-void Unit::PrefetchForUpdate() {
-    // Its token only: the target itself is read through its transform. A
-    // dead target's memory may be gone; a prefetch of it reads nothing.
-    _targetUnit.Prefetch(0);
-    __builtin_prefetch(_targetTransform);
-}
-
-void Unit::SetTarget(Damageable* target) {
-    _targetUnit = target;
-    _targetTransform = target ? &target->transform() : nullptr;
-}
-
 std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float radius,
                                                      std::uint32_t layerMask) const {
     return world().physics().OverlapCircle(centre, radius, layerMask);
 }
 
-void Unit::SearchForTarget() {
+void Unit::SearchForTarget() { _targetUnit = NearestTarget(); }
+
+Damageable* Unit::NearestTarget() const {
+    // Only the layers where the other side stands: the rest hold nothing
+    // this search could pick, and with nobody left there is no query at all.
+    std::uint32_t layers = OpposingSideMask(isEnemy) & LayersOf(!isEnemy);
+    if (!layers) return nullptr;
     glm::vec2 position(transform().position());
     Damageable* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     // Nearest opposing object; on a tie the one the query listed first.
-    for (engine::Collider2D* collider : OverlapCircle(position, attackRange, OpposingSideMask(isEnemy))) {
+    for (engine::Collider2D* collider : OverlapCircle(position, attackRange, layers)) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
@@ -140,7 +134,7 @@ void Unit::SearchForTarget() {
             nearest = candidate;
         }
     }
-    SetTarget(nearest);
+    return nearest;
 }
 
 void Unit::AttackEvent() {
@@ -158,7 +152,7 @@ void Unit::AttackEvent() {
 
 void Unit::ShotBy(Unit& shooter) {
     if (_isDead || _targetUnit || shooter.IsDead() || shooter.IsEnemy() == isEnemy) return;
-    SetTarget(&shooter);
+    _targetUnit = &shooter;
 }
 
 void Unit::SplashAttack() {
@@ -180,12 +174,6 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
-    // A blow reaches the flash, the bar and their parts, spread over memory:
-    // both are asked for at once, and the bar's parts before the flash
-    // starts, so they arrive while it works.
-    _hpBar.Prefetch(2);
-    _damageFlash.Prefetch(4);
-    if (_hpBar) _hpBar->PrefetchParts();
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {

@@ -28,55 +28,23 @@ class HPBar;
 // melee, standing for ranged) or walks to where it was last sent. Damage is
 // dealt at the attack animation's hit moment ("AttackEvent").
 class Unit : public Damageable, public IUnit {
-    // What every frame reads comes first: the timer and the flags fill the
-    // header's cache line, and a fight reads nothing but the next one (the
-    // target, the hand's aim and whether the unit shoots). The settings that
-    // follow are read when something happens, or by a march.
-    float _attackTimer = 0;
-    bool _isFrozen = false;
-    bool _iceShown = false;
-    // What was last written to the animators and the body, so a frame that
-    // changes nothing writes nothing.
-    enum class Facing : std::uint8_t { Unknown, Left, Right };
-    Facing _facing = Facing::Unknown;
-    std::int8_t _movingShown = -1;
-    engine::Ref<Damageable> _targetUnit;
-    // The target's transform, set with the target (see SetTarget).
-    engine::Transform* _targetTransform = nullptr;
-    // The hand's aim holds while the aim point, the unit and its facing stay.
-    // No aim matches the first one (not a number equals nothing).
-    struct HandAim {
-        glm::vec3 aim{std::numeric_limits<float>::quiet_NaN()}, from{0};
-        Facing facing = Facing::Unknown;
-        bool operator==(const HandAim&) const = default;
-    };
-    HandAim _handAim;
-
-public:
-    // Set: ranged. Empty: melee. Asked every frame: its first word ends the
-    // line above.
-    engine::Template<Projectile> attackProjectile;
-
-private:
-    // Where it walks when it has no target; read by every marching frame,
-    // with the settings after it.
-    glm::vec3 _moveTargetPosition{0};
-
 public:
     // Once per unit, before its object goes.
     static inline engine::Event<Unit*> OnAnyUnitDead;
 
     // Attack Settings
-    bool isEnemy = false;
-    float movementSpeed = 0;
-    float attackRange = 0;
-    float healthPoints = 0;
-    float attackDamage = 0;
-    float attacksInSec = 1;
-    std::uint32_t coinsPerKill = 0;
     engine::Ref<engine::Transform> character;
     engine::Template<engine::Transform> blood;
+    bool isEnemy = false;
+    float healthPoints = 0;
+    float movementSpeed = 0;
+    std::uint32_t coinsPerKill = 0;
     engine::Template<engine::Transform> shootParticle;
+    // Set: ranged. Empty: melee.
+    engine::Template<Projectile> attackProjectile;
+    float attackRange = 0;
+    float attackDamage = 0;
+    float attacksInSec = 1;
     // Splash Attack Settings
     bool isSplashDamage = false;
     float splashDamage = 0;
@@ -98,7 +66,7 @@ public:
     // the shooter becomes its target, so a longer range never wins a
     // standoff in which neither side can end the battle.
     void ShotBy(Unit& shooter);
-    void ResetTarget() { SetTarget(nullptr); }
+    void ResetTarget() { _targetUnit = nullptr; }
     bool HasSplashAttack() const { return isSplashDamage; }
     void GetSplashInfo(float& area, float& damage, bool& enemy) const;
 
@@ -122,6 +90,8 @@ public:
     bool IsFrozen() const { return _isFrozen; }
     bool IsDead() const { return _isDead; }
     Damageable* CurrentTarget() const { return _targetUnit.get(); }
+    // What a search would pick now: the nearest opposing object in range.
+    Damageable* NearestTarget() const;
 
 protected:
     void Awake() override;
@@ -130,8 +100,6 @@ protected:
     void Start() override;
     // The every-frame tick.
     void Update() override;
-    // The target's token and transform, read by every tick that fights.
-    void PrefetchForUpdate() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnAnimationEvent(std::string_view function) override;
 
@@ -156,21 +124,35 @@ private:
     void Face(bool left);
     void SetMoving(bool moving);
     void AimHand(const glm::vec3& aim);
-    // Every change of target goes through here: the target's transform is
-    // kept with it, so reading where the target stands every frame costs no
-    // walk through its components.
-    void SetTarget(Damageable* target);
 
-    // Read by every hit, with the hit points: side by side, so a blow costs
-    // the struck unit few cache lines.
-    engine::Ref<DamageFlash> _damageFlash;
-    engine::Ref<HPBar> _hpBar;
+    engine::Ref<Damageable> _targetUnit;
+    float _attackTimer = 0;
+    glm::vec3 _moveTargetPosition{0};
     engine::Ref<engine::Animator> _animator;
     std::function<void()> _onPointReached;
     bool _isMovingToPoint = false;
     bool _isMovingToPlayerSpawn = false;
     bool _isDead = false;
+    bool _isFrozen = false;
     float _frozeTimer = 0;
+
+    // Looked up once, on awake: a hit shows on both.
+    engine::Ref<DamageFlash> _damageFlash;
+    engine::Ref<HPBar> _hpBar;
+    // What was last written to the animators and the body, so a frame that
+    // changes nothing writes nothing.
+    enum class Facing : std::uint8_t { Unknown, Left, Right };
+    bool _iceShown = false;
+    Facing _facing = Facing::Unknown;
+    std::int8_t _movingShown = -1;
+    // The hand's aim holds while the aim point, the unit and its facing stay.
+    // No aim matches the first one (not a number equals nothing).
+    struct HandAim {
+        glm::vec3 aim{std::numeric_limits<float>::quiet_NaN()}, from{0};
+        Facing facing = Facing::Unknown;
+        bool operator==(const HandAim&) const = default;
+    };
+    HandAim _handAim;
 };
 
 }  // namespace Talgrove::Units

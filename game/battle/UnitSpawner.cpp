@@ -24,9 +24,11 @@ float Percentage(ArtifactType first, ArtifactType second) {
 
 void UnitSpawner::OnEnable() {
     GameManager::OnAfterStateChanged.Add(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+    Damageable::OnEnable();
 }
 void UnitSpawner::OnDisable() {
     GameManager::OnAfterStateChanged.Remove(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+    Damageable::OnDisable();
 }
 
 float UnitSpawner::HealthPointsFor(Epoch epoch) const {

@@ -50,21 +50,29 @@ void LevelGridUI::HideTextMesh() {
 
 void LevelGridUI::SetPosition(const glm::vec3& position) { transform().setLocalPosition(position); }
 
+void LevelGridUI::Awake() { _clips = GetComponent<engine::Animation>(); }
+
 void LevelGridUI::Pump() {
-    if (auto* clips = GetComponent<engine::Animation>()) clips->Play(kPumpClip);
+    if (!_clips) return;
+    _clips->Play(kPumpClip);
+    if (!_swelling) _swelling = StartCoroutine(Swell());
 }
 
 void LevelGridUI::ChangeLevelSprite(const std::string& sprite) {
     if (auto* image = levelImage.get()) image->sprite = sprite;
 }
 
-void LevelGridUI::Update() {
-    // The pump shows as a brief swell of the node while its clip plays.
-    auto* clips = GetComponent<engine::Animation>();
-    float swell = 1;
-    if (clips && clips->isPlaying() && clips->currentClip()->name == kPumpClip)
-        swell = 1 + 0.25f * std::sin(clips->normalizedTime() * 3.14159265f);
-    if (transform().localScale().x != swell) transform().setLocalScale({swell, swell, 1});
+engine::Routine LevelGridUI::Swell() {
+    for (;;) {
+        // Read where an Update would: before this frame's clips advance.
+        auto* clips = _clips.get();
+        bool pumping = clips && clips->isPlaying() && clips->currentClip()->name == kPumpClip;
+        float swell = pumping ? 1 + 0.25f * std::sin(clips->normalizedTime() * 3.14159265f) : 1;
+        if (transform().localScale().x != swell) transform().setLocalScale({swell, swell, 1});
+        if (!pumping) break;
+        co_await engine::NextFrame{};
+    }
+    _swelling = {};
 }
 
 }  // namespace Talgrove

@@ -32,7 +32,15 @@ public:
     engine::Text* TextMesh() const;
 
 protected:
-    void Update() override;
+    void Awake() override;
+
+private:
+    // The swell that shows the pump, while its clip plays; the node does
+    // nothing per frame otherwise.
+    engine::Routine Swell();
+
+    engine::Ref<engine::Animation> _clips;
+    engine::Coroutine _swelling;
 };
 
 }  // namespace Talgrove

@@ -28,14 +28,6 @@ void SpriteLayersQueueController::Update() {
 }
 
 void SpriteLayersQueueController::UpdateOrder() {
-    // Every character re-sorts in the same frame; ask for all parts at once
-    // rather than waiting on each in turn.
-    for (const auto* part : {&body, &barBG, &bar, &leftHand, &rightHand, &weapon, &weaponAttach, &iceFront, &iceBack})
-        part->Prefetch();
-    for (const Attachment& attachment : attachments)
-        for (const auto& renderer : attachment.Renderer) renderer.Prefetch();
-    for (const auto& renderer : secondBody) renderer.Prefetch();
-
     int b = BodyOrder();
     Put(body, b);
     Put(barBG, b + 4);

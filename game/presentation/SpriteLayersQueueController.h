@@ -11,11 +11,8 @@ namespace Talgrove {
 // its parts stacked around its body.
 class SpriteLayersQueueController : public engine::Behaviour {
 public:
-    // Read every frame: first, in the header's cache line.
-    bool onlyOnce = false;
-    float timer = 0;
-    float timerMax = 0.25f;
     int defaultLayer = 10000;
+    bool onlyOnce = false;
     engine::Ref<engine::SpriteRenderer> body;
     std::vector<engine::Ref<engine::SpriteRenderer>> secondBody;
     engine::Ref<engine::SpriteRenderer> leftHand;
@@ -27,6 +24,8 @@ public:
     engine::Ref<engine::SpriteRenderer> iceBack;
     engine::Ref<engine::SpriteRenderer> iceFront;
     std::vector<Attachment> attachments;
+    float timer = 0;
+    float timerMax = 0.25f;
 
     // The body's order for the object's height now.
     int BodyOrder() const;

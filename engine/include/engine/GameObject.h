@@ -67,18 +67,14 @@ protected:
 
 private:
     friend class Behaviour;
-    // The flags first: they fill the padding after the object's own flag, so
-    // a component's header is 40 bytes and a behaviour's 48, and what a
-    // derived class reads every frame still shares the header's cache line.
+    // The flags first: they fill the padding after the object's own flag
+    // (the world's update pass fetches a behaviour's first line ahead).
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    // A behaviour's, here in the padding rather than in a line of their own;
-    // read after every Update and before every due sequence.
+    // A behaviour's, here in the padding; read after every Update.
     bool updateOverridden_ = true;
-    bool prefetchOverridden_ = true;
-    bool routinePrefetchOverridden_ = true;
     GameObject* gameObject_ = nullptr;
     std::uint64_t creationIndex_ = 0;
 };
@@ -94,17 +90,6 @@ protected:
     // Reached only by behaviours that do not override it: the world then
     // stops calling it, so an idle frame walks only behaviours with work.
     void Update() override { updateOverridden_ = false; }
-    // Called a few places ahead of this behaviour's Update in the same pass,
-    // to ask for memory the Update will read through its own fields (a
-    // target's transform) while the behaviours before it run. It must only
-    // fetch (__builtin_prefetch), never change anything. The world stops
-    // calling it once it reaches this default.
-    virtual void PrefetchForUpdate() { prefetchOverridden_ = false; }
-    // The same for the sequences: called a few places ahead of one of this
-    // behaviour's due sequences in the resume pass, once the behaviour's
-    // first four cache lines have been asked for, to fetch what the
-    // sequence will read through them (the sprites a hit flash fades).
-    virtual void PrefetchForRoutines() { routinePrefetchOverridden_ = false; }
 
 private:
     friend class World;

@@ -133,15 +133,6 @@ public:
         token_.reset();
     }
 
-    // Asks for the memory that reading the target will touch: its life token
-    // and the first `lines` cache lines of the object. Only a hint: a Ref
-    // whose target is gone fetches memory nobody reads, and nothing faults.
-    void Prefetch(int lines = 1) const {
-        __builtin_prefetch(token_.get());
-        const char* target = reinterpret_cast<const char*>(ptr_);
-        for (int line = 0; line < lines; ++line) __builtin_prefetch(target + 64 * line);
-    }
-
     // For conversions between Ref types; not for game code.
     T* rawPointer() const { return ptr_; }
     const TokenHandle& rawToken() const { return token_; }

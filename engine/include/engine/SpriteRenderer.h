@@ -69,9 +69,19 @@ public:
     Color GetColor(MaterialProperty property, Color fallback = Color::White()) const;
     bool HasProperty(MaterialProperty property) const;
 
+    // The enabled sprites on active objects of the world, in no set order:
+    // what the renderer draws, without a search.
+    static const std::vector<SpriteRenderer*>& Listed(const World& world);
+
+protected:
+    // The renderer draws what is listed: enabled sprites on active objects.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::vector<FloatSlot> moreFloats_;
     std::vector<ColorSlot> moreColors_;
+    std::uint32_t registrySlot_ = 0;  // its place in the world's list while listed
 };
 
 // An orthographic camera: orthographicSize is half the visible height in
@@ -80,6 +90,13 @@ class Camera : public Component {
 public:
     float orthographicSize = 5;
     Color background = Color::Hex(0x7ec8e3);
+
+    // The enabled cameras on active objects of the world.
+    static const std::vector<Camera*>& Listed(const World& world);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

@@ -155,6 +155,13 @@ struct Renderer::Impl {
     std::vector<engine::SpriteRenderer*> renderers;
     std::vector<glm::vec2> triangles;
     std::string textKey;
+    // A measuring pass walks the frame like a draw but only mixes what each
+    // draw call would get into `signature`: two frames with the same
+    // signature put the same pixels on the screen.
+    bool measuring = false;
+    std::uint64_t signature = 0;
+    std::uint64_t lastDrawn = 0;
+    bool lastValid = false;
 
     Impl(SDL_Renderer* target, RendererOptions opts) : sdl(target), options(std::move(opts)) {
         if (options.spriteDir.empty()) options.spriteDir = DefaultSpriteDir();
@@ -298,6 +305,15 @@ struct Renderer::Impl {
         return raster.silhouette;
     }
 
+    template <class T>
+    void Mix(const T& value) {
+        MixBytes(&value, sizeof(T));
+    }
+    void MixBytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) signature = (signature ^ bytes[i]) * 0x100000001b3ull;  // FNV-1a
+    }
+
     // ------------------------------------------------------------ geometry
 
     // Triangles given in the image's own (s, t) space, t up; flipU mirrors
@@ -305,6 +321,11 @@ struct Renderer::Impl {
     void DrawTriangles(SDL_Texture* texture, const Patch& patch, const std::vector<glm::vec2>& st,
                        SDL_Color color, bool flipU = false) {
         if (color.a == 0 || st.empty()) return;
+        if (measuring) {
+            Mix(texture), Mix(patch), Mix(color), Mix(flipU);
+            MixBytes(st.data(), st.size() * sizeof(glm::vec2));
+            return;
+        }
         vertices.clear();
         for (glm::vec2 p : st) {
             glm::vec2 uv{flipU ? 1 - p.x : p.x, p.y};
@@ -351,52 +372,98 @@ struct Renderer::Impl {
 
     // ------------------------------------------------------------ frame
 
-    void Draw(const engine::World& world) {
+    void Draw(const engine::World& world, const std::string& overlay = {}) {
         ++frame;
         ++stats.frames;
         stats.texturesCreatedLastFrame = 0;
         stats.spritesDrawn = stats.graphicsDrawn = 0;
+        Frame(world, overlay);
+        EvictTexts();
+        stats.textTextures = texts.size();
+    }
 
+    // What Draw would draw, without drawing it.
+    std::uint64_t Measure(const engine::World& world, const std::string& overlay) {
+        RenderStats kept = stats;
+        measuring = true;
+        signature = 0xcbf29ce484222325ull;
+        Frame(world, overlay);
+        measuring = false;
+        std::uint64_t measured = signature;
+        std::uint64_t created = stats.texturesCreated;
+        stats = kept;
+        stats.texturesCreated = created;
+        return measured;
+    }
+
+    void Frame(const engine::World& world, const std::string& overlay) {
         int outputWidth = 0, outputHeight = 0;
         SDL_GetRendererOutputSize(sdl, &outputWidth, &outputHeight);
         const auto& app = world.application();
         box = Letterbox::Fit(outputWidth, outputHeight, app.screenWidth, app.screenHeight);
-
-        SDL_RenderSetClipRect(sdl, nullptr);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
+        if (measuring) Mix(outputWidth), Mix(outputHeight);
 
         SDL_Rect screen{static_cast<int>(std::lround(box.offsetX)),
                         static_cast<int>(std::lround(box.offsetY)),
                         static_cast<int>(std::lround(box.scale * box.logicalWidth)),
                         static_cast<int>(std::lround(box.scale * box.logicalHeight))};
-        SDL_RenderSetClipRect(sdl, &screen);
+        if (!measuring) {
+            SDL_RenderSetClipRect(sdl, nullptr);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_RenderSetClipRect(sdl, &screen);
+        }
 
         DrawWorld(world, screen);
         DrawUI(world);
 
-        SDL_RenderSetClipRect(sdl, nullptr);
-        EvictTexts();
-        stats.textTextures = texts.size();
+        if (!measuring) SDL_RenderSetClipRect(sdl, nullptr);
+        if (!overlay.empty()) DrawOverlay(overlay);
+    }
+
+    // One line of plain text on a dark band in the output's top left corner.
+    void DrawOverlay(const std::string& line) {
+        if (measuring) {
+            MixBytes(line.data(), line.size());
+            return;
+        }
+        TTF_Font* font = Font(false, 14);
+        if (!font) return;
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) return;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
+        SDL_Rect band{0, 0, surface->w + 8, surface->h + 4};
+        SDL_Rect target{4, 2, surface->w, surface->h};
+        SDL_FreeSurface(surface);
+        if (!texture) return;
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 160);
+        SDL_RenderFillRect(sdl, &band);
+        SDL_RenderCopy(sdl, texture, nullptr, &target);
+        SDL_DestroyTexture(texture);
     }
 
     void DrawWorld(const engine::World& world, const SDL_Rect& screen) {
+        // The first made of the enabled ones.
         const engine::Camera* camera = nullptr;
-        for (const auto* candidate : world.FindObjectsOfType<engine::Camera>())
-            if (candidate->enabled()) {
+        for (const auto* candidate : engine::Camera::Listed(world))
+            if (!camera || candidate->gameObject().creationIndex() < camera->gameObject().creationIndex() ||
+                (candidate->gameObject().creationIndex() == camera->gameObject().creationIndex() &&
+                 candidate->creationIndex() < camera->creationIndex()))
                 camera = candidate;
-                break;
-            }
         SDL_Color background = camera ? ToSdl(camera->background) : SDL_Color{24, 24, 28, 255};
         background.a = 255;
-        SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, 255);
-        SDL_RenderFillRect(sdl, &screen);
+        if (measuring) {
+            Mix(background), Mix(screen);
+        } else {
+            SDL_SetRenderDrawColor(sdl, background.r, background.g, background.b, 255);
+            SDL_RenderFillRect(sdl, &screen);
+        }
         if (!camera || camera->orthographicSize <= 0) return;
 
         renderers.clear();
-        for (auto* candidate : world.FindObjectsOfType<engine::SpriteRenderer>())
-            if (candidate->enabled() && !candidate->sprite.empty()) renderers.push_back(candidate);
+        for (auto* candidate : engine::SpriteRenderer::Listed(world))
+            if (!candidate->sprite.empty()) renderers.push_back(candidate);
         std::sort(renderers.begin(), renderers.end(), [](const auto* a, const auto* b) {
             if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
             return a->creationIndex() < b->creationIndex();
@@ -600,6 +667,10 @@ struct Renderer::Impl {
         SDL_FRect target{std::round(x), std::round(y), static_cast<float>(entry.width),
                          static_cast<float>(entry.height)};
         SDL_Color tint = ToSdl(color);
+        if (measuring) {
+            Mix(entry.texture), Mix(target), Mix(tint);
+            return;
+        }
         SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(entry.texture, tint.a);
         SDL_RenderCopyF(sdl, entry.texture, nullptr, &target);
@@ -625,6 +696,15 @@ Renderer::~Renderer() = default;
 void Renderer::Draw(const engine::World& world) {
     impl_->Draw(world);
 }
+bool Renderer::DrawIfChanged(const engine::World& world, const std::string& overlay) {
+    std::uint64_t now = impl_->Measure(world, overlay);
+    if (impl_->lastValid && now == impl_->lastDrawn) return false;
+    impl_->Draw(world, overlay);
+    impl_->lastDrawn = now;
+    impl_->lastValid = true;
+    return true;
+}
+void Renderer::Invalidate() { impl_->lastValid = false; }
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }

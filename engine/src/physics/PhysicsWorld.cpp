@@ -11,6 +11,8 @@
 #include "engine/Physics2D.h"
 #include "engine/World.h"
 
+#include "../CacheLine.h"
+
 // One Box2D world per engine::World for the sensor contacts (trigger
 // enters), and our own hashed grid over the same colliders for circle queries.
 //
@@ -144,8 +146,9 @@ bool Finite(const Placement& placed) {
 // A registered collider. Entries sit contiguously; the collider, the
 // fixture's user data and the entry's grid item or loose slot hold its
 // index, kept up to date when a removal moves the last entry into the gap.
-// What a push reads fills the first cache line.
-struct alignas(64) Entry {
+// What a push of a collider that moved reads fills the first cache line;
+// the turn after it is written only when the collider turns.
+struct alignas(detail::kCacheLine) Entry {
     Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
     const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
     b2Body* body = nullptr;
@@ -159,6 +162,7 @@ struct alignas(64) Entry {
     std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
     bool inGrid = false;
 };
+static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine, "a push reads its entry's first line");
 
 unsigned LayerOf(const Collider2D& collider) {
     return static_cast<unsigned>(collider.layer()) & 31u;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -222,6 +223,24 @@ TEST_F(LevelMapTest, TheAdvanceFillsWalksPumpsAndEndsByRequestingTheReload) {
     EXPECT_FLOAT_EQ(cover->alpha, 0) << "the reload was not requested before the end";
     tw->Run(0.2);
     EXPECT_GT(cover->alpha, 0) << "the reload requested at the end covers the screen";
+}
+
+// A pumped node swells while its clip plays and is back to its size after;
+// the others keep theirs throughout.
+TEST_F(LevelMapTest, APumpSwellsItsNodeForTheClipOnly) {
+    Build(3, 0);
+    auto scaleOf = [&](int i) { return Node(i).transform().localScale().x; };
+    Node(1).Pump();
+    float largest = 1;
+    for (int frame = 0; frame < 600 && Node(1).GetComponent<engine::Animation>()->isPlaying(); ++frame) {
+        tw->Step();
+        largest = std::max(largest, scaleOf(1));
+        EXPECT_EQ(scaleOf(0), 1);
+    }
+    EXPECT_GT(largest, 1.2f);
+    tw->Step();
+    EXPECT_EQ(scaleOf(1), 1);
+    EXPECT_EQ(scaleOf(2), 1);
 }
 
 // Past the last level the loop replays; the map shows the node of the

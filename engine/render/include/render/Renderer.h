@@ -70,6 +70,13 @@ public:
 
     // Clears the target and draws one frame; the caller presents it.
     void Draw(const engine::World& world);
+    // Draws the frame, with `overlay` as a line of text in the top left
+    // corner, unless it would put the same pixels on the target as the last
+    // frame this drew; returns whether it drew (and the caller presents).
+    // Finding out walks the scene as a draw does but draws nothing.
+    bool DrawIfChanged(const engine::World& world, const std::string& overlay = {});
+    // The next DrawIfChanged draws: the target's pixels were lost (exposed).
+    void Invalidate();
 
     const RenderStats& stats() const;
     const Letterbox& letterbox() const;  // of the last frame
