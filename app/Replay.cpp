@@ -76,8 +76,8 @@ json StartJson(const ReplayStart& start) {
     }
     json result = {{"game", start.gameVersion},  {"content", start.contentDigest},
                    {"seed", start.seed},         {"mode", start.window ? "window" : "headless"},
-                   {"ads", ads},                 {"store", store},
-                   {"prefs", prefs}};
+                   {"dev", start.developerMode}, {"ads", ads},
+                   {"store", store},             {"prefs", prefs}};
     if (start.pendingPurchases) result["pending_purchases"] = *start.pendingPurchases;
     return result;
 }
@@ -90,6 +90,8 @@ ReplayStart StartFromJson(const json& in) {
     std::string mode = in.at("mode").get<std::string>();
     if (mode != "window" && mode != "headless") throw ReplayError("mode must be window or headless");
     start.window = mode == "window";
+    // Older recordings have no "dev": they played in the default of their mode.
+    start.developerMode = in.contains("dev") ? in.at("dev").get<bool>() : !start.window;
     const json& ads = in.at("ads");
     start.ads.fill = ads.at("fill").get<double>();
     start.ads.loadSeconds = ads.at("load_seconds").get<double>();
@@ -247,6 +249,7 @@ ReplayRecorder::ReplayRecorder(GameApp& app, bool window, const std::vector<fs::
     start.contentDigest = ContentDigest(app.contentDir());
     start.seed = app.seed();
     start.window = window;
+    start.developerMode = app.developerMode();
     start.ads = app.adSettings();
     start.store = app.storeOptions();
     start.pendingPurchases = app.startingPendingPurchases();
@@ -460,6 +463,7 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
     app.adSettings = replay.start.ads;
     app.storeOptions = replay.start.store;
     app.adsWaitForClose = replay.start.window;
+    app.developerMode = replay.start.developerMode;
     std::unique_ptr<GameApp> made;
     try {
         made = std::make_unique<GameApp>(app);

@@ -37,6 +37,9 @@ struct ReplayStart {
     std::string contentDigest;
     std::uint32_t seed = 0;
     bool window = false;  // recorded in the window: ads wait for their close control
+    // Developer mode decides which objects the scene builds and whether the
+    // debug keys act, so a replay plays in the mode it was recorded in.
+    bool developerMode = false;
     platform::AdSettings ads;
     platform::LocalStoreOptions store;  // without its pending file
     std::optional<std::string> pendingPurchases;

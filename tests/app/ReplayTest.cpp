@@ -88,6 +88,34 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndVerifiesEverySecond) {
     EXPECT_EQ(lines[10], "replay verified: 10 digests over 589 frames");
 }
 
+TEST_F(ReplayTest, AReplayPlaysInTheDeveloperModeItWasRecordedIn) {
+    // Without developer mode the C key does nothing; a replay played with it
+    // would complete the level and differ.
+    WriteText(dir / "script.txt", "wait 0.5\nclick startGameButton\nwait 2\nkey C\nwait 2\nexpect state Game\n");
+    auto replay = dir / "player.replay";
+    auto recorded = Run("--headless --no-dev --data " + Quoted(dir / "data") + " --script " +
+                        Quoted(dir / "script.txt") + " --record " + Quoted(replay));
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    EXPECT_NE(ReadText(replay).find("\"dev\":false"), std::string::npos);
+
+    auto result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    EXPECT_EQ(result.code, 0) << result.out << result.err;
+}
+
+TEST_F(ReplayTest, ABattleAtDoubleSpeedReplaysFrameForFrame) {
+    // At 2x a frame runs two steps; the replay must step the same way.
+    WriteText(dir / "keys.json", R"({"BattleSpeed": "2"})");
+    WriteText(dir / "script.txt", "wait 0.5\nclick startGameButton\nautoplay on\nwait 8\nexpect state Game\n");
+    auto replay = dir / "fast.replay";
+    auto recorded = Run("--headless --data " + Quoted(dir / "data") + " --store-json " + Quoted(dir / "keys.json") +
+                        " --script " + Quoted(dir / "script.txt") + " --record " + Quoted(replay));
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+
+    auto result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    EXPECT_EQ(result.code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("replay verified"), std::string::npos) << result.out;
+}
+
 TEST_F(ReplayTest, OneChangedContentValueFailsAtTheSecondItFirstShowsNamingThePart) {
     SeedTutorialPassed(dir / "data");
     // A Cave Unit1 is bought in frame 182, in the fourth second.
