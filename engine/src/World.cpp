@@ -197,37 +197,6 @@ void World::ApplyActivation(const std::vector<GameObject*>& changed) {
     }
 }
 
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
-    bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_;
-    std::vector<GameObject*> changed;
-    world_->RefreshActiveInHierarchy(*this, parentActive, changed);
-    world_->ApplyActivation(changed);
-}
-
-void Component::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    if (!gameObject_->released() || !gameObject_->activeInHierarchy()) return;
-    if (enabled)
-        world().EnableComponent(*this);
-    else
-        world().DisableComponent(*this);
-}
-
-World& Component::world() const { return gameObject_->world(); }
-
-GameObject::GameObject(World& world, std::string name, std::uint64_t creationIndex)
-    : world_(&world), name_(std::move(name)), creationIndex_(creationIndex) {}
-
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
-    Component& attached = *component;
-    attached.gameObject_ = this;
-    components_.push_back(std::move(component));
-    world_->OnComponentAttached(*this, attached);
-}
-
 // ---------------------------------------------------------------- destroy
 
 void World::Destroy(GameObject& object) {
@@ -733,14 +702,6 @@ void World::CollectRoutines() {
         return true;
     });
 }
-
-Coroutine Behaviour::StartCoroutine(Routine routine) {
-    return Coroutine(world().StartRoutine(*this, std::move(routine)));
-}
-void Behaviour::StopCoroutine(const Coroutine& coroutine) {
-    if (coroutine.state() && coroutine.state()->owner == this) world().StopRoutine(*coroutine.state());
-}
-void Behaviour::StopAllCoroutines() { world().StopRoutinesOf(*this); }
 
 bool Coroutine::running() const { return state_ && !state_->done && !state_->stopped; }
 
