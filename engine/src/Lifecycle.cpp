@@ -52,7 +52,7 @@ GameObject* World::FindObject(std::string_view name) const {
 
 void World::OnComponentAttached(GameObject& object, Component& component) {
     component.creationIndex_ = nextCreationIndex_++;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* behaviour = detail::CachedCast<Behaviour>(&component)) {
         behaviour->updateSlot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
     }
@@ -139,7 +139,7 @@ void World::ApplyActivation(const std::vector<GameObject*>& changed) {
             for (std::size_t i = 0; i < object->components_.size(); ++i) {
                 Component& component = *object->components_[i];
                 DisableComponent(component);
-                if (auto* behaviour = dynamic_cast<Behaviour*>(&component))
+                if (auto* behaviour = detail::CachedCast<Behaviour>(&component))
                     StopRoutinesOf(*behaviour);
             }
         }
@@ -177,7 +177,7 @@ void World::DestroyNow(GameObject& root) {
         for (std::size_t i = 0; i < object->components_.size(); ++i) {
             Component& component = *object->components_[i];
             DisableComponent(component);
-            if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) StopRoutinesOf(*behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(&component)) StopRoutinesOf(*behaviour);
         }
     }
     for (GameObject* object : tree) {
@@ -193,7 +193,7 @@ void World::DestroyNow(GameObject& root) {
     }
     for (GameObject* object : tree) {
         for (auto& component : object->components_) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) ForgetBehaviour(*behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get())) ForgetBehaviour(*behaviour);
             component->markDead();
         }
         object->markDead();
@@ -205,7 +205,7 @@ void World::DestroyNow(GameObject& root) {
 void World::DestroyComponentNow(Component& component) {
     if (!component.alive()) return;
     DisableComponent(component);
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    auto* behaviour = detail::CachedCast<Behaviour>(&component);
     if (behaviour) StopRoutinesOf(*behaviour);
     if (component.awoken_) Guard([&] { component.OnDestroy(); });
     if (behaviour) ForgetBehaviour(*behaviour);

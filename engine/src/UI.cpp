@@ -24,12 +24,12 @@ glm::vec2 SpriteRegistry::NativeSize(std::string_view id) const {
 // ---------------------------------------------------------------- rect transform
 
 bool RectTransform::IsRootCanvas() const {
-    if (parent() && dynamic_cast<const RectTransform*>(parent())) return false;
+    if (parent() && detail::CachedCast<const RectTransform>(parent())) return false;
     return gameObject().GetComponent<Canvas>() != nullptr;
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parentRect = dynamic_cast<const RectTransform*>(parent())) return parentRect->rect();
+    if (auto* parentRect = detail::CachedCast<const RectTransform>(parent())) return parentRect->rect();
     return {};
 }
 
@@ -171,7 +171,7 @@ void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInacti
             return;  // drawn as a canvas of its own
     }
     for (const auto& component : object.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) out.push_back(graphic);
+        if (auto* graphic = detail::CachedCast<Graphic>(component.get())) out.push_back(graphic);
     for (const Transform* child : at.children()) Collect(*child, out, includeInactive, false);
 }
 

@@ -230,7 +230,7 @@ void World::Quit() {
     for (const auto& object : objects_) {
         if (!Live(object)) continue;
         for (const auto& component : object->components())
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) everyone.emplace_back(behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get())) everyone.emplace_back(behaviour);
     }
     std::sort(everyone.begin(), everyone.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
         return a->creationIndex() < b->creationIndex();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ComponentCast.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -39,14 +40,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_)
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+            if (auto* match = detail::CachedCast<T>(component.get())) return match;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> result;
         for (const auto& component : components_)
-            if (auto* match = dynamic_cast<T*>(component.get())) result.push_back(match);
+            if (auto* match = detail::CachedCast<T>(component.get())) result.push_back(match);
         return result;
     }
     // Depth first in hierarchy order, starting with this object.
@@ -103,7 +104,7 @@ template <class T, class Visit>
 bool WalkTree(const GameObject& object, bool includeInactive, Visit&& visit) {
     if (!includeInactive && !object.activeInHierarchy()) return false;
     for (const auto& component : object.components())
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (auto* match = detail::CachedCast<T>(component.get()))
             if (visit(match)) return true;
     for (Transform* child : object.transform().children())
         if (WalkTree<T>(child->gameObject(), includeInactive, visit)) return true;
