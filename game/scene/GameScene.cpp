@@ -152,6 +152,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     CheckEnemiesInReach(content.units, content.battlefield, contentDir / "units.json");
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
+    content.metaUi = LoadMetaUi(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -254,7 +255,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.levelMap = &levelMap;
     controller.shop = &shop;
 
-    MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu});
+    MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
     BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
                      {mainGame.transform(), victory.transform(), defeat.transform()},
                      content.levels.timeToSpawnNextWave);

@@ -12,6 +12,7 @@
 #include "presentation/EpochUISO.h"
 #include "scene/AdsScene.h"
 #include "scene/LevelMapScene.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -28,6 +29,8 @@ struct GameContent {
     std::filesystem::path dir;
     LevelsContent levels;
     nlohmann::json screens;
+    // The widget trees of content/ui/, one file a screen.
+    std::shared_ptr<const SceneKit::UiScreen> metaUi;
     ProductSettings product;
     MetaContent meta;
     LevelMapContent levelMap;

@@ -1,7 +1,11 @@
 #pragma once
+#include <filesystem>
+#include <memory>
+
 #include "engine/World.h"
 #include "foundation/UIElement.h"
 #include "meta/MetaContent.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -16,6 +20,7 @@ struct MetaScreens {
     HCTalgroveCore::UIElement& upgradeMenu;
     HCTalgroveCore::UIElement& upgradeMetaMenu;
     HCTalgroveCore::UIElement& mainMenu;
+    std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/meta.json
 };
 
 // What the battlefield builder wires to its own objects: the fence and the
@@ -31,6 +36,9 @@ struct MetaSceneParts {
 // bar, the artifact screen with its chest, the bottom tabs and, in
 // developer mode only, the development panel. Call it after the screens, so
 // its bars draw on top.
+// Reads and checks content/ui/meta.json against what the code below wires.
+std::shared_ptr<const SceneKit::UiScreen> LoadMetaUi(const std::filesystem::path& contentDir);
+
 MetaSceneParts BuildMetaScene(engine::World& world, const MetaContent& content,
                               const MetaScreens& screens);
 

@@ -1,0 +1,549 @@
+#include "scene/UiBuilder.h"
+
+#include <set>
+
+#include "data/Content.h"
+#include "platform/JsonText.h"
+#include "scene/GridLayout.h"
+
+namespace Talgrove::SceneKit {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::World;
+using nlohmann::json;
+
+const char* ToString(WidgetKind kind) {
+    switch (kind) {
+        case WidgetKind::Node: return "node";
+        case WidgetKind::Image: return "image";
+        case WidgetKind::Label: return "label";
+        case WidgetKind::Button: return "button";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr WidgetKind kKinds[] = {WidgetKind::Node, WidgetKind::Image, WidgetKind::Label,
+                                 WidgetKind::Button};
+
+std::string Expand(std::string text, const UiVars& vars) {
+    for (const auto& [key, value] : vars) {
+        std::string mark = "{" + key + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+bool HasVariable(const std::string& text) { return text.find('{') != std::string::npos; }
+
+// Reads one screen file; every fault goes through the reader, so it names
+// the file and the entry.
+class ScreenParser {
+public:
+    ScreenParser(const ContentReader& reader, std::filesystem::path spriteDir)
+        : reader_(reader), spriteDir_(std::move(spriteDir)) {}
+
+    void ReadColors(const json& root) {
+        const json* colors = reader_.Optional(root, "colors");
+        if (!colors) return;
+        if (!colors->is_object()) reader_.Fail("colors", "expected an object of named colours");
+        for (const auto& [name, value] : colors->items())
+            palette_[name] = ColorValue(value, "colors." + name, false);
+    }
+
+    glm::vec2 Vec(const json& object, const std::string& key, const std::string& where,
+                  glm::vec2 fallback) const {
+        const json* value = reader_.Optional(object, key);
+        if (!value) return fallback;
+        if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
+            !(*value)[1].is_number())
+            reader_.Fail(where + "." + key, "expected [x, y]");
+        return {(*value)[0].get<float>(), (*value)[1].get<float>()};
+    }
+
+    Color ColorValue(const json& value, const std::string& where, bool named = true) const {
+        const char* expected = "expected \"#rrggbb\", [r, g, b, a] or a name of \"colors\"";
+        if (value.is_array()) {
+            if (value.size() != 3 && value.size() != 4) reader_.Fail(where, expected);
+            float c[4] = {1, 1, 1, 1};
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (!value[i].is_number()) reader_.Fail(where, expected);
+                c[i] = value[i].get<float>();
+                if (!(c[i] >= 0 && c[i] <= 1)) reader_.Fail(where, "each part must be from 0 to 1");
+            }
+            return {c[0], c[1], c[2], c[3]};
+        }
+        if (!value.is_string()) reader_.Fail(where, expected);
+        std::string text = value.get<std::string>();
+        if (text.starts_with("#")) {
+            if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+                reader_.Fail(where, expected);
+            return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
+        }
+        auto it = palette_.find(text);
+        if (!named || it == palette_.end())
+            reader_.Fail(where, "\"" + text + "\" is not a colour of \"colors\"");
+        return it->second;
+    }
+
+    WidgetSpec Widget(const json& entry, const std::string& where) {
+        if (!entry.is_object()) reader_.Fail(where, "expected a widget object");
+        static const std::set<std::string> kFields = {
+            "name",   "kind",     "fill",       "anchor",   "anchorMin", "anchorMax",      "pivot",
+            "position", "size",   "active",     "color",    "alpha",     "raycast",        "sprite",
+            "fillMethod", "fillAmount", "preserveAspect", "text", "fontSize", "bold", "align",
+            "canvasGroup", "canvas", "grid",    "children"};
+        for (const auto& [key, value] : entry.items())
+            if (!kFields.contains(key)) reader_.Fail(where + "." + key, "is not a widget field");
+        WidgetSpec spec;
+        spec.where = where;
+        spec.name = reader_.Text(entry, "name", where);
+        if (spec.name.empty() || spec.name.find('/') != std::string::npos)
+            reader_.Fail(where + ".name", "must be a non-empty name without '/'");
+        std::string kind = reader_.Text(entry, "kind", where);
+        bool known = false;
+        for (WidgetKind candidate : kKinds)
+            if (kind == ToString(candidate)) spec.kind = candidate, known = true;
+        if (!known)
+            reader_.Fail(where + ".kind",
+                         "\"" + kind + "\" is not a widget kind (node, image, label, button)");
+
+        if (reader_.Flag(entry, "fill", where, false)) spec.place = Place::Fill();
+        glm::vec2 anchor = Vec(entry, "anchor", where, spec.place.anchorMin);
+        spec.place.anchorMin = Vec(entry, "anchorMin", where, anchor);
+        spec.place.anchorMax = Vec(entry, "anchorMax", where,
+                                   reader_.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
+        spec.place.pivot = Vec(entry, "pivot", where, spec.place.pivot);
+        spec.place.position = Vec(entry, "position", where, spec.place.position);
+        spec.place.size = Vec(entry, "size", where, spec.place.size);
+        spec.active = reader_.Flag(entry, "active", where, true);
+
+        bool graphic = spec.kind != WidgetKind::Node;
+        bool image = spec.kind == WidgetKind::Image || spec.kind == WidgetKind::Button;
+        auto only = [&](const char* key, bool allowed, const char* kinds) {
+            if (!allowed && reader_.Optional(entry, key))
+                reader_.Fail(where + "." + key, std::string("is a field of ") + kinds + " only");
+        };
+        only("color", graphic, "images, labels and buttons");
+        only("alpha", graphic, "images, labels and buttons");
+        only("raycast", graphic, "images, labels and buttons");
+        for (const char* key : {"sprite", "fillMethod", "fillAmount", "preserveAspect"})
+            only(key, image, "images and buttons");
+        for (const char* key : {"bold", "align"}) only(key, spec.kind == WidgetKind::Label, "labels");
+        only("text", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
+             "labels and buttons");
+        only("fontSize", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
+             "labels and buttons");
+
+        if (const json* color = reader_.Optional(entry, "color"))
+            spec.color = ColorValue(*color, where + ".color");
+        if (reader_.Optional(entry, "alpha")) {
+            double alpha = reader_.Number(entry, "alpha", where);
+            if (!(alpha >= 0 && alpha <= 1)) reader_.Fail(where + ".alpha", "must be from 0 to 1");
+            spec.color.a = static_cast<float>(alpha);
+        }
+        spec.raycast = reader_.Flag(entry, "raycast", where, spec.kind != WidgetKind::Label);
+        if (reader_.Optional(entry, "sprite")) {
+            spec.sprite = reader_.Text(entry, "sprite", where);
+            CheckSprite(spec.sprite, where + ".sprite");
+        }
+        if (reader_.Optional(entry, "fillMethod")) {
+            std::string method = reader_.Text(entry, "fillMethod", where);
+            spec.filled = true;
+            if (method == "horizontal") spec.fillMethod = engine::Image::FillMethod::Horizontal;
+            else if (method == "vertical") spec.fillMethod = engine::Image::FillMethod::Vertical;
+            else if (method == "radial") spec.fillMethod = engine::Image::FillMethod::Radial360;
+            else reader_.Fail(where + ".fillMethod", "must be \"horizontal\", \"vertical\" or \"radial\"");
+        }
+        if (reader_.Optional(entry, "fillAmount")) {
+            double amount = reader_.Number(entry, "fillAmount", where);
+            if (!(amount >= 0 && amount <= 1)) reader_.Fail(where + ".fillAmount", "must be from 0 to 1");
+            spec.fillAmount = static_cast<float>(amount);
+        }
+        spec.preserveAspect = reader_.Flag(entry, "preserveAspect", where, false);
+        if (reader_.Optional(entry, "text")) spec.text = reader_.Text(entry, "text", where);
+        if (reader_.Optional(entry, "fontSize")) {
+            double size = reader_.Number(entry, "fontSize", where);
+            if (!(size > 0 && size <= 400)) reader_.Fail(where + ".fontSize", "must be above 0 and at most 400");
+            spec.fontSize = static_cast<float>(size);
+            spec.hasFontSize = true;
+        }
+        spec.bold = reader_.Flag(entry, "bold", where, false);
+        if (reader_.Optional(entry, "align")) {
+            std::string align = reader_.Text(entry, "align", where);
+            if (align == "left") spec.alignment = engine::Text::Alignment::Left;
+            else if (align == "center") spec.alignment = engine::Text::Alignment::Center;
+            else if (align == "right") spec.alignment = engine::Text::Alignment::Right;
+            else reader_.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
+        }
+        spec.canvasGroup = reader_.Flag(entry, "canvasGroup", where, false);
+        if (const json* canvas = reader_.Optional(entry, "canvas")) {
+            spec.hasCanvas = true;
+            spec.canvas.sortingOrder = reader_.Integer(*canvas, "sortingOrder", where + ".canvas");
+            spec.canvas.overrideSorting = reader_.Flag(*canvas, "overrideSorting", where + ".canvas", false);
+        }
+        if (const json* grid = reader_.Optional(entry, "grid")) {
+            std::string at = where + ".grid";
+            spec.hasGrid = true;
+            spec.grid.cell = Vec(*grid, "cell", at, spec.grid.cell);
+            spec.grid.spacing = Vec(*grid, "spacing", at, spec.grid.spacing);
+            spec.grid.columns = reader_.Integer(*grid, "columns", at, 1);
+            if (spec.grid.columns < 1) reader_.Fail(at + ".columns", "must be at least 1");
+        }
+        if (const json* children = reader_.Optional(entry, "children")) {
+            if (!children->is_array()) reader_.Fail(where + ".children", "expected a list of widgets");
+            for (std::size_t i = 0; i < children->size(); ++i)
+                spec.children.push_back(
+                    Widget((*children)[i], where + ".children[" + std::to_string(i) + "]"));
+        }
+        return spec;
+    }
+
+    UiPart Part(const json& value, const std::string& where) {
+        UiPart part;
+        part.where = where;
+        const json* widgets = &value;
+        if (value.is_object()) {
+            widgets = &reader_.Array(value, "widgets", where);
+            part.step = Vec(value, "step", where, part.step);
+            if (const json* instances = reader_.Optional(value, "instances")) {
+                if (!instances->is_array() || instances->empty())
+                    reader_.Fail(where + ".instances", "expected a list of variable objects");
+                for (std::size_t i = 0; i < instances->size(); ++i) {
+                    std::string at = where + ".instances[" + std::to_string(i) + "]";
+                    const json& instance = (*instances)[i];
+                    if (!instance.is_object()) reader_.Fail(at, "expected an object of variables");
+                    UiVars vars;
+                    for (const auto& [key, text] : instance.items())
+                        vars.emplace_back(key, reader_.Text(instance, key, at));
+                    part.instances.push_back(std::move(vars));
+                }
+            }
+        } else if (!value.is_array()) {
+            reader_.Fail(where, "expected a list of widgets or {\"widgets\": [...]}");
+        }
+        if (widgets->empty()) reader_.Fail(where, "has no widgets");
+        for (std::size_t i = 0; i < widgets->size(); ++i)
+            part.widgets.push_back(Widget((*widgets)[i], where + "[" + std::to_string(i) + "]"));
+        return part;
+    }
+
+    // After the variables of one build: no two siblings of one name, no two
+    // buttons of one name in the part, every sprite there.
+    void CheckNames(const UiPart& part, const UiVars& vars) {
+        std::set<std::string> buttons;
+        CheckSiblings(part.widgets, vars, buttons);
+    }
+
+    std::shared_ptr<const engine::AnimatorController> Animation(const json& value,
+                                                                const std::string& where) const {
+        auto controller = std::make_shared<engine::AnimatorController>();
+        const json& clips = reader_.Array(value, "clips", where);
+        if (clips.empty()) reader_.Fail(where + ".clips", "has no clips");
+        std::set<std::string> names, triggers;
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            std::string at = where + ".clips[" + std::to_string(i) + "]";
+            engine::AnimationClip clip;
+            clip.name = reader_.Text(clips[i], "name", at);
+            if (!names.insert(clip.name).second) reader_.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
+            double length = reader_.Number(clips[i], "length", at);
+            if (!(length > 0)) reader_.Fail(at + ".length", "must be above 0");
+            clip.length = static_cast<float>(length);
+            clip.loop = reader_.Flag(clips[i], "loop", at, false);
+            if (const json* events = reader_.Optional(clips[i], "events")) {
+                if (!events->is_array()) reader_.Fail(at + ".events", "expected a list of events");
+                for (std::size_t e = 0; e < events->size(); ++e) {
+                    std::string eat = at + ".events[" + std::to_string(e) + "]";
+                    double time = reader_.Number((*events)[e], "time", eat);
+                    if (!(time >= 0 && time <= length))
+                        reader_.Fail(eat + ".time", "must be within the clip (0 to its length)");
+                    clip.events.push_back(
+                        {static_cast<float>(time), reader_.Text((*events)[e], "call", eat)});
+                }
+            }
+            if (reader_.Optional(clips[i], "trigger")) {
+                std::string trigger = reader_.Text(clips[i], "trigger", at);
+                if (!triggers.insert(trigger).second)
+                    reader_.Fail(at + ".trigger", "\"" + trigger + "\" starts another clip already");
+                controller->triggers.emplace_back(trigger, clip.name);
+            }
+            controller->clips.push_back(std::move(clip));
+        }
+        return controller;
+    }
+
+private:
+    void CheckSprite(const std::string& sprite, const std::string& where) const {
+        if (sprite.empty() || HasVariable(sprite)) return;
+        if (!std::filesystem::is_regular_file(spriteDir_ / (sprite + ".svg")))
+            reader_.Fail(where, "no sprite \"" + sprite + "\" (" + (spriteDir_ / (sprite + ".svg")).string() +
+                                    " is missing)");
+    }
+
+    void CheckSiblings(const std::vector<WidgetSpec>& widgets, const UiVars& vars,
+                       std::set<std::string>& buttons) {
+        std::set<std::string> names;
+        for (const WidgetSpec& widget : widgets) {
+            std::string name = Expand(widget.name, vars);
+            if (!names.insert(name).second)
+                reader_.Fail(widget.where + ".name", "\"" + name + "\" is the name of a widget beside it already");
+            if (widget.kind == WidgetKind::Button && !buttons.insert(name).second)
+                reader_.Fail(widget.where + ".name", "\"" + name + "\" is the name of another button of the part");
+            if (!vars.empty()) CheckSprite(Expand(widget.sprite, vars), widget.where + ".sprite");
+            CheckSiblings(widget.children, vars, buttons);
+        }
+    }
+
+    const ContentReader& reader_;
+    std::filesystem::path spriteDir_;
+    std::map<std::string, Color> palette_;
+};
+
+const WidgetSpec* FindSpec(const std::vector<WidgetSpec>& widgets, const std::string& name,
+                           const UiVars& vars) {
+    for (const WidgetSpec& widget : widgets) {
+        if (Expand(widget.name, vars) == name) return &widget;
+        if (const WidgetSpec* found = FindSpec(widget.children, name, vars)) return found;
+    }
+    return nullptr;
+}
+
+GameObject& BuildWidget(World& world, const WidgetSpec& spec, Transform* parent, glm::vec2 offset,
+                        const UiVars& vars, const std::string& path,
+                        std::vector<std::pair<std::string, GameObject*>>& made) {
+    std::string name = Expand(spec.name, vars);
+    auto& object = world.CreateUIObject(name, parent);
+    auto& rect = Rect(object);
+    rect.setAnchors(spec.place.anchorMin, spec.place.anchorMax);
+    rect.setPivot(spec.place.pivot);
+    rect.setAnchoredPosition(spec.place.position + offset);
+    rect.setSizeDelta(spec.place.size);
+    std::string at = path.empty() ? name : path + "/" + name;
+    made.emplace_back(at, &object);
+
+    if (spec.hasCanvas) {
+        auto& canvas = object.AddComponent<engine::Canvas>();
+        canvas.overrideSorting = spec.canvas.overrideSorting;
+        canvas.sortingOrder = spec.canvas.sortingOrder;
+    }
+    if (spec.canvasGroup) object.AddComponent<engine::CanvasGroup>();
+    if (spec.kind == WidgetKind::Image || spec.kind == WidgetKind::Button) {
+        auto& image = object.AddComponent<engine::Image>();
+        image.color = spec.color;
+        image.sprite = Expand(spec.sprite, vars);
+        image.raycastTarget = spec.raycast;
+        if (spec.filled) {
+            image.type = engine::Image::Type::Filled;
+            image.fillMethod = spec.fillMethod;
+        }
+        image.fillAmount = spec.fillAmount;
+        image.preserveAspect = spec.preserveAspect;
+    }
+    if (spec.kind == WidgetKind::Label) {
+        auto& label = object.AddComponent<engine::Text>();
+        label.text = Expand(spec.text, vars);
+        label.fontSize = spec.fontSize;
+        label.color = spec.color;
+        label.bold = spec.bold;
+        label.alignment = spec.alignment;
+        label.raycastTarget = spec.raycast;
+    }
+    if (spec.kind == WidgetKind::Button) {
+        object.AddComponent<engine::Button>();
+        if (!spec.text.empty()) {
+            // The caption's size follows the button's height unless given.
+            float size = spec.hasFontSize             ? spec.fontSize
+                         : spec.place.size.y > 0 ? std::min(56.f, spec.place.size.y * 0.42f)
+                                                 : 56.f;
+            auto& label = world.CreateUIObject("label", &object.transform());
+            auto& labelRect = Rect(label);
+            Place fill = Place::Fill();
+            labelRect.setAnchors(fill.anchorMin, fill.anchorMax);
+            labelRect.setPivot(fill.pivot);
+            labelRect.setAnchoredPosition(fill.position);
+            labelRect.setSizeDelta(fill.size);
+            auto& text = label.AddComponent<engine::Text>();
+            text.text = Expand(spec.text, vars);
+            text.fontSize = size;
+            text.bold = true;
+            made.emplace_back(at + "/label", &label);
+        }
+    }
+    if (spec.hasGrid) {
+        auto& grid = object.AddComponent<GridLayout>();
+        grid.cellSize = spec.grid.cell;
+        grid.spacing = spec.grid.spacing;
+        grid.columns = spec.grid.columns;
+    }
+    for (const WidgetSpec& child : spec.children)
+        BuildWidget(world, child, &object.transform(), {0, 0}, vars, at, made);
+    // Hidden after its children are built, as the code that wired it by hand did.
+    if (!spec.active) object.SetActive(false);
+    return object;
+}
+
+}  // namespace
+
+const UiPart& UiScreen::Part(const std::string& name) const {
+    auto it = parts_.find(name);
+    if (it == parts_.end()) Fail("parts." + name, "missing");
+    return it->second;
+}
+
+std::shared_ptr<const engine::AnimatorController> UiScreen::Animation(const std::string& name) const {
+    auto it = animations_.find(name);
+    if (it == animations_.end()) Fail("animations." + name, "missing");
+    return it->second;
+}
+
+void UiScreen::Fail(const std::string& where, const std::string& what) const {
+    throw ContentError(file_.string() + ": " + where + ": " + what);
+}
+
+UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text,
+                      const std::filesystem::path& spriteDir, std::span<const WidgetNeed> needs) {
+    json document;
+    try {
+        document = platform::ParseJsonText(text);
+    } catch (const platform::JsonTextError& error) {
+        throw ContentError(file.string() + ": " + error.what());
+    }
+    ContentReader reader(file, std::move(document));
+    const json& root = reader.root();
+    if (!root.is_object()) reader.Fail("root", "expected an object");
+    for (const auto& [key, value] : root.items())
+        if (key != "colors" && key != "animations" && key != "parts")
+            reader.Fail(key, "is not a field of a screen file (colors, animations, parts)");
+    ScreenParser parser(reader, spriteDir);
+    parser.ReadColors(root);
+
+    UiScreen screen;
+    screen.file_ = file;
+    const json& parts = reader.Member(root, "parts", "root");
+    if (!parts.is_object() || parts.empty()) reader.Fail("parts", "expected an object of named parts");
+    for (const auto& [name, value] : parts.items()) {
+        UiPart part = parser.Part(value, "parts." + name);
+        if (part.instances.empty()) {
+            parser.CheckNames(part, {});
+        } else {
+            for (const UiVars& vars : part.instances) parser.CheckNames(part, vars);
+        }
+        screen.parts_.emplace(name, std::move(part));
+    }
+    if (const json* animations = reader.Optional(root, "animations")) {
+        if (!animations->is_object()) reader.Fail("animations", "expected an object of named animations");
+        for (const auto& [name, value] : animations->items())
+            screen.animations_.emplace(name, parser.Animation(value, "animations." + name));
+    }
+
+    for (const WidgetNeed& need : needs) {
+        auto it = screen.parts_.find(need.part);
+        if (it == screen.parts_.end())
+            reader.Fail(std::string("parts.") + need.part,
+                        std::string("missing: the game builds its ") + ToString(need.kind) + " \"" + need.name +
+                            "\" from it");
+        const UiPart& part = it->second;
+        std::string name = need.name;
+        if (part.instances.empty() || HasVariable(name)) {
+            // Every build has it.
+            std::vector<UiVars> builds = part.instances.empty() ? std::vector<UiVars>{UiVars{}} : part.instances;
+            for (std::size_t i = 0; i < builds.size(); ++i) {
+                std::string at = part.instances.empty() ? part.where
+                                                        : part.where + ".instances[" + std::to_string(i) + "]";
+                std::string expanded = part.instances.empty() ? name : Expand(name, builds[i]);
+                const WidgetSpec* spec = FindSpec(part.widgets, expanded, builds[i]);
+                if (!spec)
+                    reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" + expanded +
+                                        "\", which the game wires");
+                if (spec->kind != need.kind)
+                    reader.Fail(spec->where + ".kind", "\"" + expanded + "\" must be a " +
+                                                           ToString(need.kind) + ": the game wires it as one");
+            }
+        } else {
+            // One of the instances has it.
+            const WidgetSpec* spec = nullptr;
+            for (const UiVars& vars : part.instances)
+                if (!spec) spec = FindSpec(part.widgets, name, vars);
+            if (!spec)
+                reader.Fail(part.where + ".instances", std::string("no instance makes the ") + ToString(need.kind) +
+                                                           " \"" + name + "\", which the game wires");
+            if (spec->kind != need.kind)
+                reader.Fail(spec->where + ".kind", "\"" + name + "\" must be a " + ToString(need.kind) +
+                                                       ": the game wires it as one");
+        }
+    }
+    return screen;
+}
+
+std::shared_ptr<const UiScreen> LoadUiScreen(const std::filesystem::path& contentDir,
+                                             const std::string& screen, std::span<const WidgetNeed> needs) {
+    std::filesystem::path file = contentDir / "ui" / (screen + ".json");
+    std::string text;
+    try {
+        text = platform::ReadTextFile(file);
+    } catch (const std::runtime_error& error) {
+        throw ContentError(file.string() + ": " + error.what());
+    }
+    return std::make_shared<const UiScreen>(ReadUiScreen(file, text, contentDir / "sprites", needs));
+}
+
+BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part, Transform* parent,
+                   const UiVars& vars, int index) {
+    const UiPart& spec = screen.Part(part);
+    BuiltWidgets built;
+    built.screen_ = &screen;
+    built.part_ = part;
+    std::vector<std::pair<std::string, GameObject*>> made;
+    glm::vec2 offset = spec.step * static_cast<float>(index);
+    for (const WidgetSpec& widget : spec.widgets)
+        built.roots_.push_back(&BuildWidget(world, widget, parent, offset, vars, "", made));
+    for (auto& [path, object] : made) built.entries_.push_back({std::move(path), object});
+    return built;
+}
+
+GameObject& BuiltWidgets::Object(const std::string& key) const {
+    GameObject* found = nullptr;
+    for (const Entry& entry : entries_) {
+        bool matches = entry.path == key ||
+                       (entry.path.size() > key.size() && entry.path.ends_with(key) &&
+                        entry.path[entry.path.size() - key.size() - 1] == '/');
+        if (!matches) continue;
+        if (found)
+            screen_->Fail("parts." + part_, "more than one widget is \"" + key + "\"; the game needs one");
+        found = entry.object;
+    }
+    if (!found) screen_->Fail("parts." + part_, "has no widget \"" + key + "\", which the game wires");
+    return *found;
+}
+
+engine::RectTransform& BuiltWidgets::Rect(const std::string& key) const { return SceneKit::Rect(Object(key)); }
+
+engine::Image& BuiltWidgets::Image(const std::string& key) const {
+    auto* image = Object(key).GetComponent<engine::Image>();
+    if (!image) screen_->Fail("parts." + part_, "\"" + key + "\" must be an image or a button");
+    return *image;
+}
+
+engine::Text& BuiltWidgets::Label(const std::string& key) const {
+    auto* label = Object(key).GetComponent<engine::Text>();
+    if (!label) screen_->Fail("parts." + part_, "\"" + key + "\" must be a label");
+    return *label;
+}
+
+engine::Button& BuiltWidgets::Button(const std::string& key) const {
+    auto* button = Object(key).GetComponent<engine::Button>();
+    if (!button) screen_->Fail("parts." + part_, "\"" + key + "\" must be a button");
+    return *button;
+}
+
+GameObject& BuiltWidgets::Root() const {
+    if (roots_.empty()) screen_->Fail("parts." + part_, "has no widgets");
+    return *roots_.front();
+}
+
+}  // namespace Talgrove::SceneKit
