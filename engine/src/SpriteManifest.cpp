@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/NumberText.h"
 #include "engine/Sprite.h"
 
 namespace engine {
@@ -70,7 +71,7 @@ std::optional<float> Length(const std::string& value) {
         ++start;
     float number = 0;
     auto [end, error] =
-        std::from_chars(trimmed.data() + start, trimmed.data() + trimmed.size(), number);
+        engine::ReadNumber(trimmed.data() + start, trimmed.data() + trimmed.size(), number);
     if (error != std::errc() || number <= 0) return std::nullopt;
     std::string unit(end, static_cast<const char*>(trimmed.data() + trimmed.size()));
     // 96 dots per inch, as the rasteriser uses.

@@ -37,7 +37,9 @@ struct HandlerKey {
 // An invoke walks a snapshot of the list, so handlers added or removed during
 // an invoke take effect from the next one. The list is replaced as a whole
 // with a compare-and-swap loop, which keeps add and remove safe against a
-// concurrent invoke without locks.
+// concurrent invoke without locks. The list is a plain shared_ptr reached
+// through the atomic free functions rather than std::atomic<shared_ptr>,
+// which not every standard library has.
 template <class... Args>
 class Event {
 public:
@@ -73,19 +75,19 @@ public:
             }
         });
     }
-    void Clear() { list_.store(nullptr); }
+    void Clear() { std::atomic_store(&list_, std::shared_ptr<const List>()); }
 
     bool HasHandlers() const {
-        auto list = list_.load();
+        auto list = std::atomic_load(&list_);
         return list && !list->empty();
     }
     std::size_t Count() const {
-        auto list = list_.load();
+        auto list = std::atomic_load(&list_);
         return list ? list->size() : 0;
     }
 
     void Invoke(Args... args) const {
-        auto snapshot = list_.load();
+        auto snapshot = std::atomic_load(&list_);
         if (!snapshot) return;
         for (const auto& handler : *snapshot) handler.function(args...);
     }
@@ -99,16 +101,16 @@ private:
 
     template <class Change>
     void Update(Change&& change) {
-        auto current = list_.load();
+        auto current = std::atomic_load(&list_);
         for (;;) {
             auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
             change(*next);
             std::shared_ptr<const List> replacement = next->empty() ? nullptr : std::move(next);
-            if (list_.compare_exchange_weak(current, replacement)) return;
+            if (std::atomic_compare_exchange_weak(&list_, &current, replacement)) return;
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    std::shared_ptr<const List> list_;
 };
 
 // A list of parameterless callbacks owned by a widget (a button's click).

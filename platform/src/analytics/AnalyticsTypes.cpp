@@ -1,6 +1,6 @@
-#include <charconv>
 #include <stdexcept>
 
+#include "engine/NumberText.h"
 #include "platform/Analytics.h"
 #include "platform/LocalAnalytics.h"
 #include "platform/RecordingAnalytics.h"
@@ -9,11 +9,7 @@ namespace platform {
 
 std::string RenderValue(const AnalyticsValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&value)) {
-        char buffer[64];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, *d);
-        return std::string(buffer, result.ptr);
-    }
+    if (const auto* d = std::get_if<double>(&value)) return engine::ShortestText(*d);
     return std::get<std::string>(value);
 }
 

@@ -1,18 +1,15 @@
 #include "platform/RecordingAudio.h"
 
+#include "engine/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
 
-std::string Number(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string Number(float value) { return engine::ShortestText(value); }
 
 class RecordedSource final : public AudioSource {
 public:

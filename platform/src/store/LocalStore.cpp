@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "CatalogueController.h"
+#include "engine/NumberText.h"
 #include "platform/JsonText.h"
 #include "engine/Debug.h"
 
@@ -77,7 +78,7 @@ double ReadNumber(const Settings& settings, const std::string& key, double fallb
     auto text = settings.Get(key);
     if (!text) return fallback;
     double value = 0;
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    auto [end, error] = engine::ReadNumber(text->data(), text->data() + text->size(), value);
     if (error != std::errc() || end != text->data() + text->size() || !(value >= min && value <= max))
         throw SettingsError(settings.File(), "\"" + key + "\" must be a number from " +
                                                  std::to_string(min) + " to " + std::to_string(max));
