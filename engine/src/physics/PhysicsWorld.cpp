@@ -11,7 +11,7 @@
 #include "engine/Physics2D.h"
 #include "engine/World.h"
 
-#include "../CacheLine.h"
+#include "QueryGrid.h"
 
 // One Box2D world per engine::World for the sensor contacts (trigger
 // enters), and our own hashed grid over the same colliders for circle queries.
@@ -65,16 +65,7 @@
 // The same holds for any code between two queries of one frame (a test that
 // moves an object between ticks and queries twice sees the first position).
 //
-// Query grid. Square cells hashed into a power-of-two bucket table about
-// twice the collider count, so a lone collider far from the rest costs one
-// bucket, not a huge or coarse grid. Each item keeps its cell, so cells that
-// share a bucket never report each other's colliders. Colliders reaching
-// more than half a cell from their centre stay out of the cells and every
-// query tests them, so they do not widen every search. The first query after
-// a push that changed anything rebuilds the grid; colliders added since are
-// tested by every query (until there are too many, then the next query
-// rebuilds), and a removed one leaves a blank item, so adds and removals
-// between queries cost no rebuild.
+// Query grid: see QueryGrid.h.
 
 namespace engine {
 namespace {
@@ -91,79 +82,6 @@ namespace {
 constexpr float kBox2DScale = 0.125f;
 b2Vec2 ToBox2D(glm::vec2 point) { return b2Vec2(kBox2DScale * point.x, kBox2DScale * point.y); }
 
-struct Placement {
-    Collider2D::Shape shape = Collider2D::Shape::Circle;
-    glm::vec2 centre{0};
-    float angle = 0;    // radians, the transform's z rotation
-    float radius = 0;   // circle, scaled
-    glm::vec2 half{0};  // box half extents, scaled
-    bool operator==(const Placement&) const = default;
-};
-
-// The collider's shape in world space, from the transform as it is now.
-Placement Measure(const Collider2D& collider, const Transform& transform) {
-    Placement placed;
-    placed.shape = collider.shape();
-    glm::vec2 scale;
-    if (!transform.parent() && transform.translatesOnly()) {
-        // A root that only moves (every unit): its header line holds all of
-        // it, and the result is what the turn and the scale below would give.
-        // Measured for every collider every frame: the hot path of a battle.
-        placed.centre = glm::vec2(transform.localPosition()) + collider.offset();
-        scale = glm::vec2(1);
-    } else if (!transform.parent()) {
-        // A turned or scaled root: the local placement, without the matrix
-        // chain.
-        const glm::quat& turn = transform.localRotation();
-        glm::vec3 size = transform.localScale();
-        glm::vec3 offset = turn * (size * glm::vec3(collider.offset(), 0));
-        placed.centre = glm::vec2(transform.localPosition() + offset);
-        bool upright = turn.x == 0 && turn.y == 0 && turn.z == 0;
-        if (!upright) {
-            glm::mat3 m = glm::mat3_cast(turn);  // m[column][row]
-            placed.angle = std::atan2(m[0][1], m[1][1]);
-        }
-        scale = glm::abs(glm::vec2(size));
-    } else {
-        placed.centre = glm::vec2(transform.TransformPoint(glm::vec3(collider.offset(), 0)));
-        glm::mat3 turn = glm::mat3_cast(transform.rotation());  // turn[column][row]
-        placed.angle = std::atan2(turn[0][1], turn[1][1]);
-        scale = glm::abs(glm::vec2(transform.lossyScale()));
-    }
-    if (placed.shape == Collider2D::Shape::Circle)
-        placed.radius = std::abs(collider.radius()) * std::max(scale.x, scale.y);
-    else
-        placed.half = 0.5f * glm::abs(collider.size()) * scale;
-    return placed;
-}
-
-bool Finite(const Placement& placed) {
-    return std::isfinite(placed.centre.x) && std::isfinite(placed.centre.y) &&
-           std::isfinite(placed.angle) && std::isfinite(placed.radius) &&
-           std::isfinite(placed.half.x) && std::isfinite(placed.half.y);
-}
-
-// A registered collider. Entries sit contiguously; the collider, the
-// fixture's user data and the entry's grid item or loose slot hold its
-// index, kept up to date when a removal moves the last entry into the gap.
-// What a push of a collider that moved reads fills the first cache line;
-// the turn after it is written only when the collider turns.
-struct alignas(detail::kCacheLine) Entry {
-    Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
-    const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
-    b2Body* body = nullptr;
-    Placement placed;
-    unsigned layer = 0;
-    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
-    float cos = 1, sin = 0;
-    std::uint64_t order = 0;         // creation index: result and delivery order
-    const GameObject* object = nullptr;
-    b2Fixture* fixture = nullptr;
-    std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
-    bool inGrid = false;
-};
-static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine, "a push reads its entry's first line");
-
 unsigned LayerOf(const Collider2D& collider) {
     return static_cast<unsigned>(collider.layer()) & 31u;
 }
@@ -178,204 +96,20 @@ std::size_t IndexOf(b2Fixture* fixture) {
     return fixture->GetUserData().pointer;
 }
 
-bool CirclesTouch(glm::vec2 d, float reach) {
-    return d.x * d.x + d.y * d.y <= reach * reach;
-}
-
-// Exact test of a world circle against an entry's shape as last pushed.
-// Touching counts as overlapping.
-bool CircleOverlaps(const Entry& entry, glm::vec2 centre, float radius) {
-    glm::vec2 d = centre - entry.placed.centre;
-    if (entry.placed.shape == Collider2D::Shape::Circle)
-        return CirclesTouch(d, radius + entry.placed.radius);
-    // Into the box's frame, then the distance to the box.
-    glm::vec2 local{entry.cos * d.x + entry.sin * d.y, -entry.sin * d.x + entry.cos * d.y};
-    glm::vec2 outside = glm::max(glm::abs(local) - entry.placed.half, glm::vec2(0));
-    return outside.x * outside.x + outside.y * outside.y <= radius * radius;
-}
-
-using Found = std::vector<std::pair<std::uint64_t, Collider2D*>>;
-
-// Battle searches have radii of 1.2 to 7 and unit colliders of 0.35 to 0.56,
-// so a search covers up to a few dozen cells of a few units each. Smaller
-// cells visit more empty ones (cells of 1 were clearly slower in both
-// benches); cells of 4 measured the same within noise, but test more units
-// outside the short melee and splash searches. A power of two keeps the
-// division exact.
-constexpr float kCell = 2;
-// Colliders reaching further from their centre (walls, the base) are loose:
-// kept out of the cells, so they do not widen every search.
-constexpr float kSmallReach = kCell / 2;
-// Colliders added since the rebuild are tested by every query; past this many
-// the next query rebuilds (about one pass over the entries), so a burst of k
-// adds costs at most k / kMaxAdded rebuilds and a query at most kMaxAdded
-// extra tests.
-constexpr std::size_t kMaxAdded = 64;
-constexpr std::uint32_t kNone = ~0u;
-
-struct Cell {
-    std::int32_t x, y;
-    bool operator==(const Cell&) const = default;
-};
-
-// Floor, so -0.5 is in cell -1. Clamped rather than overflowing: the farthest
-// colliders share the edge cells, and the mapping stays monotone, which is
-// all a query's cell range relies on.
-std::int32_t CellCoord(float v) {
-    double cell = std::floor(double(v) / kCell);
-    return std::int32_t(std::clamp(cell, double(std::numeric_limits<std::int32_t>::min()),
-                                   double(std::numeric_limits<std::int32_t>::max())));
-}
-
-Cell CellOf(glm::vec2 p) {
-    return {CellCoord(p.x), CellCoord(p.y)};
-}
-
-// How far the shape reaches from its centre, at any rotation.
-float BoundingRadius(const Placement& placed) {
-    return placed.shape == Collider2D::Shape::Circle ? placed.radius : glm::length(placed.half);
-}
-
-// A collider in a cell. Layer, centre and radius are copies, so a miss never
-// reads the entry.
-struct GridItem {
-    Cell cell;
-    std::uint32_t entry;  // kNone once the collider left
-    std::uint32_t layerBit;
-    glm::vec2 centre;
-    float radius;  // a circle's; negative for a box, tested through its entry
-};
-
-struct QueryGrid {
-    std::vector<GridItem> items;             // grouped by bucket
-    std::vector<std::uint32_t> bucketStart;  // items of bucket b: [start[b], start[b + 1])
-    // The layers of each bucket's items as at the rebuild: a query leaves
-    // out a bucket with none of its layers without reading its items (a
-    // search for the other side skips the cells of its own).
-    std::vector<std::uint32_t> bucketLayers;
-    int shift = 64;                          // bucket = top bits of the hashed cell
-    std::vector<std::uint32_t> loose;        // entries every query tests: large or added since
-    std::vector<std::uint32_t> bucketOf;     // rebuild scratch, per entry
-    float maxSmallReach = 0;                 // over the colliders in cells
-    std::size_t added = 0;
-    bool stale = true;
-
-    std::size_t Bucket(Cell cell) const {
-        std::uint64_t key = std::uint64_t(std::uint32_t(cell.x)) << 32 | std::uint32_t(cell.y);
-        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift);  // Fibonacci hashing
-    }
-
-    void Rebuild(std::vector<Entry>& entries) {
-        std::size_t buckets = 16;
-        for (shift = 60; buckets < 2 * entries.size(); buckets *= 2) --shift;
-        bucketStart.assign(buckets + 1, 0);
-        bucketLayers.assign(buckets, 0);
-        bucketOf.resize(entries.size());
-        loose.clear();
-        maxSmallReach = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Entry& entry = entries[i];
-            float reach = BoundingRadius(entry.placed);
-            if (!(reach <= kSmallReach)) {
-                bucketOf[i] = kNone;
-                entry.inGrid = false;
-                entry.slot = std::uint32_t(loose.size());
-                loose.push_back(std::uint32_t(i));
-                continue;
-            }
-            maxSmallReach = std::max(maxSmallReach, reach);
-            bucketOf[i] = std::uint32_t(Bucket(CellOf(entry.placed.centre)));
-            ++bucketStart[bucketOf[i]];
-            bucketLayers[bucketOf[i]] |= entry.layerBit;
-        }
-        // A counting sort: each start becomes its bucket's end, and placing
-        // from the back walks it down to the bucket's first item.
-        for (std::size_t b = 1; b <= buckets; ++b) bucketStart[b] += bucketStart[b - 1];
-        items.resize(bucketStart[buckets]);
-        for (std::size_t i = entries.size(); i-- > 0;) {
-            if (bucketOf[i] == kNone) continue;
-            Entry& entry = entries[i];
-            entry.inGrid = true;
-            entry.slot = --bucketStart[bucketOf[i]];
-            bool circle = entry.placed.shape == Collider2D::Shape::Circle;
-            items[entry.slot] = {CellOf(entry.placed.centre), std::uint32_t(i), entry.layerBit,
-                                 entry.placed.centre, circle ? entry.placed.radius : -1.f};
-        }
-        added = 0;
-        stale = false;
-    }
-
-    void Added(std::vector<Entry>& entries, std::size_t index) {
-        entries[index].inGrid = false;
-        entries[index].slot = std::uint32_t(loose.size());
-        loose.push_back(std::uint32_t(index));
-        if (++added > kMaxAdded) stale = true;
-    }
-
-    // Before entries[index] leaves.
-    void Leaving(std::vector<Entry>& entries, std::size_t index) {
-        const Entry& entry = entries[index];
-        if (entry.inGrid) {
-            items[entry.slot].entry = kNone;
-            return;
-        }
-        std::uint32_t last = loose.back();
-        loose[entry.slot] = last;
-        entries[last].slot = entry.slot;
-        loose.pop_back();
-    }
-
-    // After the last entry moved into entries[index].
-    void Moved(const std::vector<Entry>& entries, std::size_t index) {
-        const Entry& entry = entries[index];
-        (entry.inGrid ? items[entry.slot].entry : loose[entry.slot]) = std::uint32_t(index);
-    }
-
-    void Query(std::vector<Entry>& entries, glm::vec2 centre, float radius, std::uint32_t mask,
-               Found& found) {
-        if (stale) Rebuild(entries);
-        auto test = [&](const Entry& entry) {
-            if ((entry.layerBit & mask) && CircleOverlaps(entry, centre, radius))
-                found.emplace_back(entry.order, entry.collider);
-        };
-        // The exact test and the cell bounds round differently; a few ulps of
-        // the coordinates cover the difference.
-        float reach = radius + maxSmallReach;
-        reach += 1e-6f * (std::abs(centre.x) + std::abs(centre.y) + reach);
-        Cell lo = CellOf(centre - reach), hi = CellOf(centre + reach);
-        std::int64_t wide = std::int64_t(hi.x) - lo.x + 1, tall = std::int64_t(hi.y) - lo.y + 1;
-        auto count = std::int64_t(entries.size());
-        if (wide > count || tall > count || wide * tall > count) {
-            for (const Entry& entry : entries) test(entry);  // fewer entries than cells
-            return;
-        }
-        for (std::uint32_t index : loose) test(entries[index]);
-        for (std::int64_t y = lo.y; y <= hi.y; ++y) {
-            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
-                Cell cell{std::int32_t(x), std::int32_t(y)};
-                std::size_t b = Bucket(cell);
-                if (!(bucketLayers[b] & mask)) continue;
-                for (std::uint32_t k = bucketStart[b], end = bucketStart[b + 1]; k < end; ++k) {
-                    const GridItem& item = items[k];
-                    if (item.cell != cell || item.entry == kNone || !(item.layerBit & mask))
-                        continue;
-                    bool hit = item.radius >= 0
-                                   ? CirclesTouch(centre - item.centre, radius + item.radius)
-                                   : CircleOverlaps(entries[item.entry], centre, radius);
-                    if (hit)
-                        found.emplace_back(entries[item.entry].order, entries[item.entry].collider);
-                }
-            }
-        }
-    }
-};
-
 struct BeganContact {
     std::uint64_t orderA, orderB;  // orderA < orderB
     Ref<Collider2D> a, b;
 };
 
 }  // namespace
+
+using physics_detail::Entry;
+using physics_detail::Finite;
+using physics_detail::Found;
+using physics_detail::kNone;
+using physics_detail::Measure;
+using physics_detail::Placement;
+using physics_detail::QueryGrid;
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Impl() {

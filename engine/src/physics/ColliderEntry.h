@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Physics2D.h"
+
+#include "../CacheLine.h"
+#include "Placement.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine::physics_detail {
+
+// A registered collider. Entries sit contiguously; the collider, the
+// fixture's user data and the entry's grid item or loose slot hold its
+// index, kept up to date when a removal moves the last entry into the gap.
+// What a push of a collider that moved reads fills the first cache line;
+// the turn after it is written only when the collider turns.
+struct alignas(detail::kCacheLine) Entry {
+    Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
+    const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
+    b2Body* body = nullptr;
+    Placement placed;
+    unsigned layer = 0;
+    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
+    float cos = 1, sin = 0;
+    std::uint64_t order = 0;         // creation index: result and delivery order
+    const GameObject* object = nullptr;
+    b2Fixture* fixture = nullptr;
+    std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
+    bool inGrid = false;
+};
+static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine, "a push reads its entry's first line");
+
+// No entry: a collider not registered, a grid item whose collider left.
+constexpr std::uint32_t kNone = ~0u;
+
+}  // namespace engine::physics_detail
