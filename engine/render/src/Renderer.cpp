@@ -2,23 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <numbers>
-#include <set>
-#include <sstream>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
-#include "engine/Debug.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+
+#include "SpriteCache.h"
+#include "TextCache.h"
 
 namespace render {
 
@@ -45,26 +41,6 @@ std::optional<glm::vec2> Letterbox::ToLogical(glm::vec2 output) const {
     if (logical.x < 0 || logical.y < 0 || logical.x >= logicalWidth || logical.y >= logicalHeight)
         return std::nullopt;
     return logical;
-}
-
-// ---------------------------------------------------------------- sprite folder
-
-namespace {
-std::filesystem::path& DefaultDirOverride() {
-    static std::filesystem::path dir;
-    return dir;
-}
-}  // namespace
-
-void SetDefaultSpriteDir(std::filesystem::path dir) {
-    DefaultDirOverride() = std::move(dir);
-}
-
-std::filesystem::path DefaultSpriteDir() {
-    if (!DefaultDirOverride().empty()) return DefaultDirOverride();
-    if (const char* content = std::getenv("TALGROVE_CONTENT"); content && *content)
-        return std::filesystem::path(content) / "sprites";
-    return std::filesystem::path("content") / "sprites";
 }
 
 // ---------------------------------------------------------------- renderer
@@ -97,64 +73,30 @@ struct Patch {
     }
 };
 
-// Raster height buckets: steps of a half octave, so a texture is at most
-// ~1.4 times the size it is drawn at.
-int BucketHeight(float pixels) {
-    float clamped = std::clamp(pixels, 8.f, 2048.f);
-    float step = std::ceil(std::log2(clamped) * 2) / 2;
-    return static_cast<int>(std::lround(std::exp2(step)));
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
 }  // namespace
 
 struct Renderer::Impl {
-    struct Raster {
-        SDL_Texture* texture = nullptr;
-        SDL_Texture* silhouette = nullptr;  // white with the sprite's alpha, made on first flash
-        SDL_Surface* pixels = nullptr;      // kept until the silhouette exists
-    };
-    struct SpriteSource {
-        bool missing = false;
-        bool svg = true;
-        std::string bytes;
-        glm::vec2 nativeSize{100, 100};
-        std::map<int, Raster> rasters;  // by bucket height
-    };
-    struct TextEntry {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        std::uint64_t lastUsed = 0;
-    };
+    using Raster = detail::SpriteCache::Raster;
+    using SpriteSource = detail::SpriteCache::SpriteSource;
+    using TextEntry = detail::TextCache::TextEntry;
 
     SDL_Renderer* sdl;
     RendererOptions options;
     RenderStats stats;
     Letterbox box;
     std::uint64_t frame = 0;
-    bool ttfReady = false;
 
-    std::unordered_map<std::string, SpriteSource> sprites;
-    SDL_Texture* placeholder = nullptr;
-    std::set<std::string, std::less<>> loggedMissing;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
-    std::set<std::pair<bool, int>> failedFonts;
-    std::unordered_map<std::string, TextEntry> texts;
+    // Declared after what they use; they go in reverse, the sprites first,
+    // then the texts and SDL_ttf.
+    detail::TextCache texts{sdl, options, stats};
+    detail::SpriteCache sprites{sdl, options, stats};
     // Scratch buffers kept between frames.
     std::vector<SDL_Vertex> vertices;
     std::vector<engine::Graphic*> graphics;
     std::vector<engine::SpriteRenderer*> renderers;
     std::vector<glm::vec2> triangles;
-    std::string textKey;
     // A measuring pass walks the frame like a draw but only mixes what each
     // draw call would get into `signature`: two frames with the same
     // signature put the same pixels on the screen.
@@ -165,144 +107,6 @@ struct Renderer::Impl {
 
     Impl(SDL_Renderer* target, RendererOptions opts) : sdl(target), options(std::move(opts)) {
         if (options.spriteDir.empty()) options.spriteDir = DefaultSpriteDir();
-        ttfReady = TTF_Init() == 0;
-        if (!ttfReady) engine::Debug::LogWarning(std::string("Text disabled: ") + TTF_GetError());
-    }
-
-    ~Impl() {
-        for (auto& [id, source] : sprites)
-            for (auto& [bucket, raster] : source.rasters) FreeRaster(raster);
-        if (placeholder) SDL_DestroyTexture(placeholder);
-        for (auto& [key, entry] : texts) SDL_DestroyTexture(entry.texture);
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
-        if (ttfReady) TTF_Quit();
-    }
-
-    static void FreeRaster(Raster& raster) {
-        if (raster.texture) SDL_DestroyTexture(raster.texture);
-        if (raster.silhouette) SDL_DestroyTexture(raster.silhouette);
-        if (raster.pixels) SDL_FreeSurface(raster.pixels);
-        raster = {};
-    }
-
-    SDL_Texture* MakeTexture(SDL_Surface* surface) {
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
-        if (!texture) return nullptr;
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        ++stats.texturesCreated;
-        ++stats.texturesCreatedLastFrame;
-        return texture;
-    }
-
-    // ------------------------------------------------------------ sprites
-
-    SpriteSource& Source(const std::string& id) {
-        auto it = sprites.find(id);
-        if (it != sprites.end()) return it->second;
-        SpriteSource& source = sprites[id];
-        auto svg = options.spriteDir / (id + ".svg");
-        auto png = options.spriteDir / (id + ".png");
-        if (std::filesystem::exists(svg)) {
-            source.bytes = ReadFile(svg);
-        } else if (std::filesystem::exists(png)) {
-            source.bytes = ReadFile(png);
-            source.svg = false;
-        }
-        source.missing = source.bytes.empty();
-        auto& registry = engine::SpriteRegistry::Instance();
-        if (!source.missing && registry.Has(id)) {
-            source.nativeSize = registry.NativeSize(id);
-        } else if (!source.missing) {
-            // Native size from the file itself, so an unregistered sprite keeps its shape.
-            SDL_Surface* probe = IMG_Load_RW(
-                SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size())), 1);
-            if (probe) {
-                source.nativeSize = {probe->w, probe->h};
-                SDL_FreeSurface(probe);
-            } else {
-                source.missing = true;
-            }
-        }
-        if (source.missing) {
-            source.bytes.clear();
-            source.nativeSize = engine::SpriteRegistry::Instance().NativeSize(id);
-            if (loggedMissing.insert(id).second)
-                engine::Debug::LogWarning("Missing sprite: " + id + " (looked in " +
-                                          options.spriteDir.string() + ")");
-        }
-        return source;
-    }
-
-    SDL_Texture* Placeholder() {
-        if (placeholder) return placeholder;
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) return nullptr;
-        Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
-        Uint32 dark = SDL_MapRGBA(surface->format, 32, 0, 32, 255);
-        for (int y = 0; y < 16; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                  y * surface->pitch);
-            for (int x = 0; x < 16; ++x) row[x] = ((x / 4 + y / 4) % 2 == 0) ? magenta : dark;
-        }
-        placeholder = MakeTexture(surface);
-        if (placeholder) SDL_SetTextureScaleMode(placeholder, SDL_ScaleModeNearest);  // crisp cells
-        SDL_FreeSurface(surface);
-        return placeholder;
-    }
-
-    // The raster of a sprite for a drawn height; null for a missing sprite.
-    Raster* RasterFor(SpriteSource& source, float drawnHeight) {
-        if (source.missing) return nullptr;
-        int bucket = source.svg ? BucketHeight(drawnHeight) : 0;  // bitmaps have one size
-        auto it = source.rasters.find(bucket);
-        if (it != source.rasters.end()) return it->second.texture ? &it->second : nullptr;
-        Raster& raster = source.rasters[bucket];
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-        SDL_Surface* surface = nullptr;
-        if (source.svg) {
-            int height = bucket;
-            int width =
-                std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
-                                                         std::max(1.f, source.nativeSize.y))));
-            // A wide sprite drawn tall would need a texture no renderer takes:
-            // cap the long side, the stretch hides the difference.
-            constexpr int kMaxSide = 2048;
-            if (width > kMaxSide) {
-                height = std::max(1, static_cast<int>(std::lround(1.0 * height * kMaxSide / width)));
-                width = kMaxSide;
-            }
-            surface = IMG_LoadSizedSVG_RW(rw, width, height);
-            SDL_RWclose(rw);
-        } else {
-            surface = IMG_Load_RW(rw, 1);
-        }
-        if (!surface) return nullptr;
-        raster.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        raster.texture = MakeTexture(raster.pixels ? raster.pixels : surface);
-        SDL_FreeSurface(surface);
-        ++stats.spriteTextures;
-        return raster.texture ? &raster : nullptr;
-    }
-
-    SDL_Texture* Silhouette(Raster& raster) {
-        if (raster.silhouette || !raster.pixels) return raster.silhouette;
-        SDL_Surface* white = SDL_DuplicateSurface(raster.pixels);
-        if (!white) return nullptr;
-        SDL_LockSurface(white);
-        for (int y = 0; y < white->h; ++y) {
-            auto* row = reinterpret_cast<Uint8*>(white->pixels) + y * white->pitch;
-            for (int x = 0; x < white->w; ++x) row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
-        }
-        SDL_UnlockSurface(white);
-        raster.silhouette = MakeTexture(white);
-        SDL_FreeSurface(white);
-        SDL_FreeSurface(raster.pixels);
-        raster.pixels = nullptr;
-        ++stats.spriteTextures;
-        return raster.silhouette;
     }
 
     template <class T>
@@ -378,7 +182,7 @@ struct Renderer::Impl {
         stats.texturesCreatedLastFrame = 0;
         stats.spritesDrawn = stats.graphicsDrawn = 0;
         Frame(world, overlay);
-        EvictTexts();
+        texts.Evict(frame);
         stats.textTextures = texts.size();
     }
 
@@ -428,7 +232,7 @@ struct Renderer::Impl {
             MixBytes(line.data(), line.size());
             return;
         }
-        TTF_Font* font = Font(false, 14);
+        TTF_Font* font = texts.Font(false, 14);
         if (!font) return;
         SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
         if (!surface) return;
@@ -482,7 +286,7 @@ struct Renderer::Impl {
 
     template <class ToOutput>
     void DrawSprite(const engine::SpriteRenderer& sprite, const ToOutput& toOutput) {
-        SpriteSource& source = Source(sprite.sprite);
+        SpriteSource& source = sprites.Source(sprite.sprite);
         float ppu = sprite.pixelsPerUnit > 0 ? sprite.pixelsPerUnit : 100.f;
         glm::vec2 half = source.nativeSize / ppu / 2.f;
         glm::mat4 m = sprite.transform().localToWorldMatrix();
@@ -500,9 +304,9 @@ struct Renderer::Impl {
         engine::Color tint = sprite.color;
         ++stats.spritesDrawn;
 
-        Raster* raster = RasterFor(source, glm::length(patch.axisV));
+        Raster* raster = sprites.RasterFor(source, glm::length(patch.axisV));
         if (!raster) {
-            DrawTriangles(Placeholder(), patch, triangles, {255, 255, 255, 255}, false);
+            DrawTriangles(sprites.Placeholder(), patch, triangles, {255, 255, 255, 255}, false);
             return;
         }
         DrawTriangles(raster->texture, patch, triangles, ToSdl(tint), sprite.flipX);
@@ -511,7 +315,7 @@ struct Renderer::Impl {
         if (flash > 0) {
             engine::Color overlay = sprite.GetColor(kFlashColor, engine::Color::White());
             overlay.a *= flash * tint.a;
-            if (SDL_Texture* white = Silhouette(*raster))
+            if (SDL_Texture* white = sprites.Silhouette(*raster))
                 DrawTriangles(white, patch, triangles, ToSdl(overlay), sprite.flipX);
         }
     }
@@ -554,7 +358,7 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         bool placeholderShown = false;
         if (!image.sprite.empty()) {
-            SpriteSource& source = Source(image.sprite);
+            SpriteSource& source = sprites.Source(image.sprite);
             if (image.preserveAspect && source.nativeSize.x > 0 && source.nativeSize.y > 0) {
                 float rectAspect =
                     glm::length(patch.axisU) / std::max(1e-3f, glm::length(patch.axisV));
@@ -567,10 +371,10 @@ struct Renderer::Impl {
                 glm::vec2 lo = (glm::vec2(1) - size) / 2.f;
                 patch = patch.Sub(lo, lo + size);
             }
-            if (Raster* raster = RasterFor(source, glm::length(patch.axisV)))
+            if (Raster* raster = sprites.RasterFor(source, glm::length(patch.axisV)))
                 texture = raster->texture;
             else
-                texture = Placeholder(), placeholderShown = true;
+                texture = sprites.Placeholder(), placeholderShown = true;
         }
 
         float amount = image.type == engine::Image::Type::Filled
@@ -597,22 +401,6 @@ struct Renderer::Impl {
 
     // ------------------------------------------------------------ text
 
-    TTF_Font* Font(bool bold, int size) {
-        auto key = std::make_pair(bold, size);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        if (!ttfReady || failedFonts.count(key)) return nullptr;
-        const std::string& path = bold ? options.boldFontPath : options.fontPath;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-        if (!font) {
-            if (failedFonts.empty())
-                engine::Debug::LogWarning("Font cannot be opened: " + path + ": " + TTF_GetError());
-            failedFonts.insert(key);
-            return nullptr;
-        }
-        fonts[key] = font;
-        return font;
-    }
-
     void DrawText(const engine::Text& text, float groupAlpha) {
         if (text.text.empty()) return;
         engine::Color color = text.color;
@@ -627,36 +415,9 @@ struct Renderer::Impl {
         int size = std::max(1, static_cast<int>(std::lround(text.fontSize * uiScale * box.scale)));
         int wrap = std::max(0, static_cast<int>(std::floor(area.width * box.scale)));
 
-        std::string& key = textKey;
-        key.assign(text.text);
-        key += '\x1f';
-        key += std::to_string(size);
-        key += text.bold ? 'b' : 'r';
-        key += std::to_string(wrap);
-        key += static_cast<char>('0' + static_cast<int>(text.alignment));
-        auto it = texts.find(key);
-        if (it == texts.end()) {
-            TTF_Font* font = Font(text.bold, size);
-            if (!font) return;
-            TTF_SetFontWrappedAlign(font, text.alignment == engine::Text::Alignment::Left
-                                              ? TTF_WRAPPED_ALIGN_LEFT
-                                          : text.alignment == engine::Text::Alignment::Right
-                                              ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
-            // Rendered white and tinted when drawn, so colour and fades share one texture.
-            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-                font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
-            if (!surface) return;
-            TextEntry entry;
-            entry.texture = MakeTexture(surface);
-            entry.width = surface->w;
-            entry.height = surface->h;
-            SDL_FreeSurface(surface);
-            if (!entry.texture) return;
-            it = texts.emplace(key, entry).first;
-        }
-        TextEntry& entry = it->second;
-        entry.lastUsed = frame;
+        TextEntry* rendered = texts.Rendered(text, size, wrap, frame);
+        if (!rendered) return;
+        TextEntry& entry = *rendered;
 
         glm::vec2 topLeft = box.ToOutput({area.x, area.y + area.height});
         float width = area.width * box.scale, height = area.height * box.scale;
@@ -675,18 +436,6 @@ struct Renderer::Impl {
         SDL_SetTextureAlphaMod(entry.texture, tint.a);
         SDL_RenderCopyF(sdl, entry.texture, nullptr, &target);
         ++stats.graphicsDrawn;
-    }
-
-    void EvictTexts() {
-        const auto idle = static_cast<std::uint64_t>(std::max(1, options.textIdleFrames));
-        for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.lastUsed > idle) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 };
 
