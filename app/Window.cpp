@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/Debug.h"
+#include "render/OffscreenFrame.h"
 #include "render/Renderer.h"
 
 namespace talgrove_app {

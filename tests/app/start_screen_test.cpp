@@ -5,7 +5,7 @@
 
 #include "GameApp.h"
 #include "engine/UI.h"
-#include "render/Renderer.h"
+#include "render/OffscreenFrame.h"
 
 namespace {
 

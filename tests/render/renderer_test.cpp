@@ -13,6 +13,7 @@
 #include "engine/Debug.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
+#include "render/OffscreenFrame.h"
 #include "render/Renderer.h"
 
 using engine::Color;
