@@ -29,6 +29,7 @@ struct alignas(detail::kCacheLine) Entry {
     const GameObject* object = nullptr;
     b2Fixture* fixture = nullptr;
     std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
+    std::uint32_t awakeSlot = ~0u;  // its place in the awake list, while its body is awake
     bool inGrid = false;
 };
 static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine, "a push reads its entry's first line");

@@ -28,8 +28,8 @@
 // Body type. Box2D only makes a contact when one of the two bodies is
 // dynamic (kinematic-kinematic and kinematic-static pairs never touch), and
 // every pair of colliders must report here. So every collider is a dynamic
-// body with zero gravity, fixed rotation and sleep off, placed by
-// SetTransform. The world is stepped with a time step of 0: b2World::Step
+// body with zero gravity and fixed rotation, placed by SetTransform; it is
+// awake only in a step after it changed (see Wake). The world is stepped with a time step of 0: b2World::Step
 // then only finds the new broadphase pairs of the proxies that left their fat
 // boxes and runs the sensor test (b2TestOverlap) on each pair whose fat boxes
 // overlap; the island solver, integration and continuous collision run only
@@ -125,6 +125,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<Entry> entries;  // in no particular order; see Entry
     std::vector<GameObject*> queued;     // objects whose colliders changed since the last push
     std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
+    // Entries whose body is awake: placed, reshaped or refiltered since the
+    // last contact step (kNone once it left). See Wake.
+    std::vector<std::uint32_t> awake;
     std::vector<BeganContact> began;  // filled while Box2D steps, delivered after
     QueryGrid grid;
     Found found;  // query scratch
@@ -177,11 +180,34 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
     }
 
+    // Box2D tests a kept contact again each step only when one of its two
+    // bodies is awake; its sensor test (GJK, even for two circles) was the
+    // largest cost of a battle's contact step. A pair whose two bodies did
+    // not change since the last step touches as it did, so the contact step
+    // wakes only the bodies that changed and puts them back to sleep after.
+    // Every body is created awake, and a new pair always has the body that
+    // moved or was refiltered in it, so every new contact is tested.
+    void Wake(Entry& entry) {
+        if (entry.awakeSlot != kNone) return;
+        entry.body->SetAwake(true);
+        entry.awakeSlot = std::uint32_t(awake.size());
+        awake.push_back(std::uint32_t(&entry - entries.data()));
+    }
+    void SleepAll() {
+        for (std::uint32_t index : awake) {
+            if (index == kNone) continue;
+            entries[index].body->SetAwake(false);
+            entries[index].awakeSlot = kNone;
+        }
+        awake.clear();
+    }
+
     // Judges the collider's pairs again at the next step. Box2D looks for new
     // pairs only after a body was placed, so it is placed where it stands.
-    static void Refilter(Entry& entry) {
+    void Refilter(Entry& entry) {
         entry.fixture->Refilter();
         entry.body->SetTransform(entry.body->GetPosition(), entry.body->GetAngle());
+        Wake(entry);
     }
 
     void SetLayer(Entry& entry, unsigned layer) {
@@ -211,6 +237,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         entry.placed = now;
         // Also refreshes the proxy's box after a reshape.
         entry.body->SetTransform(ToBox2D(now.centre), now.angle);
+        Wake(entry);
         return true;
     }
 
@@ -321,6 +348,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     std::size_t index = s.entries.size();
     s.MakeFixture(entry, index);
     s.entries.push_back(entry);
+    s.Wake(s.entries[index]);  // a new body is awake: its first step tests its pairs
     s.grid.Added(s.entries, index);
     s.owner = &collider.world();
     collider.entry_ = static_cast<std::uint32_t>(index);
@@ -355,11 +383,13 @@ void PhysicsWorld::Remove(Collider2D& collider) {
     // again later is a new Box2D contact and begins again).
     s.box2d.DestroyBody(s.entries[index].body);
     s.grid.Leaving(s.entries, index);
+    if (std::uint32_t slot = s.entries[index].awakeSlot; slot != kNone) s.awake[slot] = kNone;
     if (index + 1 != s.entries.size()) {
         Entry& moved = s.entries[index] = s.entries.back();
         moved.fixture->GetUserData().pointer = index;
         moved.collider->entry_ = static_cast<std::uint32_t>(index);
         s.grid.Moved(s.entries, index);
+        if (moved.awakeSlot != kNone) s.awake[moved.awakeSlot] = std::uint32_t(index);
     }
     s.entries.pop_back();
 }
@@ -371,6 +401,7 @@ void PhysicsWorld::Step(World& world) {
     s.PushChanged();
     s.syncedFrame = world.time().frameCount;
     s.box2d.Step(0.f, 0, 0);  // pairs and sensor tests only; see the note at the top
+    s.SleepAll();
 
     // Deliver after Box2D is done, in creation order of the pair, lower first.
     std::vector<BeganContact> began = std::move(s.began);
@@ -415,7 +446,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     }
     // Existing contacts of the pair end at the next step; new ones may begin.
     for (Entry& entry : s.entries)
-        if (entry.layer == a || entry.layer == b) Impl::Refilter(entry);
+        if (entry.layer == a || entry.layer == b) s.Refilter(entry);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
