@@ -223,6 +223,40 @@ TEST(SqlitePreferenceStore, FileHoldsTypedRowsWalAndOurApplicationId) {
                         std::to_string(SqlitePreferenceStore::kApplicationId)}));
 }
 
+// Each commit appends to the WAL file; the same entry again appends nothing,
+// and anything else (another value, another kind of the same text) commits.
+TEST(SqlitePreferenceStore, CommitsAChangeButNotTheSameEntryAgain) {
+    TempDir dir;
+    fs::path file = dir.Path() / "prefs.db";
+    SqlitePreferenceStore store(file);
+    store.SetString("Level", "5");
+    store.SetInt("vibration", 1);
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"the same text", [&] { store.SetString("Level", "5"); }, false},
+        {"the same integer", [&] { store.SetInt("vibration", 1); }, false},
+        {"another text", [&] { store.SetString("Level", "6"); }, true},
+        {"an integer where the text was", [&] { store.SetInt("Level", 6); }, true},
+        {"the text of the integer", [&] { store.SetString("vibration", "1"); }, true},
+        {"a new key", [&] { store.SetString("fresh", ""); }, true},
+        {"the new key again", [&] { store.SetString("fresh", ""); }, false},
+    };
+    fs::path wal = file.string() + "-wal";
+    for (const Case& c : cases) {
+        auto before = fs::file_size(wal);
+        c.write();
+        EXPECT_EQ(fs::file_size(wal) > before, c.commits) << c.what;
+    }
+    SqlitePreferenceStore reopened(file);
+    EXPECT_EQ(reopened.Get("Level"), (PrefEntry{PrefKind::Int, {}, 6}));
+    EXPECT_EQ(reopened.Get("vibration"), (PrefEntry{PrefKind::String, "1", 0}));
+    EXPECT_EQ(reopened.Get("fresh"), (PrefEntry{PrefKind::String, "", 0}));
+}
+
 struct RefusedCase {
     const char* name;
     std::function<void(const fs::path&)> make;

@@ -212,6 +212,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) {
+    // The file already holds what the cache holds (every write is committed
+    // before the cache takes it), so the same entry again needs no commit:
+    // saving code writes a whole set of values at a victory, most unchanged,
+    // and each commit waits for the disk.
+    if (const PrefEntry* held = detail::Find(_cache, key); held && *held == entry) return;
     sqlite3_stmt* s = _db->upsert.Get();
     sqlite3_bind_text(s, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     if (entry.kind == PrefKind::String) {
