@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -54,9 +55,18 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr double kLongestBattle = 150;  // simulated seconds; a battle that runs longer is cut there
 constexpr int kRepetitions = 3;
 
+// The CPU time of this thread: on a shared machine it moves far less from
+// run to run than the wall time, so it is what two builds are compared by.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // What one played battle measured.
 struct Played {
     double wallSeconds = 0;
+    double cpuSeconds = 0;
     long frames = 0;
     double unitFrames = 0;  // units on the field, summed over frames (counting pass only)
 };
@@ -111,6 +121,7 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
             throw std::runtime_error(name + ": " + failure->message);
         engine::World& world = app.world();
         auto start = Clock::now();
+        double cpuStart = ThreadCpuSeconds();
         const long limit = static_cast<long>(kLongestBattle / kFrame);
         while (played.frames < limit) {
             auto* manager = GameManager::Instance();
@@ -120,6 +131,7 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
             ++played.frames;
         }
         played.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        played.cpuSeconds = ThreadCpuSeconds() - cpuStart;
         app.Shutdown();
     }
     engine::Debug::RemoveSink(quiet);
@@ -135,24 +147,26 @@ const Played& Counted(const std::string& name, int epoch, int level) {
     return found->second;
 }
 
-void Report(benchmark::State& state, const Played& counted, double wallSeconds) {
+void Report(benchmark::State& state, const Played& counted, double wallSeconds, double cpuSeconds) {
     double simulated = counted.frames * double(kFrame);
     state.counters["sim_s"] = simulated;
     state.counters["x_real"] = simulated / wallSeconds;
+    state.counters["x_cpu"] = simulated / cpuSeconds;
     state.counters["units"] = counted.frames ? counted.unitFrames / counted.frames : 0;
     state.counters["ns_per_unit"] = counted.unitFrames > 0 ? 1e9 * wallSeconds / counted.unitFrames : 0;
 }
 
 void RunBattle(benchmark::State& state, const std::string& name, int epoch, int level) {
     const Played& counted = Counted(name, epoch, level);
-    double wall = 0;
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         Played played = PlayBattle(name, epoch, level, false);
         if (played.frames != counted.frames) state.SkipWithError("the battle played differently");
         state.SetIterationTime(played.wallSeconds);
         wall = played.wallSeconds;
+        cpu = played.cpuSeconds;
     }
-    Report(state, counted, wall);
+    Report(state, counted, wall, cpu);
 }
 
 void FirstLevel(benchmark::State& state) { RunBattle(state, "FirstLevel", 0, 0); }
@@ -209,17 +223,19 @@ constexpr int kCrowdFrames = 900;  // 15 s: about two thirds fall
 
 void RunCrowd(benchmark::State& state, bool immortal) {
     const int units = static_cast<int>(state.range(0));
-    double unitFrames = 0, wall = 0;
+    double unitFrames = 0, wall = 0, cpu = 0;
     int left = 0;
     for (auto _ : state) {
         Crowd crowd(units, immortal);
         unitFrames = 0;
         auto start = Clock::now();
+        double cpuStart = ThreadCpuSeconds();
         for (int frame = 0; frame < kCrowdFrames; ++frame) {
             unitFrames += crowd.alive();
             crowd.Frame();
         }
         wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = ThreadCpuSeconds() - cpuStart;
         state.SetIterationTime(wall);
         left = crowd.alive();
     }
@@ -227,6 +243,7 @@ void RunCrowd(benchmark::State& state, bool immortal) {
     state.counters["left"] = left;
     state.counters["ns_per_unit"] = 1e9 * wall / unitFrames;
     state.counters["us_per_frame"] = 1e6 * wall / kCrowdFrames;
+    state.counters["cpu_ns_per_unit"] = 1e9 * cpu / unitFrames;
 }
 
 void CrowdFight(benchmark::State& state) { RunCrowd(state, false); }
@@ -254,10 +271,19 @@ public:
             double seconds = run.real_accumulated_time / double(run.iterations);
             auto [at, fresh] = best.try_emplace(key, Best{seconds, run.counters});
             if (!fresh && seconds < at->second.seconds) at->second = {seconds, run.counters};
+            for (const char* counter : {"x_cpu", "cpu_ns_per_unit"}) {
+                auto c = run.counters.find(counter);
+                if (c == run.counters.end()) continue;
+                // Larger is better for a speed, smaller for a cost.
+                double value = std::string(counter) == "x_cpu" ? -double(c->second) : double(c->second);
+                auto [least, first] = leastCpu.try_emplace(key, value);
+                if (!first) least->second = std::min(least->second, value);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, Best> best;
+    std::map<std::string, double> leastCpu;  // the smallest CPU time per counted unit of work
 };
 
 }  // namespace
@@ -308,6 +334,15 @@ int main(int argc, char** argv) {
         std::printf("crowd of 1600, a unit that fights and dies vs one that never dies (the old benchmark): %.2fx\n",
                     crowdPerUnit / immortal);
     std::printf("goals: heaviest battle at least 1000x real time, a unit within 2x of the crowd's\n");
+    // The same battles by the game thread's CPU time, to compare builds on a
+    // busy machine (a preempted run loses wall time, not CPU time).
+    std::printf("\nby CPU time (best run):\n");
+    for (const auto& [key, least] : summary.leastCpu) {
+        if (key.rfind("Crowd", 0) == 0 || key.rfind("Immortal", 0) == 0)
+            std::printf("  %-22s %7.0f ns a unit a frame\n", key.c_str(), least);
+        else
+            std::printf("  %-22s %7.0fx real time\n", key.c_str(), -least);
+    }
     benchmark::Shutdown();
     fs::remove_all(fs::temp_directory_path() / ("talgrove_bench_" + std::to_string(::getpid())));
     return 0;
