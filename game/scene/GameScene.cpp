@@ -153,6 +153,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
     content.metaUi = LoadMetaUi(contentDir);
+    content.settingsUi = LoadSettingsUi(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -215,7 +216,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                                                 Place::At({0.5f, 1}, {330, -110}, {300, 120}), "Map",
                                                 menuColor);
 
-    BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot});
+    BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot, content.settingsUi});
 
     // In the top right corner, above the menu buttons and clear of every control.
     auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({1, 1}, {-80, -22}, {130, 36}), "", 24,
@@ -260,7 +261,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                      {mainGame.transform(), victory.transform(), defeat.transform()},
                      content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
-    BuildBattleControls(world, canvas, mainGame.transform());
+    BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildShop(world, content.dir, shop);
     BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat});

@@ -31,6 +31,7 @@ struct GameContent {
     nlohmann::json screens;
     // The widget trees of content/ui/, one file a screen.
     std::shared_ptr<const SceneKit::UiScreen> metaUi;
+    std::shared_ptr<const SceneKit::UiScreen> settingsUi;
     ProductSettings product;
     MetaContent meta;
     LevelMapContent levelMap;

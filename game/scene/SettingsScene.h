@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/World.h"
 #include "foundation/UIElement.h"
+#include "scene/UiBuilder.h"
 #include "services/NotificationManager.h"
 
 namespace Talgrove {
@@ -12,7 +14,12 @@ struct SettingsScreens {
     engine::Transform& canvas;  // the panel goes on it, drawn above every screen
     HCTalgroveCore::UIElement& mainMenu;
     engine::Transform& menuBar;  // where the settings button goes
+    // content/ui/settings.json; none: read from the content folder.
+    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
 };
+
+// Reads and checks content/ui/settings.json (the settings and pause panels).
+std::shared_ptr<const SceneKit::UiScreen> LoadSettingsUi(const std::filesystem::path& contentDir);
 
 // The reminder channels of <contentDir>/notifications.json:
 // {"channels": [{"id", "name", "importance" (None, Low, Default, High),
@@ -32,6 +39,7 @@ void BuildSettings(engine::World& world, const std::filesystem::path& contentDir
 // vibration switches as the settings panel, give up with its question),
 // drawn above the tutorial's dimmer. Build it after the battlefield: giving
 // up lets its base fall.
-void BuildBattleControls(engine::World& world, engine::Transform& canvas, engine::Transform& mainGame);
+void BuildBattleControls(engine::World& world, const SceneKit::UiScreen& ui, engine::Transform& canvas,
+                         engine::Transform& mainGame);
 
 }  // namespace Talgrove

@@ -93,6 +93,16 @@ public:
 
     WidgetSpec Widget(const json& entry, const std::string& where) {
         if (!entry.is_object()) reader_.Fail(where, "expected a widget object");
+        if (reader_.Optional(entry, "include")) {
+            for (const auto& [key, value] : entry.items())
+                if (key != "include" && key != "position")
+                    reader_.Fail(where + "." + key, "an include has only \"include\" and \"position\"");
+            WidgetSpec include;
+            include.where = where;
+            include.include = reader_.Text(entry, "include", where);
+            include.place.position = Vec(entry, "position", where, {0, 0});
+            return include;
+        }
         static const std::set<std::string> kFields = {
             "name",   "kind",     "fill",       "anchor",   "anchorMin", "anchorMax",      "pivot",
             "position", "size",   "active",     "color",    "alpha",     "raycast",        "sprite",
@@ -304,10 +314,39 @@ private:
     std::map<std::string, Color> palette_;
 };
 
+// Replaces every include by the widgets of its part, moved by its position.
+void ResolveIncludes(const ContentReader& reader, std::vector<WidgetSpec>& widgets,
+                     const std::map<std::string, UiPart>& parts, int depth) {
+    std::vector<WidgetSpec> resolved;
+    for (WidgetSpec& widget : widgets) {
+        if (widget.include.empty()) {
+            ResolveIncludes(reader, widget.children, parts, depth);
+            resolved.push_back(std::move(widget));
+            continue;
+        }
+        auto it = parts.find(widget.include);
+        if (it == parts.end()) reader.Fail(widget.where + ".include", "\"" + widget.include + "\" is not a part");
+        if (depth > 8) reader.Fail(widget.where + ".include", "includes go more than 8 deep (a part includes itself?)");
+        std::vector<WidgetSpec> copies = it->second.widgets;
+        ResolveIncludes(reader, copies, parts, depth + 1);
+        for (WidgetSpec& copy : copies) {
+            copy.place.position += widget.place.position;
+            resolved.push_back(std::move(copy));
+        }
+    }
+    widgets = std::move(resolved);
+}
+
+// The widget of that name, or of that path end ("soundButton/on"), anywhere in the tree.
 const WidgetSpec* FindSpec(const std::vector<WidgetSpec>& widgets, const std::string& name,
                            const UiVars& vars) {
+    auto slash = name.find('/');
+    std::string head = name.substr(0, slash);
     for (const WidgetSpec& widget : widgets) {
-        if (Expand(widget.name, vars) == name) return &widget;
+        if (Expand(widget.name, vars) == head) {
+            if (slash == std::string::npos) return &widget;
+            if (const WidgetSpec* found = FindSpec(widget.children, name.substr(slash + 1), vars)) return found;
+        }
         if (const WidgetSpec* found = FindSpec(widget.children, name, vars)) return found;
     }
     return nullptr;
@@ -426,14 +465,15 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
     screen.file_ = file;
     const json& parts = reader.Member(root, "parts", "root");
     if (!parts.is_object() || parts.empty()) reader.Fail("parts", "expected an object of named parts");
-    for (const auto& [name, value] : parts.items()) {
-        UiPart part = parser.Part(value, "parts." + name);
+    for (const auto& [name, value] : parts.items()) screen.parts_.emplace(name, parser.Part(value, "parts." + name));
+    const std::map<std::string, UiPart> read = screen.parts_;
+    for (auto& [name, part] : screen.parts_) {
+        ResolveIncludes(reader, part.widgets, read, 0);
         if (part.instances.empty()) {
             parser.CheckNames(part, {});
         } else {
             for (const UiVars& vars : part.instances) parser.CheckNames(part, vars);
         }
-        screen.parts_.emplace(name, std::move(part));
     }
     if (const json* animations = reader.Optional(root, "animations")) {
         if (!animations->is_object()) reader.Fail("animations", "expected an object of named animations");

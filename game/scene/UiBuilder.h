@@ -59,6 +59,9 @@ struct WidgetSpec {
     GridSpec grid;
     std::vector<WidgetSpec> children;
     std::string where;  // the JSON path, for messages
+    // {"include": "part", "position": [x, y]} stands for that part's widgets,
+    // moved by position; the file is read with it replaced.
+    std::string include;
 };
 
 // Variables of one build: "{key}" in a name, text or sprite becomes the value.

@@ -84,6 +84,15 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          R"({"parts": {"tab": {"instances": [{"name": "mapTab"}], "widgets": [{"name": "{name}", "kind": "button"}]}}})",
          {{"tab", "shopTab", WidgetKind::Button}},
          "ui/test.json: parts.tab.instances: no instance makes the button \"shopTab\", which the game wires"},
+        {"an include of a part the file lacks",
+         R"({"parts": {"menu": [{"name": "w", "kind": "image", "children": [{"include": "switchs", "position": [0, 140]}]}]}})",
+         {},
+         "ui/test.json: parts.menu[0].children[0].include: \"switchs\" is not a part"},
+        {"a button included twice beside itself",
+         R"({"parts": {"row": [{"name": "soundButton", "kind": "button"}],
+                       "menu": [{"include": "row"}, {"include": "row", "position": [0, -180]}]}})",
+         {},
+         "ui/test.json: parts.row[0].name: \"soundButton\" is the name of a widget beside it already"},
         {"a misspelt field",
          R"({"parts": {"menu": [{"name": "a", "kind": "label", "fontsize": 30}]}})", {},
          "ui/test.json: parts.menu[0].fontsize: is not a widget field"},
@@ -158,6 +167,23 @@ TEST(UiBuilder, BuildsThePartInFileOrderWithItsVariablesAndStep) {
     EXPECT_EQ(built.Rect("Unit2_cost").sizeDelta(), glm::vec2(-48, 0));
     EXPECT_FALSE(built.Object("Unit2_max").activeSelf());
     EXPECT_THROW(built.Object("Unit1_card"), ContentError);
+}
+
+TEST(UiBuilder, AnIncludeBuildsThePartMovedByItsPosition) {
+    auto screen = Read(R"({"parts": {
+      "row": [{"name": "soundButton", "kind": "button", "position": [0, -180], "children": [
+                {"name": "on", "kind": "label", "text": "ON"}]}],
+      "panel": [{"name": "window", "kind": "image", "children": [
+                  {"name": "title", "kind": "label"}, {"include": "row", "position": [0, 140]},
+                  {"name": "close", "kind": "button"}]}]}})",
+                       {{"panel", "soundButton/on", WidgetKind::Label}});
+    testing_support::TestWorld t;
+    auto built = Talgrove::SceneKit::Build(t.world, screen, "panel", nullptr);
+    auto& window = built.Rect("window");
+    ASSERT_EQ(window.childCount(), 3);
+    EXPECT_EQ(window.GetChild(1)->gameObject().name(), "soundButton");
+    EXPECT_EQ(built.Rect("soundButton").anchoredPosition(), glm::vec2(0, -40));
+    EXPECT_EQ(built.Label("soundButton/on").text, "ON");
 }
 
 TEST(UiBuilder, AnimationsKeepTheirClipsTriggersAndEvents) {
