@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/World.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -21,9 +23,15 @@ struct AdsProductSettings {
 // The ads' designer data, from ads.json.
 struct AdsContent {
     float adsTimerOffset = 60;
+    // The overlay's widgets, content/ui/ads.json; none: the one of the
+    // default content folder.
+    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
 };
 
-// Reads <contentDir>/ads.json; a bad file throws ContentError.
+// Reads and checks content/ui/ads.json.
+std::shared_ptr<const SceneKit::UiScreen> LoadAdsUi(const std::filesystem::path& contentDir);
+
+// Reads <contentDir>/ads.json and content/ui/ads.json; a bad file throws ContentError.
 AdsContent LoadAdsContent(const std::filesystem::path& contentDir);
 
 // The ads manager and the overlay that draws a simulated ad on its own

@@ -7,16 +7,14 @@
 #include "meta/UICoin.h"
 #include "meta/VictoryDefeatScreen.h"
 #include "scene/AdsScene.h"
-#include "scene/UiKit.h"
+#include "scene/UiBuilder.h"
 #include "services/AdsListener.h"
 #include "services/DefeatInterstitial.h"
 
 namespace Talgrove {
 
-using engine::Color;
 using engine::Transform;
 using engine::World;
-using SceneKit::Place;
 
 namespace {
 
@@ -43,15 +41,24 @@ engine::RectTransform& WalletIcon(Transform& canvas, const std::string& path) {
     return *icon;
 }
 
-engine::Template<UICoin> CoinTemplate(const ClaimContent& content, bool hard) {
+constexpr SceneKit::WidgetNeed kNeeds[] = {
+    {"coinLayer", "claimCoins", SceneKit::WidgetKind::Node},
+    {"coin", "coin", SceneKit::WidgetKind::Image},
+    {"hardCoin", "hardCoin", SceneKit::WidgetKind::Image},
+    {"result", "{prefix}HardCurrencyText", SceneKit::WidgetKind::Label},
+    {"result", "claimButton{suffix}", SceneKit::WidgetKind::Button},
+    {"result", "claimX2Button{suffix}", SceneKit::WidgetKind::Button},
+};
+
+engine::Template<UICoin> CoinTemplate(const ClaimContent& content, bool hard,
+                                      std::shared_ptr<const SceneKit::UiScreen> ui) {
     float size = content.coinSize;
     float speed = content.coinSpeed;
-    return {hard ? "hardCoin" : "coin", [size, speed, hard](World& world) -> UICoin& {
-                auto& object = world.CreateUIObject(hard ? "hardCoin" : "coin");
+    std::string part = hard ? "hardCoin" : "coin";
+    return {part, [size, speed, hard, part, ui](World& world) -> UICoin& {
+                auto& object = SceneKit::Build(world, *ui, part, nullptr).Root();
+                // The flight's coin size is rewards.json's.
                 SceneKit::Rect(object).setSizeDelta({size, size});
-                auto& image = object.AddComponent<engine::Image>();
-                image.sprite = hard ? "gem" : "coin";
-                image.raycastTarget = false;
                 auto& coin = object.AddComponent<UICoin>();
                 coin.speed = speed;
                 coin.isHardValue = hard;
@@ -61,42 +68,24 @@ engine::Template<UICoin> CoinTemplate(const ClaimContent& content, bool hard) {
 
 // The claim controls, the hard-currency label and the claim itself on one
 // result screen.
-void BuildResultClaim(World& world, const ClaimContent& content, HCTalgroveCore::UIElement& screen,
-                      bool isWin) {
-    Transform& root = screen.transform();
+void BuildResultClaim(World& world, const SceneKit::UiScreen& ui, const ClaimContent& content,
+                      HCTalgroveCore::UIElement& screen, bool isWin) {
     const std::string suffix = isWin ? "" : "Defeat";
     const std::string prefix = isWin ? "winScreen" : "loseScreen";
-
-    auto& hcText = SceneKit::Label(world, prefix + "HardCurrencyText", root,
-                                   Place::At({0.5f, 0.5f}, {40, -60}, {300, 110}),
-                                   isWin ? content.winLabel : content.loseLabel, 72);
-    hcText.bold = true;
-    SceneKit::Panel(world, "gemIcon", hcText.transform(), Place::At({0, 0.5f}, {-60, 0}, {90, 90}),
-                    Color::White(), "gem")
-        .raycastTarget = false;
-
-    auto& claim = SceneKit::MakeButton(world, "claimButton" + suffix, root,
-                                       Place::At({0.5f, 0.5f}, {-230, -330}, {400, 150}), "CLAIM",
-                                       Color::Hex(0x3aa655), "button");
-
+    SceneKit::BuiltWidgets built =
+        SceneKit::Build(world, ui, "result", &screen.transform(),
+                        {{"prefix", prefix}, {"suffix", suffix}, {"label", isWin ? content.winLabel : content.loseLabel}});
+    auto& claim = built.Button("claimButton" + suffix);
     // The listener sits on the x2 button itself: hiding the button after a
     // claim takes the listener's parts with it, so a later ad load cannot
     // bring the control back.
-    auto& x2 = SceneKit::MakeButton(world, "claimX2Button" + suffix, root,
-                                    Place::At({0.5f, 0.5f}, {230, -330}, {400, 150}), "",
-                                    Color::Hex(0xe0a030), "button");
-    SceneKit::Panel(world, "adIcon", x2.transform(), Place::At({0, 0.5f}, {60, 0}, {70, 70}),
-                    Color::White(), "icon_ad")
-        .raycastTarget = false;
-    SceneKit::Label(world, "label", x2.transform(),
-                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-90, 0}}, "CLAIM x2", 56)
-        .bold = true;
+    auto& x2 = built.Button("claimX2Button" + suffix);
 
     auto& claimScreen = screen.gameObject().AddComponent<VictoryDefeatScreen>();
     claimScreen.isWin = isWin;
     claimScreen.claimButton = &claim;
     claimScreen.claimX2Button = &x2;
-    claimScreen.hcTextMesh = &hcText;
+    claimScreen.hcTextMesh = &built.Label(prefix + "HardCurrencyText");
     claimScreen.SetHardCurrencyAmounts(content.hardPerWin, content.hardPerLose);
 
     auto& listener = x2.gameObject().AddComponent<Ads::AdsListener>();
@@ -136,20 +125,24 @@ ClaimContent LoadClaimContent(const std::filesystem::path& contentDir) {
     return content;
 }
 
+std::shared_ptr<const SceneKit::UiScreen> LoadClaimUi(const std::filesystem::path& contentDir) {
+    return SceneKit::LoadUiScreen(contentDir, "claim", kNeeds);
+}
+
 void BuildClaim(World& world, const ClaimContent& content, const ClaimScreens& screens) {
+    auto ui = screens.ui ? screens.ui : LoadClaimUi(FindContentDir({}, {}));
     // Last on the canvas, so the coins fly above the screens and the wallets.
-    auto& layer = SceneKit::Node(world, "claimCoins", screens.canvas, Place::Fill());
-    auto& claim = layer.AddComponent<ClaimCoins>();
+    auto& claim = SceneKit::Build(world, *ui, "coinLayer", &screens.canvas).Root().AddComponent<ClaimCoins>();
     claim.coinsDestination = &WalletIcon(screens.canvas, "walletBar/coinsWallet/coinsWalletIcon");
     claim.hardValueDestination =
         &WalletIcon(screens.canvas, "walletBar/hardCurrencyWallet/hardCurrencyWalletIcon");
-    claim.coinsTemplate = CoinTemplate(content, false);
-    claim.hardValueTemplate = CoinTemplate(content, true);
+    claim.coinsTemplate = CoinTemplate(content, false, ui);
+    claim.hardValueTemplate = CoinTemplate(content, true, ui);
     claim.coinsSpawnAmountMax = content.coinsSpawnAmountMax;
     claim.coinsCircleRadius = content.scatterRadius;
 
-    BuildResultClaim(world, content, screens.victoryScreen, true);
-    BuildResultClaim(world, content, screens.defeatScreen, false);
+    BuildResultClaim(world, *ui, content, screens.victoryScreen, true);
+    BuildResultClaim(world, *ui, content, screens.defeatScreen, false);
 
     world.CreateObject("DefeatInterstitial").AddComponent<Ads::DefeatInterstitial>();
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/World.h"
 #include "foundation/UIElement.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -31,7 +33,12 @@ struct ClaimScreens {
     engine::Transform& canvas;
     HCTalgroveCore::UIElement& victoryScreen;
     HCTalgroveCore::UIElement& defeatScreen;
+    // content/ui/claim.json; none: the one of the default content folder.
+    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
 };
+
+// Reads and checks content/ui/claim.json.
+std::shared_ptr<const SceneKit::UiScreen> LoadClaimUi(const std::filesystem::path& contentDir);
 
 // Builds the coin flight layer (ClaimCoins, flying to the wallet icons), the
 // claim controls of both result screens ("claimButton", "claimX2Button" on

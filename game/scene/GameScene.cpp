@@ -154,6 +154,9 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.epochUI = LoadEpochUI(contentDir);
     content.metaUi = LoadMetaUi(contentDir);
     content.settingsUi = LoadSettingsUi(contentDir);
+    content.claimUi = LoadClaimUi(contentDir);
+    content.shopUi = LoadShopUi(contentDir);
+    content.tutorialUi = LoadTutorialUi(contentDir);
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
@@ -263,11 +266,11 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
-    BuildShop(world, content.dir, shop);
-    BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat});
+    BuildShop(world, content.dir, shop, content.shopUi);
+    BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat, content.claimUi});
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
-    BuildTutorial(world);
+    BuildTutorial(world, content.tutorialUi);
 }
 
 void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {

@@ -32,6 +32,9 @@ struct GameContent {
     // The widget trees of content/ui/, one file a screen.
     std::shared_ptr<const SceneKit::UiScreen> metaUi;
     std::shared_ptr<const SceneKit::UiScreen> settingsUi;
+    std::shared_ptr<const SceneKit::UiScreen> claimUi;
+    std::shared_ptr<const SceneKit::UiScreen> shopUi;
+    std::shared_ptr<const SceneKit::UiScreen> tutorialUi;
     ProductSettings product;
     MetaContent meta;
     LevelMapContent levelMap;

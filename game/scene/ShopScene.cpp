@@ -3,8 +3,7 @@
 #include "meta/ClaimCoins.h"
 #include "meta/CoinsManager.h"
 #include "meta/HardCurrencyManager.h"
-#include "scene/GridLayout.h"
-#include "scene/UiKit.h"
+#include "scene/UiBuilder.h"
 #include "services/ConsumableItem.h"
 #include "services/IAPManager.h"
 #include "services/InApp.h"
@@ -12,51 +11,31 @@
 
 namespace Talgrove {
 
-using engine::Color;
 using engine::World;
-using SceneKit::Label;
-using SceneKit::Panel;
-using SceneKit::Place;
 
 namespace {
 
-const Color kCardColor = Color::Hex(0x5a4a26);
-const Color kPriceColor = Color::Hex(0x3aa655);
-const Color kGold = Color::Hex(0xffd45a);
-const glm::vec2 kCardSize{470, 350};
+constexpr SceneKit::WidgetNeed kNeeds[] = {
+    {"packs", "shopPacks", SceneKit::WidgetKind::Node},
+    {"pack", "pack", SceneKit::WidgetKind::Button},
+    {"pack", "flightStart", SceneKit::WidgetKind::Node},
+    {"pack", "title", SceneKit::WidgetKind::Label},
+    {"pack", "icon", SceneKit::WidgetKind::Image},
+    {"pack", "amount", SceneKit::WidgetKind::Label},
+    {"pack", "price", SceneKit::WidgetKind::Label},
+};
 
 // One pack card: the whole card is the button; the coins fly from it.
-engine::Template<IAPButtonCustom> PackCard() {
-    return {"pack", [](World& world) -> IAPButtonCustom& {
-                auto& root = world.CreateUIObject("pack");
-                SceneKit::Rect(root).setSizeDelta(kCardSize);
-                auto& back = root.AddComponent<engine::Image>();
-                back.color = kCardColor;
-                back.sprite = "panel";
-                root.AddComponent<engine::Button>();
-                auto& card = root.AddComponent<ShopPackButton>();
-                engine::Transform& at = root.transform();
+engine::Template<IAPButtonCustom> PackCard(std::shared_ptr<const SceneKit::UiScreen> ui) {
+    return {"pack", [ui](World& world) -> IAPButtonCustom& {
+                SceneKit::BuiltWidgets built = SceneKit::Build(world, *ui, "pack", nullptr);
+                auto& card = built.Root().AddComponent<ShopPackButton>();
                 // The grid pins the card by its corner; the coins start from its middle.
-                card.buttonPosition = &SceneKit::Rect(SceneKit::Node(
-                    world, "flightStart", at, Place::At({0.5f, 0.5f}, {0, 0}, {0, 0})));
-                card.titleTextMesh = &Label(
-                    world, "title", at, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-30, 60}}, "", 36);
-                auto& icon = Panel(world, "icon", at, Place::At({0.5f, 0.5f}, {0, 42}, {100, 100}),
-                                   Color::White());
-                icon.raycastTarget = false;
-                icon.preserveAspect = true;
-                card.iconImage = &icon;
-                auto& amount = Label(world, "amount", at,
-                                     Place::At({0.5f, 0.5f}, {0, -55}, {430, 64}), "", 52, kGold);
-                amount.bold = true;
-                card.amountTextMesh = &amount;
-                auto& strip =
-                    Panel(world, "priceStrip", at, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-40, 70}},
-                          kPriceColor, "panel");
-                strip.raycastTarget = false;
-                auto& price = Label(world, "price", strip.transform(), Place::Fill(), "", 44);
-                price.bold = true;
-                card.priceTextMesh = &price;
+                card.buttonPosition = &built.Rect("flightStart");
+                card.titleTextMesh = &built.Label("title");
+                card.iconImage = &built.Image("icon");
+                card.amountTextMesh = &built.Label("amount");
+                card.priceTextMesh = &built.Label("price");
                 return card;
             }};
 }
@@ -77,20 +56,20 @@ void FlyCoins(World& world, const PurchaseFlight& flight) {
 
 }  // namespace
 
+std::shared_ptr<const SceneKit::UiScreen> LoadShopUi(const std::filesystem::path& contentDir) {
+    return SceneKit::LoadUiScreen(contentDir, "shop", kNeeds);
+}
+
 IAPManager& BuildShop(World& world, const std::filesystem::path& contentDir,
-                      HCTalgroveCore::UIElement& shop) {
+                      HCTalgroveCore::UIElement& shop, std::shared_ptr<const SceneKit::UiScreen> ui) {
+    if (!ui) ui = LoadShopUi(contentDir);
     auto& shopRect = static_cast<engine::RectTransform&>(shop.transform());
     // Between the screen's title under the menu bar and the tabs at the bottom.
-    auto& packs = SceneKit::Node(world, "shopPacks", shopRect,
-                                 {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -810}});
+    auto& packs = SceneKit::Build(world, *ui, "packs", &shopRect).Root();
     packs.AddComponent<InApp>();
-    auto& grid = packs.AddComponent<SceneKit::GridLayout>();
-    grid.columns = 2;
-    grid.cellSize = kCardSize;
-    grid.spacing = {60, 30};
 
     auto& manager = world.CreateObject("IAPManager").AddComponent<IAPManager>();
-    manager.iapButton = PackCard();
+    manager.iapButton = PackCard(ui);
     manager.iapContainer = &packs.transform();
     manager.consumableItems = LoadConsumableItems(contentDir);
     manager.shopScreen = &shopRect;

@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 
 #include "engine/World.h"
 #include "foundation/UIElement.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -12,7 +14,13 @@ class IAPManager;
 // and, inside the shop screen, the grid its pack cards are made in. The
 // bottom tabs and the menu bar lead out of the shop. A bad store.json
 // throws ContentError.
+// The cards and the grid come from ui (content/ui/shop.json; none: read
+// from contentDir).
 IAPManager& BuildShop(engine::World& world, const std::filesystem::path& contentDir,
-                      HCTalgroveCore::UIElement& shop);
+                      HCTalgroveCore::UIElement& shop,
+                      std::shared_ptr<const SceneKit::UiScreen> ui = nullptr);
+
+// Reads and checks content/ui/shop.json.
+std::shared_ptr<const SceneKit::UiScreen> LoadShopUi(const std::filesystem::path& contentDir);
 
 }  // namespace Talgrove

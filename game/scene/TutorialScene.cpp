@@ -4,17 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/Content.h"
 #include "flow/Fader.h"
 #include "foundation/UIBouncer.h"
 #include "presentation/TutorialController.h"
-#include "scene/UiKit.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
-using engine::Color;
 using engine::GameObject;
 using engine::World;
-using SceneKit::Place;
 
 namespace {
 
@@ -44,7 +43,16 @@ GameObject& Built(World& world, const std::string& name) {
 
 }  // namespace
 
-TutorialController& BuildTutorial(World& world) {
+std::shared_ptr<const SceneKit::UiScreen> LoadTutorialUi(const std::filesystem::path& contentDir) {
+    static constexpr SceneKit::WidgetNeed kNeeds[] = {
+        {"hints", "tutorialBlocker", SceneKit::WidgetKind::Image},
+        {"hints", "tutorialArrow", SceneKit::WidgetKind::Image},
+    };
+    return SceneKit::LoadUiScreen(contentDir, "tutorial", kNeeds);
+}
+
+TutorialController& BuildTutorial(World& world, std::shared_ptr<const SceneKit::UiScreen> ui) {
+    if (!ui) ui = LoadTutorialUi(FindContentDir({}, {}));
     GameObject& faderCanvas = Built(world, "FaderCanvas");
     auto* fader = faderCanvas.GetComponentInChildren<Fader>(true);
     if (!fader) throw std::logic_error("tutorial: the fader canvas holds no fader");
@@ -56,23 +64,15 @@ TutorialController& BuildTutorial(World& world) {
     auto& controller = canvasObject.AddComponent<TutorialController>();
     controller.fader = fader;
 
-    auto& blocker = SceneKit::Panel(world, "tutorialBlocker", canvasObject.transform(),
-                                    Place::Fill(), Color::Clear());
-    blocker.gameObject().SetActive(false);
-    controller.rayCastBlocker = &blocker.gameObject();
-
+    SceneKit::BuiltWidgets built = SceneKit::Build(world, *ui, "hints", &canvasObject.transform());
+    controller.rayCastBlocker = &built.Object("tutorialBlocker");
     // Pointing down at the middle of the button's top edge.
-    auto& arrow =
-        SceneKit::Panel(world, "tutorialArrow", canvasObject.transform(),
-                        Place::At({0.5f, 0.5f}, {0, 0}, {120, 160}), Color::White(), "arrow_hint");
-    arrow.raycastTarget = false;
-    arrow.rectTransform().setPivot({0.5f, 0});
-    auto& bounce = arrow.gameObject().AddComponent<HCTalgroveCore::UIBouncer>();
+    GameObject& arrow = built.Object("tutorialArrow");
+    auto& bounce = arrow.AddComponent<HCTalgroveCore::UIBouncer>();
     bounce.bounceTime = 0.8f;
     bounce.bounceKoef = 0.12f;
     bounce.useUnscaledTime = true;  // the first purchase step freezes the battle
-    arrow.gameObject().SetActive(false);
-    controller.tutorialArrow = &arrow.rectTransform();
+    controller.tutorialArrow = &built.Rect("tutorialArrow");
 
     for (const char* name : kStepButtons) {
         auto& point = Built(world, name).AddComponent<TutorialPoint>();
