@@ -19,7 +19,7 @@
 #include "meta/TemporaryCoinsCounter.h"
 #include "presentation/EnemyBaseBar.h"
 #include "presentation/LevelVisual.h"
-#include "scene/UiKit.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -30,6 +30,27 @@ using engine::World;
 using SceneKit::Place;
 
 namespace {
+
+// The buy buttons by the names the screen file gives them.
+struct BuyButton {
+    const char* name;
+    UnitType type;
+    engine::Ref<Core::UnitButton> Units::UnitButtonsController::*slot;
+};
+const BuyButton kBuyButtons[] = {
+    {"unit1Button", UnitType::Unit1, &Units::UnitButtonsController::unit1Button},
+    {"unit2Button", UnitType::Unit2, &Units::UnitButtonsController::unit2Button},
+    {"unit3Button", UnitType::Unit3, &Units::UnitButtonsController::unit3Button},
+};
+
+const BuyButton* FindBuyButton(const SceneKit::UiVars& vars) {
+    for (const auto& [key, value] : vars)
+        if (key == "name")
+            for (const BuyButton& button : kBuyButtons)
+                if (value == button.name) return &button;
+    return nullptr;
+}
+
 
 GameObject& At(World& world, const std::string& name, glm::vec2 position, Transform* parent = nullptr) {
     GameObject& object = world.CreateObject(name, parent);
@@ -209,97 +230,87 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
 
     // The in-battle interface: level panel and coins at the top, the
     // currency and the buy buttons at the bottom.
-    Transform& hud = screens.mainGame;
-    auto& levelPanel = SceneKit::Panel(world, "levelPanel", hud, Place::At({0.5f, 1}, {0, -110}, {760, 170}),
-                                       Color::Hex(0x1b2838, 0.8f));
-    auto& levelVisual = levelPanel.gameObject().AddComponent<Core::LevelVisual>();
-    levelVisual.levelText = &SceneKit::Label(world, "levelText", levelPanel.transform(),
-                                             Place::At({0.5f, 1}, {0, -40}, {700, 60}), "Level", 44);
-    levelVisual.enemyCountTextMesh = &SceneKit::Label(world, "enemyCountText", levelPanel.transform(),
-                                                      Place::At({0.5f, 0}, {0, 62}, {700, 44}), "", 32);
-    SceneKit::Panel(world, "barBack", levelPanel.transform(), Place::At({0.5f, 0}, {0, 22}, {660, 22}),
-                    Color::Hex(0x0d141c));
-    auto& barFill = SceneKit::Panel(world, "barFill", levelPanel.transform(), Place::At({0.5f, 0}, {0, 22}, {660, 22}),
-                                    Color::Hex(0xe04848));
-    barFill.type = engine::Image::Type::Filled;
-    barFill.fillAmount = 0;
-    levelVisual.barFillImage = &barFill;
+    const SceneKit::UiScreen& ui = *screens.ui;
+    Transform* hud = &screens.mainGame;
+    SceneKit::BuiltWidgets level = SceneKit::Build(world, ui, "levelPanel", hud);
+    auto& levelVisual = level.Object("levelPanel").AddComponent<Core::LevelVisual>();
+    levelVisual.levelText = &level.Label("levelText");
+    levelVisual.enemyCountTextMesh = &level.Label("enemyCountText");
+    levelVisual.barFillImage = &level.Image("barFill");
     waveController.levelVisual = &levelVisual;
 
-    auto& coinsPanel = SceneKit::Panel(world, "coinsCollected", hud, Place::At({0.5f, 1}, {0, -370}, {220, 80}),
-                                       Color::Hex(0x1b2838, 0.8f));
-    SceneKit::Panel(world, "coinIcon", coinsPanel.transform(), Place::At({0, 0.5f}, {40, 0}, {56, 56}),
-                    Color::White(), "coin");
-    auto& coinsText = SceneKit::Label(world, "coinsCollectedText", coinsPanel.transform(),
-                                      Place::At({0.5f, 0.5f}, {28, 0}, {120, 60}), "0", 40);
-    auto& counter = coinsPanel.gameObject().AddComponent<TemporaryCoinsCounter>();
-    counter.coinsCollectedTextMesh = &coinsText;
+    SceneKit::BuiltWidgets coins = SceneKit::Build(world, ui, "coinsCollected", hud);
+    auto& counter = coins.Object("coinsCollected").AddComponent<TemporaryCoinsCounter>();
+    counter.coinsCollectedTextMesh = &coins.Label("coinsCollectedText");
 
-    auto& currencyPanel = SceneKit::Panel(world, "currencyPanel", hud, Place::At({0.5f, 0}, {0, 520}, {560, 90}),
-                                          Color::Hex(0x1b2838, 0.85f));
-    auto& currencyFill = SceneKit::Panel(world, "currencyFill", currencyPanel.transform(),
-                                         Place::At({0.5f, 0}, {0, 8}, {540, 14}), Color::Hex(0xf2c230));
-    currencyFill.type = engine::Image::Type::Filled;
-    currencyFill.fillAmount = 0;
-    SceneKit::Panel(world, "currencyIcon", currencyPanel.transform(), Place::At({0.5f, 0.5f}, {-70, 8}, {60, 60}),
-                    Color::White(), "icon_meat")
-        .raycastTarget = false;
-    auto& currencyText = SceneKit::Label(world, "currencyText", currencyPanel.transform(),
-                                         Place::At({0.5f, 0.5f}, {40, 8}, {160, 60}), "0", 48);
-    currencyText.bold = true;
-    auto& currency = currencyPanel.gameObject().AddComponent<Managers::CurrencyManager>();
+    SceneKit::BuiltWidgets currencyPanel = SceneKit::Build(world, ui, "currencyPanel", hud);
+    auto& currency = currencyPanel.Object("currencyPanel").AddComponent<Managers::CurrencyManager>();
     currency.structure = StructureUpgrade::Income;
-    currency.fillImage = &currencyFill;
-    currency.currencyText = &currencyText;
+    currency.fillImage = &currencyPanel.Image("currencyFill");
+    currency.currencyText = &currencyPanel.Label("currencyText");
     currency.currencyIncomeValuesSO = field.income;
 
-    auto& buttons = world.CreateUIObject("unitButtons", &hud).AddComponent<Units::UnitButtonsController>();
-    SceneKit::Rect(buttons.gameObject()).Stretch();
+    auto& buttons =
+        SceneKit::Build(world, ui, "unitButtons", hud).Root().AddComponent<Units::UnitButtonsController>();
     buttons.unitSpawnCostSO = field.spawnCosts;
-    const UnitType buyable[] = {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3};
-    engine::Ref<Core::UnitButton>* slots[] = {&buttons.unit1Button, &buttons.unit2Button, &buttons.unit3Button};
-    for (int i = 0; i < 3; ++i) {
-        std::string name = "unit" + std::to_string(i + 1) + "Button";
-        auto& button = SceneKit::MakeButton(world, name, buttons.transform(),
-                                            Place::At({0.5f, 0}, {(i - 1) * 320.f, 330}, {280, 240}), "",
-                                            Color::Hex(0x35507a), "button");
+    const auto& instances = ui.Part("unitButton").instances;
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        const BuyButton* slot = FindBuyButton(instances[i]);
+        SceneKit::BuiltWidgets built =
+            SceneKit::Build(world, ui, "unitButton", &buttons.transform(), instances[i], static_cast<int>(i));
+        auto& button = built.Button(slot->name);
         auto& unitButton = button.gameObject().AddComponent<Core::UnitButton>();
-        unitButton.unitType = buyable[i];
+        unitButton.unitType = slot->type;
         unitButton.button = &button;
-        unitButton.icon = &SceneKit::Panel(world, "icon", button.transform(), Place::At({0.5f, 0.5f}, {0, 20}, {140, 140}),
-                                           Color::White(), Units::UnitSpriteId(buyable[i], false, Epoch::Cave));
-        unitButton.icon->raycastTarget = false;
-        auto& price = SceneKit::Label(world, "cost", button.transform(), Place::At({0.5f, 0}, {0, 34}, {240, 50}), "", 40);
-        price.bold = true;
-        unitButton.costTextMesh = &price;
-        auto& shade = SceneKit::Panel(world, "nonInteractable", button.transform(), Place::Fill(), Color{0, 0, 0, 0.45f});
-        shade.raycastTarget = false;
-        unitButton.nonInteractable = &shade.gameObject();
-        auto& cooldownImage = SceneKit::Panel(world, "cooldown", button.transform(), Place::Fill(), Color{0, 0, 0, 0.45f});
-        cooldownImage.type = engine::Image::Type::Filled;
-        cooldownImage.fillMethod = engine::Image::FillMethod::Vertical;
-        cooldownImage.fillAmount = 0;
-        cooldownImage.raycastTarget = false;
+        unitButton.icon = &built.Image("icon");
+        unitButton.icon->sprite = Units::UnitSpriteId(slot->type, false, Epoch::Cave);
+        unitButton.costTextMesh = &built.Label("cost");
+        unitButton.nonInteractable = &built.Object("nonInteractable");
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
-        cooldown.cooldownImage = &cooldownImage;
+        cooldown.cooldownImage = &built.Image("cooldown");
         cooldown.cooldownTime = field.unitButtonCooldown;
         // Shown by the unlock event of its unit type.
-        button.gameObject().SetActive(false);
-        *slots[i] = &unitButton;
+        buttons.*slot->slot = &unitButton;
     }
 
     // The reward on the result screens.
     auto reward = [&](Transform& screen, const char* name) -> engine::Text& {
-        auto& panel = SceneKit::Panel(world, std::string(name) + "Panel", screen,
-                                      Place::At({0.5f, 0.5f}, {0, 120}, {520, 150}), Color::Hex(0x000000, 0.35f));
-        SceneKit::Panel(world, "coinIcon", panel.transform(), Place::At({0, 0.5f}, {90, 0}, {100, 100}),
-                        Color::White(), "coin");
-        auto& text = SceneKit::Label(world, name, panel.transform(), Place::At({0.5f, 0.5f}, {50, 0}, {300, 110}), "0", 80);
-        text.bold = true;
-        return text;
+        return SceneKit::Build(world, ui, "reward", &screen, {{"name", name}}).Label(name);
     };
     counter.winScreenCoinsTextMesh = &reward(screens.victoryScreen, "winScreenCoinsText");
     counter.loseScreenCoinsTextMesh = &reward(screens.defeatScreen, "loseScreenCoinsText");
+}
+
+std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::path& contentDir) {
+    using SceneKit::WidgetKind;
+    static constexpr SceneKit::WidgetNeed kNeeds[] = {
+        {"levelPanel", "levelPanel", WidgetKind::Image},
+        {"levelPanel", "levelText", WidgetKind::Label},
+        {"levelPanel", "enemyCountText", WidgetKind::Label},
+        {"levelPanel", "barFill", WidgetKind::Image},
+        {"coinsCollected", "coinsCollected", WidgetKind::Image},
+        {"coinsCollected", "coinsCollectedText", WidgetKind::Label},
+        {"currencyPanel", "currencyPanel", WidgetKind::Image},
+        {"currencyPanel", "currencyFill", WidgetKind::Image},
+        {"currencyPanel", "currencyText", WidgetKind::Label},
+        {"unitButtons", "unitButtons", WidgetKind::Node},
+        {"unitButton", "{name}", WidgetKind::Button},
+        {"unitButton", "{name}/icon", WidgetKind::Image},
+        {"unitButton", "{name}/cost", WidgetKind::Label},
+        {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
+        {"unitButton", "{name}/cooldown", WidgetKind::Image},
+        {"unitButton", "unit1Button", WidgetKind::Button},
+        {"unitButton", "unit2Button", WidgetKind::Button},
+        {"unitButton", "unit3Button", WidgetKind::Button},
+        {"reward", "{name}", WidgetKind::Label},
+    };
+    auto ui = SceneKit::LoadUiScreen(contentDir, "battle", kNeeds);
+    const auto& instances = ui->Part("unitButton").instances;
+    for (std::size_t i = 0; i < instances.size(); ++i)
+        if (!FindBuyButton(instances[i]))
+            ui->Fail("parts.unitButton.instances[" + std::to_string(i) + "].name",
+                     "is not unit1Button, unit2Button or unit3Button");
+    return ui;
 }
 
 }  // namespace Talgrove

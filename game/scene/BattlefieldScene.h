@@ -3,6 +3,7 @@
 #include "data/UnitsContent.h"
 #include "engine/World.h"
 #include "scene/MetaScene.h"
+#include "scene/UiBuilder.h"
 
 namespace Talgrove {
 
@@ -15,7 +16,11 @@ struct BattleScreens {
     engine::Transform& mainGame;       // the in-battle interface
     engine::Transform& victoryScreen;
     engine::Transform& defeatScreen;
+    std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/battle.json
 };
+
+// Reads and checks content/ui/battle.json (the in-battle interface).
+std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::path& contentDir);
 
 // Builds the battlefield (base, waypoints, trenches, enemy spawn line,
 // fence and towers switched off until their kind is unlocked), the battle

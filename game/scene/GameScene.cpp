@@ -55,7 +55,17 @@ struct ScreenStyle {
     bool hasBackground = false;
     Color color = Color::Clear();
     std::string title;
+    Place place = Place::Fill();  // a screen with an anchor is that big, else the whole canvas
 };
+
+glm::vec2 PointAt(const ContentReader& reader, const nlohmann::json& entry, const std::string& key,
+                  const std::string& where, glm::vec2 fallback) {
+    const auto* value = reader.Optional(entry, key);
+    if (!value) return fallback;
+    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number())
+        reader.Fail(where + "." + key, "expected [x, y]");
+    return {(*value)[0].get<float>(), (*value)[1].get<float>()};
+}
 
 ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screens, const std::string& name) {
     std::string at = "screens." + name;
@@ -74,36 +84,32 @@ ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screen
         style.color.a = static_cast<float>(reader.Number(entry, "alpha", at, 1.0));
     }
     if (reader.Optional(entry, "title")) style.title = reader.Text(entry, "title", at);
+    if (reader.Optional(entry, "anchor"))
+        style.place = Place::At(PointAt(reader, entry, "anchor", at, {0.5f, 0.5f}),
+                                PointAt(reader, entry, "position", at, {0, 0}),
+                                PointAt(reader, entry, "size", at, {100, 100}));
     return style;
 }
 
-// The menu bar along the top: the three menu buttons and the wallets under
-// them. Menus place their title and content below it.
-constexpr float kTopBarHeight = 330;
-
-// A full-screen element driven by the screen controller; a menu under the
-// menu bar has its title below the bar.
-HCTalgroveCore::UIElement& MakeScreen(World& world, Transform& canvas, const std::string& name,
-                                      const ScreenStyle& style, const Place& place = Place::Fill(),
+// A full-screen element driven by the screen controller (or the size its
+// entry gives); a menu under the menu bar has its title below the bar.
+HCTalgroveCore::UIElement& MakeScreen(World& world, const SceneKit::UiScreen& ui, Transform& canvas,
+                                      const std::string& name, const ScreenStyle& style,
                                       bool underMenuBar = false) {
     GameObject* object;
     if (style.hasBackground) {
-        object = &SceneKit::Panel(world, name, canvas, place, style.color).gameObject();
+        object = &SceneKit::Panel(world, name, canvas, style.place, style.color).gameObject();
     } else {
-        object = &SceneKit::Node(world, name, canvas, place);
+        object = &SceneKit::Node(world, name, canvas, style.place);
     }
     if (!style.title.empty() && underMenuBar) {
         // A solid strip under the menu bar: what scrolls passes beneath the title.
+        auto built = SceneKit::Build(world, ui, "menuTitle", &object->transform(), {{"title", style.title}});
         Color strip = style.color;
         strip.a = 1;
-        auto& titleBar = SceneKit::Panel(world, "titleBar", object->transform(),
-                                         {{0, 1}, {1, 1}, {0.5f, 1}, {0, -kTopBarHeight}, {0, 110}}, strip);
-        titleBar.raycastTarget = false;
-        SceneKit::Label(world, "title", titleBar.transform(), Place::Fill(), style.title, 64).bold = true;
+        built.Image("titleBar").color = strip;
     } else if (!style.title.empty()) {
-        auto& title = SceneKit::Label(world, "title", object->transform(),
-                                      Place::At({0.5f, 1}, {0, -140}, {900, 120}), style.title, 80);
-        title.bold = true;
+        SceneKit::Build(world, ui, "screenTitle", &object->transform(), {{"title", style.title}});
     }
     if (style.fade) {
         object->AddComponent<engine::CanvasGroup>();
@@ -152,8 +158,21 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     CheckEnemiesInReach(content.units, content.battlefield, contentDir / "units.json");
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
+    static constexpr SceneKit::WidgetNeed kBaseNeeds[] = {
+        {"menuTitle", "titleBar", SceneKit::WidgetKind::Image},
+        {"screenTitle", "title", SceneKit::WidgetKind::Label},
+        {"menuBar", "upgradeMenuButton", SceneKit::WidgetKind::Button},
+        {"menuBar", "battleButton", SceneKit::WidgetKind::Button},
+        {"menuBar", "levelMapButton", SceneKit::WidgetKind::Button},
+        {"version", "versionText", SceneKit::WidgetKind::Label},
+        {"startButton", "startGameButton", SceneKit::WidgetKind::Button},
+        {"startButton", "nextLevelPanel", SceneKit::WidgetKind::Image},
+        {"startButton", "nextLevelText", SceneKit::WidgetKind::Label},
+    };
+    content.baseUi = SceneKit::LoadUiScreen(contentDir, "base", kBaseNeeds);
     content.metaUi = LoadMetaUi(contentDir);
     content.settingsUi = LoadSettingsUi(contentDir);
+    content.battleUi = LoadBattleUi(contentDir);
     content.claimUi = LoadClaimUi(contentDir);
     content.shopUi = LoadShopUi(contentDir);
     content.tutorialUi = LoadTutorialUi(contentDir);
@@ -191,10 +210,11 @@ void BuildGameScene(World& world, const GameContent& content) {
     auto style = [&](const char* name) { return ReadScreen(screensReader, screens, name); };
 
     // Full-screen menus first, so the menu bar stays on top of them.
-    auto& mainGame = MakeScreen(world, canvas, "mainGame", style("mainGame"));
+    const SceneKit::UiScreen& ui = *content.baseUi;
+    auto& mainGame = MakeScreen(world, ui, canvas, "mainGame", style("mainGame"));
     mainGame.gameObject().AddComponent<UI::InGameUI>();
     auto menuScreen = [&](const char* name) -> HCTalgroveCore::UIElement& {
-        return MakeScreen(world, canvas, name, style(name), Place::Fill(), true);
+        return MakeScreen(world, ui, canvas, name, style(name), true);
     };
     auto& upgradeMenu = menuScreen("upgradeMenu");
     auto& upgradeMetaMenu = menuScreen("upgradeMetaMenu");
@@ -202,49 +222,33 @@ void BuildGameScene(World& world, const GameContent& content) {
     auto& shop = menuScreen("shop");
 
     // The base view's menu: the three menu buttons along the top.
-    auto& mainMenu = MakeScreen(world, canvas, "mainMenu", style("mainMenu"));
+    auto& mainMenu = MakeScreen(world, ui, canvas, "mainMenu", style("mainMenu"));
     auto& menu = mainMenu.gameObject().AddComponent<UI::MainMenuUI>();
     Transform& menuRoot = mainMenu.transform();
     // A solid backing, so menu titles and the scrolled map pass under the bar, not through it.
-    SceneKit::Panel(world, "menuBar", menuRoot, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kTopBarHeight}},
-                    Color::Hex(0x1b2538))
-        .raycastTarget = false;
-    const Color menuColor = Color::Hex(0x35507a);
-    menu.upgradeMenuButton = &SceneKit::MakeButton(world, "upgradeMenuButton", menuRoot,
-                                                   Place::At({0.5f, 1}, {-330, -110}, {300, 120}),
-                                                   "Upgrades", menuColor);
-    menu.battleButton = &SceneKit::MakeButton(world, "battleButton", menuRoot,
-                                              Place::At({0.5f, 1}, {0, -110}, {300, 120}), "Base", menuColor);
-    menu.levelMapButton = &SceneKit::MakeButton(world, "levelMapButton", menuRoot,
-                                                Place::At({0.5f, 1}, {330, -110}, {300, 120}), "Map",
-                                                menuColor);
+    SceneKit::BuiltWidgets menuBar = SceneKit::Build(world, ui, "menuBar", &menuRoot);
+    menu.upgradeMenuButton = &menuBar.Button("upgradeMenuButton");
+    menu.battleButton = &menuBar.Button("battleButton");
+    menu.levelMapButton = &menuBar.Button("levelMapButton");
 
     BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot, content.settingsUi});
 
     // In the top right corner, above the menu buttons and clear of every control.
-    auto& version = SceneKit::Label(world, "versionText", canvas, Place::At({1, 1}, {-80, -22}, {130, 36}), "", 24,
-                                    Color{1, 1, 1, 0.6f});
-    version.gameObject().AddComponent<VersionVisual>();
+    SceneKit::Build(world, ui, "version", &canvas).Root().AddComponent<VersionVisual>();
 
     // The start-battle button panel.
-    auto& startPanel = MakeScreen(world, canvas, "startBattleButton", style("startBattleButton"),
-                                  Place::At({0.5f, 0}, {0, 440}, {560, 220}));
+    auto& startPanel = MakeScreen(world, ui, canvas, "startBattleButton", style("startBattleButton"));
     auto& start = startPanel.gameObject().AddComponent<StartGameUI>();
-    start.startGameButton = &SceneKit::MakeButton(world, "startGameButton", startPanel.transform(),
-                                                  Place::Fill(), "BATTLE", Color::Hex(0x3aa655));
     // The level the button starts, above it.
-    auto& nextLevel = SceneKit::Panel(world, "nextLevelPanel", startPanel.transform(),
-                                      {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 20}, {360, 80}},
-                                      Color::Hex(0x1b2838, 0.8f), "panel");
-    nextLevel.raycastTarget = false;
-    auto& nextLevelText = SceneKit::Label(world, "nextLevelText", nextLevel.transform(), Place::Fill(), "Level", 48);
-    nextLevelText.bold = true;
-    nextLevel.gameObject().AddComponent<Core::LevelVisual>().levelText = &nextLevelText;
+    SceneKit::BuiltWidgets startButton = SceneKit::Build(world, ui, "startButton", &startPanel.transform());
+    start.startGameButton = &startButton.Button("startGameButton");
+    startButton.Object("nextLevelPanel").AddComponent<Core::LevelVisual>().levelText =
+        &startButton.Label("nextLevelText");
 
-    auto& victory = MakeScreen(world, canvas, "victoryScreen", style("victoryScreen"));
+    auto& victory = MakeScreen(world, ui, canvas, "victoryScreen", style("victoryScreen"));
     victory.gameObject().AddComponent<UI::VictoryScreen>();
     victory.gameObject().SetActive(false);
-    auto& defeat = MakeScreen(world, canvas, "defeatScreen", style("defeatScreen"));
+    auto& defeat = MakeScreen(world, ui, canvas, "defeatScreen", style("defeatScreen"));
     defeat.gameObject().AddComponent<UI::DefeatScreen>();
     defeat.gameObject().SetActive(false);
 
@@ -261,7 +265,7 @@ void BuildGameScene(World& world, const GameContent& content) {
 
     MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
     BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
-                     {mainGame.transform(), victory.transform(), defeat.transform()},
+                     {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
                      content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());

@@ -30,8 +30,10 @@ struct GameContent {
     LevelsContent levels;
     nlohmann::json screens;
     // The widget trees of content/ui/, one file a screen.
+    std::shared_ptr<const SceneKit::UiScreen> baseUi;
     std::shared_ptr<const SceneKit::UiScreen> metaUi;
     std::shared_ptr<const SceneKit::UiScreen> settingsUi;
+    std::shared_ptr<const SceneKit::UiScreen> battleUi;
     std::shared_ptr<const SceneKit::UiScreen> claimUi;
     std::shared_ptr<const SceneKit::UiScreen> shopUi;
     std::shared_ptr<const SceneKit::UiScreen> tutorialUi;
