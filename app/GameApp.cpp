@@ -16,9 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/SilentAudio.h"
 #include "services/GameServices.h"
-#ifdef TALGROVE_HAS_RENDER
 #include "SdlAudio.h"
-#endif
 
 namespace talgrove_app {
 namespace {
@@ -159,13 +157,11 @@ GameApp::GameApp(const AppOptions& options) {
     notifications_ = std::make_unique<platform::FileNotificationService>(
         dataDir_ / platform::FileNotificationService::kFileName);
     permissions_ = std::make_unique<platform::GrantingPermissionService>();
-#ifdef TALGROVE_HAS_RENDER
     if (!options.headless) {
         std::string why;
         audio_ = SdlAudio::Open(&why);
         if (!audio_) engine::Debug::Log("Audio: no sound output (" + why + "); playing silently");
     }
-#endif
     // Silent sources keep game time, so headless runs stay repeatable.
     if (!audio_)
         audio_ = std::make_unique<platform::SilentAudio>(

@@ -23,10 +23,8 @@
 
 #include "GameApp.h"
 #include "PlayerView.h"
-#ifdef TALGROVE_HAS_RENDER
-#include "Window.h"
-#endif
 #include "Policies.h"
+#include "Window.h"
 #include "battle/UnitSpawner.h"
 #include "engine/Debug.h"
 #include "flow/GameManager.h"
@@ -228,12 +226,10 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
             record.baseHp = 0;
             record.detail = "no battle started within " + Fixed(kBetweenBattlesLimit, 0) +
                             " simulated seconds (screen " + std::string(Talgrove::ToString(state)) + ")";
-#ifdef TALGROVE_HAS_RENDER
             // What the player saw, for the designer to look at.
             std::string shot = (setup.options->out / ("stuck-seed-" + std::to_string(seed) + ".png")).string();
             std::string why;
             if (SaveScreenshot(world, shot, &why)) record.detail += "; screen in " + shot;
-#endif
             report(record);
             return world.time().unscaledTime;
         }

@@ -13,11 +13,8 @@
 #include "ScriptRunner.h"
 #include "Simulator.h"
 #include "engine/Debug.h"
-#if __has_include("Window.h")
 #include "Window.h"
 #include "render/Renderer.h"
-#define TALGROVE_WINDOW 1
-#endif
 
 namespace {
 
@@ -214,11 +211,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> lines;
         if (!options.script.empty()) lines = ReadLines(options.script);
         GameApp app(options);
-#ifdef TALGROVE_WINDOW
         render::SetDefaultSpriteDir(app.contentDir() / "sprites");
-#endif
         if (!options.headless) {
-#ifdef TALGROVE_WINDOW
             WindowOptions window;
             window.spriteDir = app.contentDir() / "sprites";
             window.maxFrames = options.frames.value_or(0);
@@ -234,10 +228,6 @@ int main(int argc, char** argv) {
                 return 2;
             }
             return code;
-#else
-            std::cerr << "talgrove: this build has no window; use --headless\n";
-            return 2;
-#endif
         }
         std::optional<ReplayRecorder> recorder;
         if (!record.empty()) recorder.emplace(app, false, std::vector<std::filesystem::path>{record});
@@ -249,13 +239,11 @@ int main(int argc, char** argv) {
             dev(action);
             if (recorder) recorder->NoteDev(action);
         });
-#ifdef TALGROVE_WINDOW
         runner.AddCommand("screenshot", [&app](const std::string& file) {
             if (file.empty()) throw CommandError("screenshot needs a file name");
             std::string error;
             if (!SaveScreenshot(app.world(), file, &error)) throw CommandError("screenshot: " + error);
         });
-#endif
         auto failure = runner.Run(lines);
         if (!failure && options.seconds) runner.Wait(*options.seconds);
         if (!failure && options.frames) runner.Frames(*options.frames);

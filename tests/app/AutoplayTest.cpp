@@ -30,9 +30,8 @@ protected:
         canvas->AddComponent<engine::Canvas>();
         const std::uint32_t prices[] = {10, 30, 20};
         for (int i = 0; i < 3; ++i) {
-            auto& object = Ui("unit" + std::to_string(i + 1) + "Button",
-                              {200.f + 300.f * static_cast<float>(i), 300});
-            object.AddComponent<engine::Image>();
+            auto& object = t.Ui(*canvas, "unit" + std::to_string(i + 1) + "Button",
+                                {200.f + 300.f * static_cast<float>(i), 300});
             auto& button = object.AddComponent<UnitButton>();
             button.button = &object.AddComponent<engine::Button>();
             button.cost = prices[i];
@@ -50,15 +49,6 @@ protected:
         GameManager::OnBeforeStateChanged.Clear();
         GameManager::OnAfterStateChanged.Clear();
         CurrencyManager::MoneyChangedEvent.Clear();
-    }
-
-    engine::GameObject& Ui(const std::string& name, glm::vec2 at) {
-        auto& object = t.world.CreateUIObject(name, &canvas->transform());
-        auto& rect = static_cast<engine::RectTransform&>(object.transform());
-        rect.setAnchors({0, 0}, {0, 0});
-        rect.setAnchoredPosition(at);
-        rect.setSizeDelta({200, 200});
-        return object;
     }
 
     // The price of what one frame with autoplay bought; 0 for nothing.
@@ -86,8 +76,7 @@ TEST_F(AutoplayTest, BuysTheMostExpensiveUnitItCanAfford) {
 }
 
 TEST_F(AutoplayTest, ACoveredButtonLeavesTheChoiceToTheReachableOnes) {
-    auto& cover = Ui("popup", {500, 300});
-    cover.AddComponent<engine::Image>();
+    auto& cover = t.Ui(*canvas, "popup", {500, 300});
     t.world.Release(cover);
     t.Step();
     EXPECT_EQ(Bought(100), 20u);

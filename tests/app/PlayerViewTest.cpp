@@ -32,17 +32,8 @@ protected:
         GameManager::OnAfterStateChanged.Clear();
     }
 
-    engine::GameObject& Ui(const std::string& name, glm::vec2 at) {
-        auto& object = t.world.CreateUIObject(name, &canvas->transform());
-        auto& rect = static_cast<engine::RectTransform&>(object.transform());
-        rect.setAnchors({0, 0}, {0, 0});
-        rect.setAnchoredPosition(at);
-        rect.setSizeDelta({200, 200});
-        object.AddComponent<engine::Image>();
-        return object;
-    }
     engine::Button& MakeButton(const std::string& name, glm::vec2 at) {
-        auto& button = Ui(name, at).AddComponent<engine::Button>();
+        auto& button = t.Ui(*canvas, name, at).AddComponent<engine::Button>();
         button.onClick.AddListener([this, name] { clicked.push_back(name); });
         return button;
     }
@@ -61,7 +52,7 @@ TEST_F(PlayerViewTest, ATapReachesOnlyAButtonAPlayerCouldTap) {
     EXPECT_EQ(clicked, std::vector<std::string>{"left"});
 
     // A popup over the right button: the tap is refused, nothing is queued.
-    auto& cover = Ui("popup", {600, 300});
+    auto& cover = t.Ui(*canvas, "popup", {600, 300});
     t.world.Release(cover);
     t.Step();
     EXPECT_FALSE(view.Reachable(right));
@@ -80,7 +71,7 @@ TEST_F(PlayerViewTest, ATapReachesOnlyAButtonAPlayerCouldTap) {
 }
 
 TEST_F(PlayerViewTest, LabelsReadAsTheNumbersTheyShowAndLookupsFollowAReload) {
-    auto& label = Ui("coinsWalletText", {100, 800}).AddComponent<engine::Text>();
+    auto& label = t.Ui(*canvas, "coinsWalletText", {100, 800}).AddComponent<engine::Text>();
     label.text = "1 250";
     t.world.Release(label.gameObject());
     // Looked up once: a label made later shows only after the scene changed.

@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "TempDir.h"
 #include "data/Content.h"
 #include "platform/RecordingAds.h"
 #include "scene/BoosterScene.h"
@@ -27,13 +27,6 @@ fs::path ShippedContent() {
 
 class BoosterContentTest : public ::testing::Test {
 protected:
-    BoosterContentTest() {
-        dir = fs::temp_directory_path() /
-              ("talgrove-boosters-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    ~BoosterContentTest() override { fs::remove_all(dir); }
-
     static json Good() {
         return json::parse(R"({
             "buttonSize": 170, "hideTime": 0.3,
@@ -57,7 +50,8 @@ protected:
         return "";
     }
 
-    fs::path dir;
+    testing_support::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 TEST_F(BoosterContentTest, ReadsEveryValue) {

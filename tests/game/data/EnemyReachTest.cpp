@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../platform/TempDir.h"
+#include "TempDir.h"
 #include "data/Content.h"
 #include "data/EnemyReach.h"
 #include "scene/GameScene.h"
@@ -133,7 +133,7 @@ TEST(EnemyReach, AnOutReachingSpecialEnemyIsNamedAsSuch) {
 }
 
 TEST(EnemyReach, TheGameDoesNotStartOnContentWithAnEnemyOutOfReach) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     fs::copy(TALGROVE_SOURCE_CONTENT, dir.Path(), fs::copy_options::recursive);
     auto rewrite = [&](const char* name, auto change) {
         json document = json::parse(std::ifstream(dir.Path() / name));

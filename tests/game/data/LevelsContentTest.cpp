@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "data/Content.h"
 
 namespace {
@@ -15,13 +15,6 @@ using namespace Talgrove;
 // A fresh content folder per test, removed afterwards.
 class LevelsContentTest : public ::testing::Test {
 protected:
-    LevelsContentTest() {
-        dir = fs::temp_directory_path() /
-              ("talgrove-levels-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    ~LevelsContentTest() override { fs::remove_all(dir); }
-
     void Write(const std::string& text) { std::ofstream(dir / "levels.json") << text; }
 
     // The message of the load's failure, or "" when it loads.
@@ -35,7 +28,8 @@ protected:
         return "";
     }
 
-    fs::path dir;
+    testing_support::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 constexpr const char* kWave = R"({"units":[{"epoch":"Cave","type":"Unit1","count":1}]})";

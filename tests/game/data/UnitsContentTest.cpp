@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "data/Content.h"
 #include "data/UnitsContent.h"
 
@@ -125,8 +125,8 @@ TEST(UnitsContent, FaultsNameTheFileAndTheEntry) {
 }
 
 TEST(UnitsContent, AMissingOrBrokenFileStopsWithItsName) {
-    fs::path dir = fs::temp_directory_path() / ("talgrove-units-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    testing_support::TempDir temp;
+    const fs::path& dir = temp.Path();
     try {
         LoadUnits(dir);
         ADD_FAILURE() << "loaded a missing file";
@@ -140,7 +140,6 @@ TEST(UnitsContent, AMissingOrBrokenFileStopsWithItsName) {
     } catch (const ContentError& error) {
         EXPECT_NE(std::string(error.what()).find("units.json: not valid JSON"), std::string::npos);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

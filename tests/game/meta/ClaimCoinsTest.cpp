@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClaimWorld.h"
+#include "TempDir.h"
 #include "data/Content.h"
 #include "meta/ClaimButton.h"
 #include "services/AdsListener.h"
@@ -434,8 +435,8 @@ TEST(ClaimContentTest, TheShippedRewardsGiveFiftyAndTenAndAFlightOfTen) {
 }
 
 TEST(ClaimContentTest, ABadRewardsFileStopsStartUpNamingFileAndField) {
-    auto dir = std::filesystem::temp_directory_path() / "talgrove-claim-content";
-    std::filesystem::create_directories(dir);
+    testing_support::TempDir temp;
+    const std::filesystem::path& dir = temp.Path();
     const std::string good =
         R"({"hardCurrency": {"win": 50, "lose": 10, "winLabel": "+50", "loseLabel": "+10"},
         "flight": {"coinsSpawnAmountMax": MAX, "scatterRadius": 100, "coinSpeed": 900, "coinSize": 64}})";
@@ -455,7 +456,6 @@ TEST(ClaimContentTest, ABadRewardsFileStopsStartUpNamingFileAndField) {
     }
     write("4");
     EXPECT_EQ(LoadClaimContent(dir).coinsSpawnAmountMax, 4u);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

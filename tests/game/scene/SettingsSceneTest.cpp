@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "../flow/FlowWorld.h"
+#include "TempDir.h"
 #include "data/Content.h"
 #include "flow/UIController.h"
 #include "foundation/UIHider.h"
@@ -168,17 +167,10 @@ TEST_F(SettingsSceneTest, EveryStartSchedulesSixRemindersOnTheContentChannel) {
 // A folder with one notifications.json.
 struct ChannelFile {
     explicit ChannelFile(const std::string& text) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "talgrove-channels-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
-        std::ofstream(dir / "notifications.json") << text;
+        testing_support::WriteText(dir / "notifications.json", text);
     }
-    ~ChannelFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    testing_support::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 };
 
 TEST(NotificationChannels, ReadsEveryChannelInOrder) {

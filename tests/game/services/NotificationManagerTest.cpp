@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <ctime>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "TempDir.h"
 #include "engine/Debug.h"
 #include "platform/LocalNotifications.h"
 #include "platform/RecordingNotifications.h"
@@ -220,9 +220,8 @@ TEST_F(NotificationTest, ExecuteInitialisesAndCancelsEverything) {
 }
 
 TEST_F(NotificationTest, TheLocalServiceWritesTheScheduleFile) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talgrove-notes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::path dir = pattern;
+    testing_support::TempDir temp;
+    const std::filesystem::path& dir = temp.Path();
     std::time_t now = Local(2026, 3, 4, 13, 15);
     {
         platform::FileNotificationService file(dir / "notifications.json", [now] { return now; });
@@ -249,7 +248,6 @@ TEST_F(NotificationTest, TheLocalServiceWritesTheScheduleFile) {
     EXPECT_EQ(fireTimes, (std::vector<std::string>{"2026-03-04T16:15:00", "2026-03-04T19:15:00",
                                                    "2026-03-05T10:00:00", "2026-03-05T13:15:00",
                                                    "2026-03-07T13:15:00", "2026-03-09T13:15:00"}));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

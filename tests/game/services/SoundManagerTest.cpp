@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "TempDir.h"
 #include "data/Content.h"
 #include "platform/RecordingAudio.h"
 #include "platform/SilentAudio.h"
@@ -213,21 +214,16 @@ TEST(SoundContent, TheClipListLoadsWithShortClipsAndOneMusicLoop) {
 }
 
 TEST(SoundContent, AListNamingAMissingFileIsAContentError) {
-    auto dir = std::filesystem::temp_directory_path() / "talgrove-sound-list-test";
-    std::filesystem::create_directories(dir / "audio");
-    {
-        std::ofstream out(dir / "audio" / "sounds.json");
-        out << R"({"clips": [{"name": "boom", "file": "boom.wav"}]})";
-    }
+    testing_support::TempDir dir;
+    testing_support::WriteText(dir / "audio/sounds.json", R"({"clips": [{"name": "boom", "file": "boom.wav"}]})");
     platform::SilentAudio audio([] { return 0.0; });
     try {
-        Talgrove::SoundClips::Load(dir, audio);
+        Talgrove::SoundClips::Load(dir.Path(), audio);
         ADD_FAILURE() << "loaded a missing file";
     } catch (const Talgrove::ContentError& error) {
         EXPECT_NE(std::string(error.what()).find("sounds.json"), std::string::npos);
         EXPECT_NE(std::string(error.what()).find("boom"), std::string::npos);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SoundTest, TheMusicLevelLowersOnlyTheMusicAndKeepsToTheSwitch) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <csignal>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "engine/Prefs.h"
 
 namespace fs = std::filesystem;
@@ -21,35 +21,11 @@ using engine::PreferenceStore;
 using engine::PreferenceStoreError;
 using engine::PrefKind;
 using engine::SqlitePreferenceStore;
+using testing_support::ReadText;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "talgrove-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
 
 // Builds a database with plain SQLite, as another program would.
 void MakeDatabase(const fs::path& file, const std::string& sql) {
@@ -273,7 +249,7 @@ TEST_P(RefusedFile, IsReportedWithItsPathAndLeftUnchanged) {
     TempDir dir;
     fs::path file = dir.Path() / "prefs.db";
     GetParam().make(file);
-    const std::string before = ReadBytes(file);
+    const std::string before = ReadText(file);
     ASSERT_FALSE(before.empty());
 
     try {
@@ -284,7 +260,7 @@ TEST_P(RefusedFile, IsReportedWithItsPathAndLeftUnchanged) {
         EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
         EXPECT_EQ(e.File(), file);
     }
-    EXPECT_TRUE(ReadBytes(file) == before) << "the refused file was altered";
+    EXPECT_TRUE(ReadText(file) == before) << "the refused file was altered";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
         << "no side files may be left";
 }
@@ -293,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
     NotOurs, RefusedFile,
     testing::Values(RefusedCase{"Garbage",
                                 [](const fs::path& f) {
-                                    WriteBytes(f, std::string("this is not a database at all\n") +
+                                    WriteText(f, std::string("this is not a database at all\n") +
                                                       std::string(4096, '\x5a'));
                                 },
                                 "not an SQLite database"},
@@ -338,10 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     sqlite3_finalize(stmt);
                                     sqlite3_close(db);
                                     ASSERT_GT(page, 1);
-                                    std::string bytes = ReadBytes(f);
+                                    std::string bytes = ReadText(f);
                                     bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096,
                                                   std::string(4096, '\x5a'));
-                                    WriteBytes(f, bytes);
+                                    WriteText(f, bytes);
                                 },
                                 "is damaged"},
                     RefusedCase{"UnknownKindRow",
@@ -359,7 +335,7 @@ TEST(SqlitePreferenceStore, UnusablePathIsReportedWithThePath) {
     fs::path folder = dir.Path() / "folder";
     fs::create_directories(folder);
     fs::path underFile = dir.Path() / "plain" / "prefs.db";
-    WriteBytes(dir.Path() / "plain", "x");
+    WriteText(dir.Path() / "plain", "x");
     for (const fs::path& file : {folder, underFile}) {
         try {
             SqlitePreferenceStore store(file);
@@ -368,7 +344,7 @@ TEST(SqlitePreferenceStore, UnusablePathIsReportedWithThePath) {
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         }
     }
-    EXPECT_EQ(ReadBytes(dir.Path() / "plain"), "x");
+    EXPECT_EQ(ReadText(dir.Path() / "plain"), "x");
 }
 
 }  // namespace

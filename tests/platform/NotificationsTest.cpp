@@ -13,9 +13,9 @@
 namespace {
 
 using namespace platform;
-using platform_test::ReadText;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using testing_support::ReadText;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 std::time_t Local(int year, int month, int day, int hour, int minute) {
     std::tm local{};

@@ -18,8 +18,8 @@ using platform::AnalyticsFields;
 using platform::DependencyStatus;
 using platform::Parameter;
 using platform::TextFields;
-using platform_test::ReadText;
-using platform_test::TempDir;
+using testing_support::ReadText;
+using testing_support::TempDir;
 
 std::vector<std::string> Lines(const fs::path& file) {
     std::vector<std::string> lines;
@@ -150,7 +150,7 @@ TEST(LocalAnalytics, ReopeningAppendsToEarlierRuns) {
 
 TEST(LocalAnalytics, UnusableDataFolderIsReportedWithThePath) {
     TempDir dir;
-    platform_test::WriteText(dir.Path() / "plain", "x");
+    testing_support::WriteText(dir.Path() / "plain", "x");
     try {
         platform::MakeLocalAnalytics(dir.Path() / "plain");
         FAIL() << "opened analytics under a regular file";

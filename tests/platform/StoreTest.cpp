@@ -14,9 +14,9 @@
 namespace {
 
 using namespace platform;
-using platform_test::ReadText;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using testing_support::ReadText;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 // Writes every callback as one line and answers purchases as told.
 class Listener final : public StoreListener {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "TempDir.h"
 #include "TestWorld.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRenderer.h"
@@ -53,7 +54,8 @@ const Color kButton = Color::Hex(0x0000ff);
 struct RendererTest : ::testing::Test {
     testing_support::TestWorld t;
     engine::World& world = t.world;
-    std::filesystem::path dir;
+    testing_support::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     render::RendererOptions options;
     engine::GameObject* canvas = nullptr;
     engine::GameObject* panel = nullptr;
@@ -62,10 +64,6 @@ struct RendererTest : ::testing::Test {
     engine::SpriteRenderer* sprite = nullptr;
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "talgrove-render-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         options.spriteDir = dir;
         WriteSvg("red_square", 100, 100, R"(<rect width="100" height="100" fill="#ff0000"/>)");
         WriteSvg(
@@ -74,7 +72,6 @@ struct RendererTest : ::testing::Test {
         WriteSvg("wide", 200, 100, R"(<rect width="200" height="100" fill="#ffff00"/>)");
         engine::SpriteRegistry::Instance().Clear();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void WriteSvg(const std::string& id, int w, int h, const std::string& body) {
         std::ofstream(dir / (id + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""

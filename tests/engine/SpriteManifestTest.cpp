@@ -1,29 +1,23 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "engine/Debug.h"
 #include "engine/Sprite.h"
 
 namespace {
 
 struct SpriteManifestTest : ::testing::Test {
-    std::filesystem::path dir;
+    testing_support::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "talgrove-sprites-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         engine::SpriteRegistry::Instance().Clear();
         engine::Debug::Clear();
     }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        engine::SpriteRegistry::Instance().Clear();
-    }
+    void TearDown() override { engine::SpriteRegistry::Instance().Clear(); }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
     }

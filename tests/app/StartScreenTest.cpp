@@ -4,15 +4,15 @@
 #include <set>
 
 #include "GameApp.h"
+#include "TempDir.h"
 #include "engine/UI.h"
 #include "render/OffscreenFrame.h"
 
 namespace {
 
 struct StartScreenTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("talgrove_start_" + std::to_string(::getpid()));
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    testing_support::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(StartScreenTest, TheBaseViewShowsTheStartButtonInItsColour) {

@@ -36,6 +36,18 @@ public:
         return object;
     }
 
+    // A 200 x 200 image under `parent`, anchored at the parent's bottom left
+    // and placed at `at`: a tap target, or a cover over one. Not released.
+    engine::GameObject& Ui(engine::GameObject& parent, const std::string& name, glm::vec2 at) {
+        auto& object = world.CreateUIObject(name, &parent.transform());
+        auto& rect = static_cast<engine::RectTransform&>(object.transform());
+        rect.setAnchors({0, 0}, {0, 0});
+        rect.setAnchoredPosition(at);
+        rect.setSizeDelta({200, 200});
+        object.AddComponent<engine::Image>();
+        return object;
+    }
+
     // Taps the centre of a button through the UI raycast in the next frame.
     void Tap(const engine::Button& button) {
         auto rect = static_cast<engine::RectTransform&>(button.transform()).WorldRect();

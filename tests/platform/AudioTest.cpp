@@ -11,8 +11,8 @@
 namespace {
 
 using namespace platform;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 void Put32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);

@@ -12,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Settings;
 using platform::SettingsError;
-using platform_test::TempDir;
-using platform_test::WriteText;
+using testing_support::TempDir;
+using testing_support::WriteText;
 
 platform::Environment FakeEnv(std::map<std::string, std::string> vars) {
     return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
