@@ -10,42 +10,42 @@ namespace talgrove_app {
 MixerClip::MixerClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
     : platform::AudioClip(std::move(name),
                           double(samples.size()) / std::max(1, channels) / std::max(1, sampleRate)),
-      _channels(std::max(1, channels)),
-      _samples(std::move(samples)) {}
+      channels_(std::max(1, channels)),
+      samples_(std::move(samples)) {}
 
 SoundMixer::SoundMixer(int channels, int sampleRate, int maxVoices)
-    : _channels(std::max(1, channels)), _sampleRate(sampleRate), _maxVoices(std::max(1, maxVoices)) {}
+    : channels_(std::max(1, channels)), sampleRate_(sampleRate), maxVoices_(std::max(1, maxVoices)) {}
 
 std::shared_ptr<SoundMixer::Voice> SoundMixer::AddVoice() {
     auto voice = std::make_shared<Voice>();
-    std::lock_guard lock(_mutex);
-    _voices.push_back(voice);
+    std::lock_guard lock(mutex_);
+    voices_.push_back(voice);
     return voice;
 }
 
 void SoundMixer::RemoveVoice(const std::shared_ptr<Voice>& voice) {
-    std::lock_guard lock(_mutex);
-    std::erase(_voices, voice);
+    std::lock_guard lock(mutex_);
+    std::erase(voices_, voice);
 }
 
 void SoundMixer::Mix(float* out, int frames) {
-    const std::size_t width = static_cast<std::size_t>(_channels);
+    const std::size_t width = static_cast<std::size_t>(channels_);
     std::fill(out, out + frames * width, 0.f);
-    std::lock_guard lock(_mutex);
-    _order.clear();
-    for (auto& voice : _voices)
+    std::lock_guard lock(mutex_);
+    order_.clear();
+    for (auto& voice : voices_)
         if (voice->playing && !voice->paused && voice->clip && voice->clip->frames() > 0)
-            _order.push_back(voice.get());
-    std::stable_sort(_order.begin(), _order.end(), [](const Voice* a, const Voice* b) {
+            order_.push_back(voice.get());
+    std::stable_sort(order_.begin(), order_.end(), [](const Voice* a, const Voice* b) {
         return a->priority != b->priority ? a->priority < b->priority : a->started > b->started;
     });
-    for (std::size_t v = 0; v < _order.size(); ++v) {
-        Voice& voice = *_order[v];
+    for (std::size_t v = 0; v < order_.size(); ++v) {
+        Voice& voice = *order_[v];
         const MixerClip& clip = *voice.clip;
         const std::size_t length = clip.frames();
         const std::size_t clipWidth = static_cast<std::size_t>(clip.channels());
         const float* data = clip.samples().data();
-        bool heard = v < static_cast<std::size_t>(_maxVoices);
+        bool heard = v < static_cast<std::size_t>(maxVoices_);
         for (int f = 0; f < frames; ++f) {
             if (voice.position >= length) {
                 if (!voice.loop) {
@@ -71,41 +71,41 @@ namespace {
 class MixerSource final : public platform::AudioSource {
 public:
     explicit MixerSource(std::shared_ptr<SoundMixer> mixer)
-        : _mixer(std::move(mixer)), _voice(_mixer->AddVoice()) {}
-    ~MixerSource() override { _mixer->RemoveVoice(_voice); }
+        : mixer_(std::move(mixer)), voice_(mixer_->AddVoice()) {}
+    ~MixerSource() override { mixer_->RemoveVoice(voice_); }
 
     void SetClip(platform::AudioClipPtr clip) override {
-        _clip = std::move(clip);
-        auto mixed = std::dynamic_pointer_cast<const MixerClip>(_clip);
-        _mixer->With(*_voice, [&](SoundMixer::Voice& v) {
+        clip_ = std::move(clip);
+        auto mixed = std::dynamic_pointer_cast<const MixerClip>(clip_);
+        mixer_->With(*voice_, [&](SoundMixer::Voice& v) {
             v.clip = mixed;
             v.position = 0;
             v.playing = false;
         });
     }
-    const platform::AudioClipPtr& Clip() const override { return _clip; }
+    const platform::AudioClipPtr& Clip() const override { return clip_; }
     void SetLoop(bool loop) override {
-        _mixer->With(*_voice, [&](SoundMixer::Voice& v) { v.loop = loop; });
+        mixer_->With(*voice_, [&](SoundMixer::Voice& v) { v.loop = loop; });
     }
     bool Loop() const override {
-        return _mixer->With(*_voice, [](SoundMixer::Voice& v) { return v.loop; });
+        return mixer_->With(*voice_, [](SoundMixer::Voice& v) { return v.loop; });
     }
     void SetPriority(int priority) override {
-        _mixer->With(*_voice, [&](SoundMixer::Voice& v) { v.priority = priority; });
+        mixer_->With(*voice_, [&](SoundMixer::Voice& v) { v.priority = priority; });
     }
     int Priority() const override {
-        return _mixer->With(*_voice, [](SoundMixer::Voice& v) { return v.priority; });
+        return mixer_->With(*voice_, [](SoundMixer::Voice& v) { return v.priority; });
     }
     void SetVolume(float volume) override {
         float clamped = std::clamp(volume, 0.f, 1.f);
-        _mixer->With(*_voice, [&](SoundMixer::Voice& v) { v.volume = clamped; });
+        mixer_->With(*voice_, [&](SoundMixer::Voice& v) { v.volume = clamped; });
     }
     float Volume() const override {
-        return _mixer->With(*_voice, [](SoundMixer::Voice& v) { return v.volume; });
+        return mixer_->With(*voice_, [](SoundMixer::Voice& v) { return v.volume; });
     }
     void Play() override {
-        std::uint64_t order = _mixer->NextStart();
-        _mixer->With(*_voice, [&](SoundMixer::Voice& v) {
+        std::uint64_t order = mixer_->NextStart();
+        mixer_->With(*voice_, [&](SoundMixer::Voice& v) {
             v.position = 0;
             v.playing = v.clip != nullptr;
             v.paused = false;
@@ -113,26 +113,26 @@ public:
         });
     }
     void Stop() override {
-        _mixer->With(*_voice, [](SoundMixer::Voice& v) {
+        mixer_->With(*voice_, [](SoundMixer::Voice& v) {
             v.playing = false;
             v.paused = false;
             v.position = 0;
         });
     }
     void Pause() override {
-        _mixer->With(*_voice, [](SoundMixer::Voice& v) { v.paused = v.playing; });
+        mixer_->With(*voice_, [](SoundMixer::Voice& v) { v.paused = v.playing; });
     }
     void UnPause() override {
-        _mixer->With(*_voice, [](SoundMixer::Voice& v) { v.paused = false; });
+        mixer_->With(*voice_, [](SoundMixer::Voice& v) { v.paused = false; });
     }
     bool IsPlaying() const override {
-        return _mixer->With(*_voice, [](SoundMixer::Voice& v) { return v.playing && !v.paused; });
+        return mixer_->With(*voice_, [](SoundMixer::Voice& v) { return v.playing && !v.paused; });
     }
 
 private:
-    std::shared_ptr<SoundMixer> _mixer;
-    std::shared_ptr<SoundMixer::Voice> _voice;
-    platform::AudioClipPtr _clip;
+    std::shared_ptr<SoundMixer> mixer_;
+    std::shared_ptr<SoundMixer::Voice> voice_;
+    platform::AudioClipPtr clip_;
 };
 
 void Callback(void* user, Uint8* stream, int bytes) {
@@ -155,7 +155,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     // The device opens paused; the mixer is made for the format it got
     // before the callback may run.
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
-    audio->_callbackMixer = std::make_unique<std::shared_ptr<SoundMixer>>();
+    audio->callbackMixer_ = std::make_unique<std::shared_ptr<SoundMixer>>();
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
@@ -168,7 +168,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
         else
             std::memset(stream, 0, static_cast<std::size_t>(bytes));
     };
-    want.userdata = audio->_callbackMixer.get();
+    want.userdata = audio->callbackMixer_.get();
     SDL_AudioSpec have{};
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(
         nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
@@ -177,16 +177,16 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    audio->_device = device;
-    audio->_mixer = std::make_shared<SoundMixer>(have.channels, have.freq);
-    *audio->_callbackMixer = audio->_mixer;
+    audio->device_ = device;
+    audio->mixer_ = std::make_shared<SoundMixer>(have.channels, have.freq);
+    *audio->callbackMixer_ = audio->mixer_;
     SDL_PauseAudioDevice(device, 0);
     return audio;
 }
 
 SdlAudio::~SdlAudio() {
-    if (_device == 0) return;
-    SDL_CloseAudioDevice(_device);  // the callback has stopped when this returns
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);  // the callback has stopped when this returns
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -198,7 +198,7 @@ platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& wavFile, 
         throw platform::AudioError(wavFile, SDL_GetError());
     SDL_AudioCVT convert{};
     if (SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(_mixer->channels()), _mixer->sampleRate()) < 0) {
+                          static_cast<Uint8>(mixer_->channels()), mixer_->sampleRate()) < 0) {
         SDL_FreeWAV(buffer);
         throw platform::AudioError(wavFile, SDL_GetError());
     }
@@ -213,10 +213,10 @@ platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& wavFile, 
     std::size_t converted = convert.needed ? static_cast<std::size_t>(convert.len_cvt) : length;
     std::vector<float> samples(converted / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return std::make_shared<MixerClip>(std::move(name), _mixer->channels(), _mixer->sampleRate(),
+    return std::make_shared<MixerClip>(std::move(name), mixer_->channels(), mixer_->sampleRate(),
                                        std::move(samples));
 }
 
-std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() { return MakeMixerSource(_mixer); }
+std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() { return MakeMixerSource(mixer_); }
 
 }  // namespace talgrove_app

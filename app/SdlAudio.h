@@ -13,13 +13,13 @@ namespace talgrove_app {
 class MixerClip final : public platform::AudioClip {
 public:
     MixerClip(std::string name, int channels, int sampleRate, std::vector<float> samples);
-    int channels() const { return _channels; }
-    std::size_t frames() const { return _samples.size() / static_cast<std::size_t>(_channels); }
-    const std::vector<float>& samples() const { return _samples; }
+    int channels() const { return channels_; }
+    std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    const std::vector<float>& samples() const { return samples_; }
 
 private:
-    int _channels;
-    std::vector<float> _samples;
+    int channels_;
+    std::vector<float> samples_;
 };
 
 // Adds the playing sources into the output buffer. The audio thread calls
@@ -41,30 +41,30 @@ public:
     // `maxVoices`: most sources heard at once; the rest keep time silently.
     SoundMixer(int channels, int sampleRate, int maxVoices = 24);
 
-    int channels() const { return _channels; }
-    int sampleRate() const { return _sampleRate; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
 
     std::shared_ptr<Voice> AddVoice();
     void RemoveVoice(const std::shared_ptr<Voice>& voice);
     // Runs `change` on the voice under the lock.
     template <class F>
     auto With(Voice& voice, F&& change) {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(mutex_);
         return change(voice);
     }
-    std::uint64_t NextStart() { return ++_starts; }
+    std::uint64_t NextStart() { return ++starts_; }
 
     // Writes `frames` frames (interleaved, `channels()` wide), clamped to [-1, 1].
     void Mix(float* out, int frames);
 
 private:
-    int _channels;
-    int _sampleRate;
-    int _maxVoices;
-    std::mutex _mutex;
-    std::vector<std::shared_ptr<Voice>> _voices;
-    std::vector<Voice*> _order;  // reused by Mix
-    std::uint64_t _starts = 0;
+    int channels_;
+    int sampleRate_;
+    int maxVoices_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Voice>> voices_;
+    std::vector<Voice*> order_;  // reused by Mix
+    std::uint64_t starts_ = 0;
 };
 
 // Sound through the default SDL output device: SDL_LoadWAV clips, converted
@@ -79,14 +79,14 @@ public:
     platform::AudioClipPtr LoadClip(const std::filesystem::path& wavFile, std::string name) override;
     std::unique_ptr<platform::AudioSource> CreateSource() override;
 
-    const std::shared_ptr<SoundMixer>& mixer() const { return _mixer; }
+    const std::shared_ptr<SoundMixer>& mixer() const { return mixer_; }
 
 private:
     SdlAudio() = default;
-    std::uint32_t _device = 0;
-    std::shared_ptr<SoundMixer> _mixer;
+    std::uint32_t device_ = 0;
+    std::shared_ptr<SoundMixer> mixer_;
     // What the device callback reads; set before the device is unpaused.
-    std::unique_ptr<std::shared_ptr<SoundMixer>> _callbackMixer;
+    std::unique_ptr<std::shared_ptr<SoundMixer>> callbackMixer_;
 };
 
 // A source on a mixer; usable without a device, which is how it is tested.

@@ -7,13 +7,13 @@ namespace Talgrove {
 void ButtonCooldown::Cooldown(std::function<void()> callback) { StartCoroutine(CooldownButton(std::move(callback))); }
 
 engine::Routine ButtonCooldown::CooldownButton(std::function<void()> callback) {
-    onCooldown_ = true;
+    _onCooldown = true;
     while (_cooldown > 0) {
         _cooldown -= engine::Time::deltaTime();
         if (cooldownImage) cooldownImage->fillAmount = _cooldown / cooldownTime;
         co_await engine::NextFrame{};
     }
-    onCooldown_ = false;
+    _onCooldown = false;
     _cooldown = cooldownTime;
     if (callback) callback();
 }

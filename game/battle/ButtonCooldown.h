@@ -12,7 +12,7 @@ public:
     engine::Ref<engine::Image> cooldownImage;
     float cooldownTime = 1;
 
-    bool OnCooldown() const { return onCooldown_; }
+    bool OnCooldown() const { return _onCooldown; }
     void Cooldown(std::function<void()> callback);
 
 protected:
@@ -22,7 +22,7 @@ private:
     engine::Routine CooldownButton(std::function<void()> callback);
 
     float _cooldown = 0;
-    bool onCooldown_ = false;
+    bool _onCooldown = false;
 };
 
 }  // namespace Talgrove

@@ -9,7 +9,7 @@
 
 namespace Talgrove::Managers {
 
-void CurrencyManager::Awake() { instance_ = engine::Ref<CurrencyManager>(this); }
+void CurrencyManager::Awake() { _instance = engine::Ref<CurrencyManager>(this); }
 
 void CurrencyManager::OnEnable() {
     StructureUpgradeHandler::OnStructureUpgraded.Add(this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);

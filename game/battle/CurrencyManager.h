@@ -15,7 +15,7 @@ namespace Talgrove::Managers {
 // seconds, the rate following the income building's level.
 class CurrencyManager : public engine::Behaviour, public IStructure {
 public:
-    static CurrencyManager* Instance() { return instance_.get(); }
+    static CurrencyManager* Instance() { return _instance.get(); }
     static inline engine::Event<std::uint32_t> MoneyChangedEvent;
 
     StructureUpgrade structure = StructureUpgrade::Income;
@@ -43,7 +43,7 @@ protected:
 private:
     void Changed();
 
-    static inline engine::Ref<CurrencyManager> instance_;
+    static inline engine::Ref<CurrencyManager> _instance;
     float _currencyInSec = 0;
     float _timer = 0;
     std::uint32_t _currency = 0;

@@ -25,7 +25,7 @@ ContentReader ContentReader::Open(const std::filesystem::path& file) {
 }
 
 void ContentReader::Fail(const std::string& where, const std::string& what) const {
-    throw ContentError(file_.string() + ": " + where + ": " + what);
+    throw ContentError(_file.string() + ": " + where + ": " + what);
 }
 
 const json& ContentReader::Member(const json& object, const std::string& key,

@@ -22,11 +22,11 @@ public:
 class ContentReader {
 public:
     ContentReader(std::filesystem::path file, nlohmann::json document)
-        : file_(std::move(file)), document_(std::move(document)) {}
+        : _file(std::move(file)), _document(std::move(document)) {}
     static ContentReader Open(const std::filesystem::path& file);
 
-    const nlohmann::json& root() const { return document_; }
-    const std::filesystem::path& file() const { return file_; }
+    const nlohmann::json& root() const { return _document; }
+    const std::filesystem::path& file() const { return _file; }
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const;
 
     const nlohmann::json& Member(const nlohmann::json& object, const std::string& key,
@@ -58,8 +58,8 @@ public:
     }
 
 private:
-    std::filesystem::path file_;
-    nlohmann::json document_;
+    std::filesystem::path _file;
+    nlohmann::json _document;
 };
 
 // Where the content folder is: an explicit choice, else next to the

@@ -8,23 +8,23 @@
 namespace Talgrove {
 
 Curve::Curve(std::vector<Key> keys, Interpolation interpolation)
-    : keys_(std::move(keys)), interpolation_(interpolation) {
-    for (std::size_t i = 1; i < keys_.size(); ++i)
-        if (!(keys_[i].time > keys_[i - 1].time))
+    : _keys(std::move(keys)), _interpolation(interpolation) {
+    for (std::size_t i = 1; i < _keys.size(); ++i)
+        if (!(_keys[i].time > _keys[i - 1].time))
             throw std::invalid_argument("Curve: key times must increase strictly");
 }
 
 float Curve::Evaluate(float time) const {
-    if (keys_.empty()) return 0;
-    if (!(time > keys_.front().time)) return keys_.front().value;  // also NaN
-    if (time >= keys_.back().time) return keys_.back().value;
+    if (_keys.empty()) return 0;
+    if (!(time > _keys.front().time)) return _keys.front().value;  // also NaN
+    if (time >= _keys.back().time) return _keys.back().value;
     std::size_t next = 1;
-    while (keys_[next].time < time) ++next;
-    const Key& a = keys_[next - 1];
-    const Key& b = keys_[next];
+    while (_keys[next].time < time) ++next;
+    const Key& a = _keys[next - 1];
+    const Key& b = _keys[next];
     float span = b.time - a.time;
     float s = (time - a.time) / span;
-    if (interpolation_ == Interpolation::Linear) return a.value + (b.value - a.value) * s;
+    if (_interpolation == Interpolation::Linear) return a.value + (b.value - a.value) * s;
     float s2 = s * s;
     float s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1;

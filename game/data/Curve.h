@@ -26,12 +26,12 @@ public:
     Curve(std::vector<Key> keys, Interpolation interpolation);
 
     float Evaluate(float time) const;
-    const std::vector<Key>& keys() const { return keys_; }
-    Interpolation interpolation() const { return interpolation_; }
+    const std::vector<Key>& keys() const { return _keys; }
+    Interpolation interpolation() const { return _interpolation; }
 
 private:
-    std::vector<Key> keys_;
-    Interpolation interpolation_ = Interpolation::Hermite;
+    std::vector<Key> _keys;
+    Interpolation _interpolation = Interpolation::Hermite;
 };
 
 // {"interpolation": "linear" | "hermite" (default),

@@ -9,7 +9,7 @@ const Level& WavesSO::LevelAt(int level) const {
     if (level < 0 || level >= GetLevelsAmount())
         throw std::out_of_range("level: index " + std::to_string(level) + " of " +
                                 std::to_string(GetLevelsAmount()) + " levels");
-    return levels_[static_cast<std::size_t>(level)];
+    return _levels[static_cast<std::size_t>(level)];
 }
 
 const Wave& WavesSO::WaveAt(int level, int wave) const {

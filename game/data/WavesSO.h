@@ -31,20 +31,20 @@ struct UnitToSpawn {
 class WavesSO {
 public:
     WavesSO() = default;
-    explicit WavesSO(std::vector<Level> levels) : levels_(std::move(levels)) {}
+    explicit WavesSO(std::vector<Level> levels) : _levels(std::move(levels)) {}
 
-    int GetLevelsAmount() const { return static_cast<int>(levels_.size()); }
+    int GetLevelsAmount() const { return static_cast<int>(_levels.size()); }
     int WavesCount(int level) const;
     Boosters GetBoosterOnWave(int level, int waveCount) const;
     std::vector<UnitToSpawn> GetUnits(int level, int waveCount) const;
     int ReturnWholeAmountOfUnitsInLevel(int level) const;
 
-    const std::vector<Level>& levels() const { return levels_; }
+    const std::vector<Level>& levels() const { return _levels; }
 
 private:
     const Level& LevelAt(int level) const;
     const Wave& WaveAt(int level, int wave) const;
-    std::vector<Level> levels_;
+    std::vector<Level> _levels;
 };
 
 }  // namespace Talgrove

@@ -16,11 +16,11 @@ bool InBattle() {
 }  // namespace
 
 float BattleSpeed::RunningTimeScale() {
-    return instance_ && InBattle() ? static_cast<float>(instance_->_speed) : 1.f;
+    return _instance && InBattle() ? static_cast<float>(_instance->_speed) : 1.f;
 }
 
 void BattleSpeed::Awake() {
-    instance_ = engine::Ref<BattleSpeed>(this);
+    _instance = engine::Ref<BattleSpeed>(this);
     _speedSave = std::make_unique<HCTalgroveCore::SavableValue<int>>("BattleSpeed", 1);
     // Anything but 2 in the store is the normal speed.
     _speed = _speedSave->Value() == 2 ? 2 : 1;

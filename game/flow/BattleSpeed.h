@@ -13,7 +13,7 @@ namespace Talgrove::UI {
 // everything outside a battle run at 1x.
 class BattleSpeed : public engine::Behaviour {
 public:
-    static BattleSpeed* Instance() { return instance_.get(); }
+    static BattleSpeed* Instance() { return _instance.get(); }
     // The time scale a running battle plays at when nothing holds it: the
     // chosen speed during a battle, 1 elsewhere. What freezes the battle
     // (a tutorial step, an ad) goes back to this.
@@ -38,7 +38,7 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
     void Show();
 
-    static inline engine::Ref<BattleSpeed> instance_;
+    static inline engine::Ref<BattleSpeed> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _speedSave;
     int _speed = 1;
 };

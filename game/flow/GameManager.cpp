@@ -11,12 +11,12 @@ namespace Talgrove::Managers {
 void GameManager::Start() {
     engine::Screen::setSleepTimeout(engine::Screen::NeverSleep);
     engine::Application::setTargetFrameRate(60);
-    if (state_ == GameState::None) ChangeState(GameState::GameField);
+    if (_state == GameState::None) ChangeState(GameState::GameField);
 }
 
 void GameManager::ChangeState(GameState newState) {
     OnBeforeStateChanged.Invoke(newState);
-    state_ = newState;
+    _state = newState;
     RequireDefined(newState, "newState");
     auto* analytics = Ads::CustomAnalytics::Analytics();
     switch (analytics ? newState : GameState::None) {

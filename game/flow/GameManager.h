@@ -11,7 +11,7 @@ public:
     static inline engine::Event<GameState> OnBeforeStateChanged;
     static inline engine::Event<GameState> OnAfterStateChanged;
 
-    GameState State() const { return state_; }
+    GameState State() const { return _state; }
     // Carried out at once; requesting the current state runs every step again.
     void ChangeState(GameState newState);
 
@@ -19,7 +19,7 @@ protected:
     void Start() override;
 
 private:
-    GameState state_ = GameState::None;
+    GameState _state = GameState::None;
 };
 
 }  // namespace Talgrove::Managers

@@ -16,9 +16,9 @@ using HCTalgroveCore::SavableValue;
 void LevelManager::Awake() {
     PersistentSingleton::Awake();
     using HCTalgroveCore::UsableCount;
-    level_ = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0, UsableCount);
-    totalLevelsCompleted_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0, UsableCount);
-    levelAttempts_ = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0, UsableCount);
+    _level = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0, UsableCount);
+    _totalLevelsCompleted = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0, UsableCount);
+    _levelAttempts = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0, UsableCount);
 }
 
 void LevelManager::OnEnable() {
@@ -46,10 +46,10 @@ int LevelManager::LevelDataIndex(int level) const {
 }
 
 void LevelManager::LevelComplete() {
-    level_->SetValue(HCTalgroveCore::CountUp(level_->Value()));
-    totalLevelsCompleted_->SetValue(HCTalgroveCore::CountUp(totalLevelsCompleted_->Value()));
-    levelUpdate_ = true;
-    levelAttempts_->SetValue(0);
+    _level->SetValue(HCTalgroveCore::CountUp(_level->Value()));
+    _totalLevelsCompleted->SetValue(HCTalgroveCore::CountUp(_totalLevelsCompleted->Value()));
+    _levelUpdate = true;
+    _levelAttempts->SetValue(0);
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelCompleted();
 }
 
@@ -66,18 +66,18 @@ engine::Routine LevelManager::ReloadSequence() {
     co_await engine::WaitForSeconds(0.5);
     if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeOut(kFadeTime);
     co_await engine::SceneManager::LoadSceneAsync(0);
-    if (levelUpdate_)
+    if (_levelUpdate)
         if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::LevelMap);
     if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeIn(kFadeTime);
-    if (!levelUpdate_) co_return;
+    if (!_levelUpdate) co_return;
     // The map shows the advance, then asks for the second reload itself.
     if (auto* map = world().FindObjectOfType<LevelMapUI>()) co_await map->AnimateConnection();
-    levelUpdate_ = false;
+    _levelUpdate = false;
 }
 
 void LevelManager::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Defeat) return;
-    levelAttempts_->SetValue(HCTalgroveCore::CountUp(levelAttempts_->Value()));
+    _levelAttempts->SetValue(HCTalgroveCore::CountUp(_levelAttempts->Value()));
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelFailed();
 }
 

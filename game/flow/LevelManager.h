@@ -16,10 +16,10 @@ public:
     // The first level that is played again once the last one is done.
     int levelLoopStart = 0;
 
-    int CurrentLevel() const { return level_->Value(); }
-    int TotalLevels() const { return totalLevelsCompleted_->Value(); }
-    int LevelAttempts() const { return levelAttempts_->Value(); }
-    bool LevelUpdate() const { return levelUpdate_; }
+    int CurrentLevel() const { return _level->Value(); }
+    int TotalLevels() const { return _totalLevelsCompleted->Value(); }
+    int LevelAttempts() const { return _levelAttempts->Value(); }
+    bool LevelUpdate() const { return _levelUpdate; }
     const WavesSO& GetLevels() const { return *levels; }
 
     // The entry of the level data that a level index plays: past the last
@@ -41,10 +41,10 @@ private:
     void GameManagerOnOnAfterStateChanged(GameState state);
     engine::Routine ReloadSequence();
 
-    std::unique_ptr<HCTalgroveCore::SavableValue<int>> level_;
-    std::unique_ptr<HCTalgroveCore::SavableValue<int>> totalLevelsCompleted_;
-    std::unique_ptr<HCTalgroveCore::SavableValue<int>> levelAttempts_;
-    bool levelUpdate_ = false;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> _level;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> _totalLevelsCompleted;
+    std::unique_ptr<HCTalgroveCore::SavableValue<int>> _levelAttempts;
+    bool _levelUpdate = false;
 };
 
 }  // namespace Talgrove::Managers

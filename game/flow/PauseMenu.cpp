@@ -30,7 +30,7 @@ void Listen(const engine::Ref<engine::Button>& button, engine::Ref<PauseMenu> me
 }  // namespace
 
 void PauseMenu::Awake() {
-    instance_ = engine::Ref<PauseMenu>(this);
+    _instance = engine::Ref<PauseMenu>(this);
 }
 
 void PauseMenu::OnEnable() {

@@ -18,9 +18,9 @@ namespace Talgrove::UI {
 // double speed). Give up, once confirmed, lets the base fall.
 class PauseMenu : public engine::Behaviour {
 public:
-    static PauseMenu* Instance() { return instance_.get(); }
+    static PauseMenu* Instance() { return _instance.get(); }
     // Whether a battle waits behind the pause panel.
-    static bool GamePaused() { return instance_ && instance_->_paused; }
+    static bool GamePaused() { return _instance && _instance->_paused; }
 
     engine::Ref<engine::GameObject> panel;         // inactive while the battle runs
     engine::Ref<engine::GameObject> confirmation;  // the give-up question, inside the panel
@@ -55,7 +55,7 @@ private:
     void Close(bool restoreTime);
     void EndPause();
 
-    static inline engine::Ref<PauseMenu> instance_;
+    static inline engine::Ref<PauseMenu> _instance;
     bool _paused = false;
     bool _asking = false;
     float _timeScaleBefore = 1;

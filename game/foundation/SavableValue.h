@@ -91,41 +91,41 @@ public:
         OnChanged.Add(engine::HandlerKey::Tagged(this, 0), [] {});
         if (prefsPath.empty())
             throw std::invalid_argument("The key path of the saved value is empty");
-        prefsPath_ = std::move(prefsPath);
-        value_ = defaultValue;
-        prevValue_ = std::move(defaultValue);
+        _prefsPath = std::move(prefsPath);
+        _value = defaultValue;
+        _prevValue = std::move(defaultValue);
         LoadFromPrefs(usable);
     }
     SavableValue(const SavableValue&) = delete;
     SavableValue& operator=(const SavableValue&) = delete;
 
-    const std::string& prefsPath() const { return prefsPath_; }
+    const std::string& prefsPath() const { return _prefsPath; }
 
     // For list types this is the live list; change it in place, then assign
     // it back to save it.
-    T& Value() { return value_; }
-    const T& Value() const { return value_; }
+    T& Value() { return _value; }
+    const T& Value() const { return _value; }
     // No equality test: every write saves and raises OnChanged.
     void SetValue(T value) {
-        prevValue_ = std::move(value_);
-        value_ = std::move(value);
+        _prevValue = std::move(_value);
+        _value = std::move(value);
         SaveToPrefs();
         OnChanged.Invoke();
     }
-    const T& PrevValue() const { return prevValue_; }
+    const T& PrevValue() const { return _prevValue; }
 
     void SaveToPrefs() {
-        engine::World::Current().prefs().SetString(prefsPath_, SavedCodec<T>::Encode(value_).dump());
+        engine::World::Current().prefs().SetString(_prefsPath, SavedCodec<T>::Encode(_value).dump());
     }
 
 private:
     void LoadFromPrefs(const Usable& usable) {
         auto& store = engine::World::Current().prefs();
-        if (!store.HasKey(prefsPath_)) {
+        if (!store.HasKey(_prefsPath)) {
             SaveToPrefs();
             return;
         }
-        std::string text = store.GetString(prefsPath_);
+        std::string text = store.GetString(_prefsPath);
         try {
             nlohmann::json json = nlohmann::json::parse(text);
             T stored;
@@ -135,20 +135,20 @@ private:
             else
                 stored = SavedCodec<T>::Decode(json);
             if (usable && !usable(stored)) throw std::out_of_range("not a value the game can use");
-            value_ = std::move(stored);
+            _value = std::move(stored);
             if (dropped)
-                engine::Debug::LogWarning("Saved value \"" + prefsPath_ + "\": left out " +
+                engine::Debug::LogWarning("Saved value \"" + _prefsPath + "\": left out " +
                                           std::to_string(dropped) + " entries that are not records");
         } catch (const std::exception&) {
             // A damaged entry must not stop the game: keep the default.
-            engine::Debug::LogWarning("Saved value \"" + prefsPath_ +
+            engine::Debug::LogWarning("Saved value \"" + _prefsPath +
                                       "\" could not be read; using its default");
         }
     }
 
-    std::string prefsPath_;
-    T value_{};
-    T prevValue_{};
+    std::string _prefsPath;
+    T _value{};
+    T _prevValue{};
 };
 
 }  // namespace Talgrove::HCTalgroveCore

@@ -8,17 +8,17 @@ namespace Talgrove::HCTalgroveCore {
 template <class T>
 class StaticInstance : public engine::Behaviour {
 public:
-    static T* Instance() { return instance_.get(); }
+    static T* Instance() { return _instance.get(); }
 
 protected:
-    void Awake() override { instance_ = engine::Ref<T>(static_cast<T*>(this)); }
+    void Awake() override { _instance = engine::Ref<T>(static_cast<T*>(this)); }
     void OnApplicationQuit() override {
-        instance_.reset();
+        _instance.reset();
         world().Destroy(gameObject());
     }
 
 private:
-    static inline engine::Ref<T> instance_;
+    static inline engine::Ref<T> _instance;
 };
 
 // The first to wake is the instance; later copies remove their object.

@@ -17,7 +17,7 @@ const ArtifactInfo* FindRecord(const std::vector<ArtifactInfo>& inventory, Artif
 }  // namespace
 
 void ArtifactsController::Awake() {
-    instance_ = engine::Ref<ArtifactsController>(this);
+    _instance = engine::Ref<ArtifactsController>(this);
     _artifactsSave = std::make_unique<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>>(
         "artifactsSave", std::vector<ArtifactInfo>{});
     _artifactMenuUnlocked =

@@ -23,7 +23,7 @@ namespace Talgrove {
 class ArtifactsController : public engine::Behaviour {
 public:
     static constexpr int kNoPendingChest = -1;
-    static ArtifactsController* Instance() { return instance_.get(); }
+    static ArtifactsController* Instance() { return _instance.get(); }
 
     engine::Ref<ArtifactsInfoPopup> popup;
     engine::Ref<engine::Button> buyButton;
@@ -65,7 +65,7 @@ private:
     void ShowChest(ArtifactType type);
     Artifact* WidgetOf(ArtifactType type) const;
 
-    static inline engine::Ref<ArtifactsController> instance_;
+    static inline engine::Ref<ArtifactsController> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>> _artifactsSave;
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _artifactMenuUnlocked;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _pendingChest;

@@ -8,7 +8,7 @@
 namespace Talgrove {
 
 void ClaimExp::Awake() {
-    instance_ = engine::Ref<ClaimExp>(this);
+    _instance = engine::Ref<ClaimExp>(this);
 }
 
 void ClaimExp::Update() {

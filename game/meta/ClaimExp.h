@@ -9,7 +9,7 @@ namespace Talgrove {
 // point itself was already stored by the caller.
 class ClaimExp : public engine::Behaviour {
 public:
-    static ClaimExp* Instance() { return instance_.get(); }
+    static ClaimExp* Instance() { return _instance.get(); }
 
     engine::Ref<engine::RectTransform> expDestination;
     engine::Template<UIExp> expTemplate;
@@ -25,7 +25,7 @@ protected:
 private:
     engine::Routine AnimateCoins();
 
-    static inline engine::Ref<ClaimExp> instance_;
+    static inline engine::Ref<ClaimExp> _instance;
     engine::Ref<engine::RectTransform> _coinsSpawnPosition;
 };
 

@@ -9,7 +9,7 @@
 namespace Talgrove {
 
 void CoinsManager::Awake() {
-    instance_ = engine::Ref<CoinsManager>(this);
+    _instance = engine::Ref<CoinsManager>(this);
     _currencySave = std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("coinsSave", 0u);
     _currency = _currencySave->Value();
 }

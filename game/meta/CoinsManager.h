@@ -15,7 +15,7 @@ namespace Talgrove {
 class CoinsManager : public engine::Behaviour {
 public:
     static inline engine::Event<std::uint32_t> MoneyChangedEvent;
-    static CoinsManager* Instance() { return instance_.get(); }
+    static CoinsManager* Instance() { return _instance.get(); }
 
     engine::Ref<engine::Text> currencyText;
     engine::Ref<UpgradeMenu> upgradeMenu;
@@ -42,7 +42,7 @@ private:
     void UpdateText();
     void InvokeAction();
 
-    static inline engine::Ref<CoinsManager> instance_;
+    static inline engine::Ref<CoinsManager> _instance;
     std::uint32_t _currency = 0;
     std::uint32_t _inFlight = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::uint32_t>> _currencySave;

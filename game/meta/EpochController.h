@@ -13,7 +13,7 @@ namespace Talgrove {
 class EpochController : public engine::Behaviour {
 public:
     static inline engine::Event<> OnEpochChanged;
-    static EpochController* Instance() { return instance_.get(); }
+    static EpochController* Instance() { return _instance.get(); }
 
     Epoch currentEpoch = Epoch::Cave;
 
@@ -32,7 +32,7 @@ protected:
 private:
     bool ChangeEpoch();
 
-    static inline engine::Ref<EpochController> instance_;
+    static inline engine::Ref<EpochController> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _currentEpochIndex;
 };
 

@@ -26,7 +26,7 @@ bool Approximately(float a, float b) {
 }  // namespace
 
 void EvolutionBar::Awake() {
-    instance_ = engine::Ref<EvolutionBar>(this);
+    _instance = engine::Ref<EvolutionBar>(this);
     _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>("evolutionPoints", 0,
                                                                           HCTalgroveCore::UsableCount);
 }

@@ -16,7 +16,7 @@ public:
     static constexpr int kFirstEpochThreshold = 10;
     static constexpr int kEvolvedThreshold = 40;
 
-    static EvolutionBar* Instance() { return instance_.get(); }
+    static EvolutionBar* Instance() { return _instance.get(); }
 
     // Replaced by the first epoch's threshold and after every evolution;
     // kept when the game starts in a later epoch.
@@ -45,7 +45,7 @@ private:
     void UpdateIcons();
     float Target() const;
 
-    static inline engine::Ref<EvolutionBar> instance_;
+    static inline engine::Ref<EvolutionBar> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _evolutionPoints;
     bool _isUpdating = false;
 };

@@ -7,7 +7,7 @@
 namespace Talgrove {
 
 void HardCurrencyManager::Awake() {
-    instance_ = engine::Ref<HardCurrencyManager>(this);
+    _instance = engine::Ref<HardCurrencyManager>(this);
     _currencySave =
         std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("hardCurrencySave", 0u);
     _currency = _currencySave->Value();

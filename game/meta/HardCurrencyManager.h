@@ -14,7 +14,7 @@ namespace Talgrove {
 class HardCurrencyManager : public engine::Behaviour {
 public:
     static inline engine::Event<std::uint32_t> HardCurrencyChangeEvent;
-    static HardCurrencyManager* Instance() { return instance_.get(); }
+    static HardCurrencyManager* Instance() { return _instance.get(); }
 
     engine::Ref<engine::Text> currencyText;
 
@@ -34,7 +34,7 @@ private:
     void UpdateText();
     void InvokeAction();
 
-    static inline engine::Ref<HardCurrencyManager> instance_;
+    static inline engine::Ref<HardCurrencyManager> _instance;
     std::uint32_t _currency = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::uint32_t>> _currencySave;
 };

@@ -11,7 +11,7 @@ namespace Talgrove {
 class UIContainer : public engine::Behaviour {
 public:
     // The last one awakened.
-    static UIContainer* Instance() { return instance_.get(); }
+    static UIContainer* Instance() { return _instance.get(); }
 
     std::vector<std::shared_ptr<const Talgrove::EpochUISO>> epochUI;
 
@@ -25,7 +25,7 @@ protected:
     void Awake() override;
 
 private:
-    static inline engine::Ref<UIContainer> instance_;
+    static inline engine::Ref<UIContainer> _instance;
 };
 
 }  // namespace Talgrove

@@ -9,9 +9,9 @@ namespace Talgrove::Ads {
 
 void AdsListener::Start() {
     _objects.clear();
-    service_ = GameServices::Current().ads;
-    if (service_) {
-        auto& rewarded = service_->Rewarded;
+    _service = GameServices::Current().ads;
+    if (_service) {
+        auto& rewarded = _service->Rewarded;
         rewarded.OnAdReceivedRewardEvent.Add(this, &AdsListener::OnRewardedAdReceivedRewardEvent);
         rewarded.OnAdLoadedEvent.Add(this, &AdsListener::RewardedOnOnAdLoadedEvent);
         rewarded.OnAdHiddenEvent.Add(this, &AdsListener::RewardedOnOnAdHiddenEvent);
@@ -28,13 +28,13 @@ void AdsListener::Start() {
 }
 
 void AdsListener::OnDestroy() {
-    if (!service_) return;
-    auto& rewarded = service_->Rewarded;
+    if (!_service) return;
+    auto& rewarded = _service->Rewarded;
     rewarded.OnAdReceivedRewardEvent.Remove(this, &AdsListener::OnRewardedAdReceivedRewardEvent);
     rewarded.OnAdLoadedEvent.Remove(this, &AdsListener::RewardedOnOnAdLoadedEvent);
     rewarded.OnAdHiddenEvent.Remove(this, &AdsListener::RewardedOnOnAdHiddenEvent);
     rewarded.OnAdDisplayFailedEvent.Remove(this, &AdsListener::RewardedOnOnAdDisplayFailedEvent);
-    service_ = nullptr;
+    _service = nullptr;
 }
 
 void AdsListener::CheckAvailability() {

@@ -40,7 +40,7 @@ private:
     std::vector<engine::Ref<engine::GameObject>> _objects;
     engine::Ref<engine::GameObject> _loadingImage;
     bool _isTrigger = false;
-    platform::AdMediation* service_ = nullptr;  // the service subscribed to
+    platform::AdMediation* _service = nullptr;  // the service subscribed to
 };
 
 }  // namespace Talgrove::Ads

@@ -26,46 +26,46 @@ float AdsManager::RetryDelay(int failuresBefore) {
 }
 
 void AdsManager::Awake() {
-    if (instance_) {
+    if (_instance) {
         world().Destroy(gameObject());
         return;
     }
-    instance_ = engine::Ref<AdsManager>(this);
+    _instance = engine::Ref<AdsManager>(this);
     InitializeAds();
     world().DontDestroyOnLoad(gameObject());
 }
 
 void AdsManager::InitializeAds() {
     _adsTimer = adsTimerOffset;
-    service_ = GameServices::Current().ads;
-    if (!service_) {
+    _service = GameServices::Current().ads;
+    if (!_service) {
         engine::Debug::LogWarning("AdsManager: no ad service is installed; ads are off");
         return;
     }
-    service_->SetSdkKey(sdkKey);
-    service_->InitializeSdk();
-    service_->OnSdkInitializedEvent.Add(this, &AdsManager::OnSdkInitializedEvent);
+    _service->SetSdkKey(sdkKey);
+    _service->InitializeSdk();
+    _service->OnSdkInitializedEvent.Add(this, &AdsManager::OnSdkInitializedEvent);
 }
 
 void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration&) {
-    if (!subscribed_) Subscribe();
-    service_->CreateBanner(bannerAd, platform::BannerPosition::BottomCenter);
-    service_->SetBannerBackgroundColor(bannerAd, engine::Color::Clear());
-    service_->ShowBanner(bannerAd);
+    if (!_subscribed) Subscribe();
+    _service->CreateBanner(bannerAd, platform::BannerPosition::BottomCenter);
+    _service->SetBannerBackgroundColor(bannerAd, engine::Color::Clear());
+    _service->ShowBanner(bannerAd);
     LoadInterstitial();
     LoadRewardedAd();
 }
 
 void AdsManager::Subscribe() {
-    subscribed_ = true;
-    auto& inter = service_->Interstitial;
+    _subscribed = true;
+    auto& inter = _service->Interstitial;
     inter.OnAdLoadedEvent.Add(this, &AdsManager::OnInterstitialLoadedEvent);
     inter.OnAdLoadFailedEvent.Add(this, &AdsManager::OnInterstitialLoadFailedEvent);
     inter.OnAdDisplayedEvent.Add(this, &AdsManager::OnInterstitialDisplayedEvent);
     inter.OnAdClickedEvent.Add(this, &AdsManager::OnInterstitialClickedEvent);
     inter.OnAdHiddenEvent.Add(this, &AdsManager::OnInterstitialHiddenEvent);
     inter.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
-    auto& rewarded = service_->Rewarded;
+    auto& rewarded = _service->Rewarded;
     rewarded.OnAdLoadedEvent.Add(this, &AdsManager::OnRewardedAdLoadedEvent);
     rewarded.OnAdLoadFailedEvent.Add(this, &AdsManager::OnRewardedAdLoadFailedEvent);
     rewarded.OnAdDisplayedEvent.Add(this, &AdsManager::OnRewardedAdDisplayedEvent);
@@ -77,17 +77,17 @@ void AdsManager::Subscribe() {
 }
 
 void AdsManager::Unsubscribe() {
-    service_->OnSdkInitializedEvent.Remove(this, &AdsManager::OnSdkInitializedEvent);
-    if (!subscribed_) return;
-    subscribed_ = false;
-    auto& inter = service_->Interstitial;
+    _service->OnSdkInitializedEvent.Remove(this, &AdsManager::OnSdkInitializedEvent);
+    if (!_subscribed) return;
+    _subscribed = false;
+    auto& inter = _service->Interstitial;
     inter.OnAdLoadedEvent.Remove(this, &AdsManager::OnInterstitialLoadedEvent);
     inter.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnInterstitialLoadFailedEvent);
     inter.OnAdDisplayedEvent.Remove(this, &AdsManager::OnInterstitialDisplayedEvent);
     inter.OnAdClickedEvent.Remove(this, &AdsManager::OnInterstitialClickedEvent);
     inter.OnAdHiddenEvent.Remove(this, &AdsManager::OnInterstitialHiddenEvent);
     inter.OnAdDisplayFailedEvent.Remove(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
-    auto& rewarded = service_->Rewarded;
+    auto& rewarded = _service->Rewarded;
     rewarded.OnAdLoadedEvent.Remove(this, &AdsManager::OnRewardedAdLoadedEvent);
     rewarded.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnRewardedAdLoadFailedEvent);
     rewarded.OnAdDisplayedEvent.Remove(this, &AdsManager::OnRewardedAdDisplayedEvent);
@@ -99,25 +99,25 @@ void AdsManager::Unsubscribe() {
 }
 
 void AdsManager::OnDestroy() {
-    if (service_) Unsubscribe();
-    service_ = nullptr;
+    if (_service) Unsubscribe();
+    _service = nullptr;
 }
 
 void AdsManager::Update() {
     // A copy from a reloaded scene may run one frame before it goes.
-    if (instance_.get() != this) return;
+    if (_instance.get() != this) return;
     float step = engine::Time::unscaledDeltaTime();
     // Real time, so a paused game (time scale 0) still lets the cool-down run out.
     if (_adsTimer > 0) _adsTimer = std::max(0.f, _adsTimer - step);
-    if (service_) service_->Tick(step);
+    if (_service) _service->Tick(step);
 }
 
 void AdsManager::LoadInterstitial() {
-    if (service_) service_->LoadInterstitial(interAd);
+    if (_service) _service->LoadInterstitial(interAd);
 }
 
 void AdsManager::LoadRewardedAd() {
-    if (service_) service_->LoadRewardedAd(rewardedAd);
+    if (_service) _service->LoadRewardedAd(rewardedAd);
 }
 
 engine::Routine AdsManager::LoadAfter(float seconds, void (AdsManager::*load)()) {
@@ -127,11 +127,11 @@ engine::Routine AdsManager::LoadAfter(float seconds, void (AdsManager::*load)())
 }
 
 bool AdsManager::IsRewardedReady() const {
-    return service_ && service_->IsRewardedAdReady(rewardedAd);
+    return _service && _service->IsRewardedAdReady(rewardedAd);
 }
 
 bool AdsManager::IsInterstitialReady() const {
-    return service_ && service_->IsInterstitialReady(interAd);
+    return _service && _service->IsInterstitialReady(interAd);
 }
 
 void AdsManager::ShowRewardedAd() {
@@ -140,7 +140,7 @@ void AdsManager::ShowRewardedAd() {
         return;
     }
     ReportAvailable(AdsType::rewarded, true);
-    service_->ShowRewardedAd(rewardedAd, "", "");
+    _service->ShowRewardedAd(rewardedAd, "", "");
     _adsTimer = adsTimerOffset;
     LoadRewardedAd();
 }
@@ -158,7 +158,7 @@ void AdsManager::ShowInterstitial() {
         analytics->AdsStarted(AdsType::interstitial, PlacementType::Lose);
     // Closed before the show: a failure raised inside the show must find it set.
     _adsTimer = std::numeric_limits<float>::infinity();
-    service_->ShowInterstitial(interAd, "", "");
+    _service->ShowInterstitial(interAd, "", "");
     LoadInterstitial();
 }
 

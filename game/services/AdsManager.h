@@ -11,7 +11,7 @@ namespace Talgrove::Ads {
 // growing delay, and shows them on request. Survives scene reloads.
 class AdsManager : public engine::Behaviour {
 public:
-    static AdsManager* Instance() { return instance_.get(); }
+    static AdsManager* Instance() { return _instance.get(); }
 
     // Product settings (ad unit ids, SDK key): never logged.
     std::string interAd;
@@ -51,7 +51,7 @@ private:
     void LoadInterstitial();
     void LoadRewardedAd();
     engine::Routine LoadAfter(float seconds, void (AdsManager::*load)());
-    platform::AdMediation* Service() const { return service_; }
+    platform::AdMediation* Service() const { return _service; }
 
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnInterstitialLoadFailedEvent(const std::string& adUnitId, const platform::AdErrorInfo& errorInfo);
@@ -74,9 +74,9 @@ private:
     void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const platform::AdReward& reward,
                                          const platform::AdInfo& adInfo);
 
-    static inline engine::Ref<AdsManager> instance_;
-    platform::AdMediation* service_ = nullptr;  // the service this manager initialised
-    bool subscribed_ = false;
+    static inline engine::Ref<AdsManager> _instance;
+    platform::AdMediation* _service = nullptr;  // the service this manager initialised
+    bool _subscribed = false;
     int _interstitialLoadAttempt = 0;
     int _rewardedLoadAttempt = 0;
     float _adsTimer = 0;

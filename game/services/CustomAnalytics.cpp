@@ -55,8 +55,8 @@ platform::AnalyticsServices& CustomAnalytics::Services() const {
 void CustomAnalytics::Flush() const { Services().metrics->SendEventsBuffer(); }
 
 void CustomAnalytics::Awake() {
-    if (!analytics_)
-        analytics_ = engine::Ref<CustomAnalytics>(this);
+    if (!_analytics)
+        _analytics = engine::Ref<CustomAnalytics>(this);
     else
         world().Destroy(gameObject());
     InitializeAppEvents();
@@ -73,8 +73,8 @@ void CustomAnalytics::InitializeAppEvents() {
     appEvents->CheckAndFixDependenciesAsync([self, appEvents](platform::DependencyStatus status) {
         if (status == platform::DependencyStatus::Available) {
             if (CustomAnalytics* owner = self.get()) {
-                owner->app_ = appEvents->DefaultApp();
-                owner->hasApp_ = true;
+                owner->_app = appEvents->DefaultApp();
+                owner->_hasApp = true;
             }
         } else {
             engine::Debug::LogError("Could not resolve all app event dependencies: " +

@@ -12,13 +12,13 @@ namespace Talgrove::Ads {
 // fans out to the analytics services in a fixed order.
 class CustomAnalytics : public engine::Behaviour {
 public:
-    static CustomAnalytics* Analytics() { return analytics_.get(); }
+    static CustomAnalytics* Analytics() { return _analytics.get(); }
 
     // Product settings, secret; never logged.
     std::string devKeyAttribution;
     std::string appIdAttribution;
 
-    bool HasApp() const { return hasApp_; }
+    bool HasApp() const { return _hasApp; }
 
     void AdsStarted(AdsType type, PlacementType placementType);
     void AdsAvailable(AdsType type, PlacementType placementType, bool IsSuccess);
@@ -44,9 +44,9 @@ private:
     platform::AnalyticsServices& Services() const;
     void Flush() const;
 
-    static inline engine::Ref<CustomAnalytics> analytics_;
-    bool hasApp_ = false;
-    platform::AppHandle app_;
+    static inline engine::Ref<CustomAnalytics> _analytics;
+    bool _hasApp = false;
+    platform::AppHandle _app;
 };
 
 }  // namespace Talgrove::Ads

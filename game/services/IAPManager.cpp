@@ -12,7 +12,7 @@ namespace Talgrove {
 
 using engine::Debug;
 
-void IAPManager::Awake() { instance_ = engine::Ref<IAPManager>(this); }
+void IAPManager::Awake() { _instance = engine::Ref<IAPManager>(this); }
 
 void IAPManager::Start() {
     platform::ConfigurationBuilder builder;

@@ -24,7 +24,7 @@ struct PurchaseFlight {
 // store knows, starts purchases and credits the completed ones.
 class IAPManager : public engine::Behaviour, public platform::StoreListener {
 public:
-    static IAPManager* Instance() { return instance_.get(); }
+    static IAPManager* Instance() { return _instance.get(); }
 
     engine::Template<IAPButtonCustom> iapButton;
     engine::Ref<engine::Transform> iapContainer;
@@ -58,7 +58,7 @@ private:
     engine::RectTransform* FlightStart(const std::string& productId);
     engine::RectTransform* ShopCentre();
 
-    static inline engine::Ref<IAPManager> instance_;
+    static inline engine::Ref<IAPManager> _instance;
     std::vector<engine::Ref<IAPButtonCustom>> _iapButtons;
     platform::StoreController* m_StoreController = nullptr;
     platform::StoreService* _store = nullptr;

@@ -6,14 +6,14 @@
 // vibration switch is on.
 class VibrationManager : public engine::Behaviour {
 public:
-    static VibrationManager* instance() { return instance_.get(); }
+    static VibrationManager* instance() { return _instance.get(); }
     void PlayVibration(platform::HapticKind kind);
 
 protected:
-    void Awake() override { instance_ = engine::Ref<VibrationManager>(this); }
+    void Awake() override { _instance = engine::Ref<VibrationManager>(this); }
 
 private:
-    static inline engine::Ref<VibrationManager> instance_;
+    static inline engine::Ref<VibrationManager> _instance;
 };
 
 namespace Talgrove {

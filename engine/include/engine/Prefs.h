@@ -58,17 +58,17 @@ public:
     std::vector<std::string> Keys() const override;
 
 private:
-    PrefMap _entries;
+    PrefMap entries_;
 };
 
 // A store file that cannot be used; the message names the path and the fault.
 class PreferenceStoreError : public std::runtime_error {
 public:
     PreferenceStoreError(const std::filesystem::path& file, const std::string& what);
-    const std::filesystem::path& File() const { return _file; }
+    const std::filesystem::path& File() const { return file_; }
 
 private:
-    std::filesystem::path _file;
+    std::filesystem::path file_;
 };
 
 // One SQLite file, table prefs(key TEXT PRIMARY KEY, kind TEXT, value), WAL
@@ -86,7 +86,7 @@ public:
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
-    const std::filesystem::path& File() const { return _file; }
+    const std::filesystem::path& File() const { return file_; }
 
     bool HasKey(std::string_view key) const override;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const override;
@@ -104,9 +104,9 @@ private:
 
     void Write(std::string_view key, const PrefEntry& entry);
 
-    std::filesystem::path _file;
-    std::unique_ptr<Connection> _db;
-    PrefMap _cache;
+    std::filesystem::path file_;
+    std::unique_ptr<Connection> db_;
+    PrefMap cache_;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace detail = prefs_detail;
 
 PreferenceStoreError::PreferenceStoreError(const std::filesystem::path& file,
                                            const std::string& what)
-    : std::runtime_error("preference store " + file.string() + ": " + what), _file(file) {}
+    : std::runtime_error("preference store " + file.string() + ": " + what), file_(file) {}
 
 namespace {
 
@@ -40,13 +40,13 @@ public:
     Statement() = default;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(_stmt); }
+    ~Statement() { sqlite3_finalize(stmt_); }
 
-    sqlite3_stmt** Out() { return &_stmt; }
-    sqlite3_stmt* Get() const { return _stmt; }
+    sqlite3_stmt** Out() { return &stmt_; }
+    sqlite3_stmt* Get() const { return stmt_; }
 
 private:
-    sqlite3_stmt* _stmt = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 }  // namespace
@@ -125,7 +125,7 @@ bool IsPrefsShape(const std::vector<Column>& columns) {
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
-    : _file(file), _db(std::make_unique<Connection>(file)) {
+    : file_(file), db_(std::make_unique<Connection>(file)) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw PreferenceStoreError(file, "is a folder, not a file");
@@ -136,7 +136,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
                 file, "cannot create folder " + file.parent_path().string() + ": " + ec.message());
     }
 
-    Connection& c = *_db;
+    Connection& c = *db_;
     if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         c.Fail("cannot be opened");
@@ -175,12 +175,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
             std::string kind = ColumnText(s, 1);
             int type = sqlite3_column_type(s, 2);
             if (kind == "string" && type == SQLITE_TEXT) {
-                _cache.emplace(std::move(key), detail::StringEntry(ColumnText(s, 2)));
+                cache_.emplace(std::move(key), detail::StringEntry(ColumnText(s, 2)));
             } else if (kind == "int" && type == SQLITE_INTEGER) {
                 std::int64_t value = sqlite3_column_int64(s, 2);
                 if (value < INT_MIN || value > INT_MAX)
                     throw PreferenceStoreError(file, "key '" + key + "' holds an int out of range");
-                _cache.emplace(std::move(key), detail::IntEntry(static_cast<int>(value)));
+                cache_.emplace(std::move(key), detail::IntEntry(static_cast<int>(value)));
             } else {
                 throw PreferenceStoreError(file,
                                            "key '" + key + "' has an unknown kind or value type");
@@ -216,8 +216,8 @@ void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) 
     // before the cache takes it), so the same entry again needs no commit:
     // saving code writes a whole set of values at a victory, most unchanged,
     // and each commit waits for the disk.
-    if (const PrefEntry* held = detail::Find(_cache, key); held && *held == entry) return;
-    sqlite3_stmt* s = _db->upsert.Get();
+    if (const PrefEntry* held = detail::Find(cache_, key); held && *held == entry) return;
+    sqlite3_stmt* s = db_->upsert.Get();
     sqlite3_bind_text(s, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     if (entry.kind == PrefKind::String) {
         sqlite3_bind_text(s, 2, "string", -1, SQLITE_STATIC);
@@ -230,17 +230,17 @@ void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) 
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) _db->Fail("cannot write key '" + std::string(key) + "'");
-    detail::Put(_cache, key, entry);
+    if (rc != SQLITE_DONE) db_->Fail("cannot write key '" + std::string(key) + "'");
+    detail::Put(cache_, key, entry);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
-    return detail::Find(_cache, key) != nullptr;
+    return detail::Find(cache_, key) != nullptr;
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key,
                                              std::string_view defaultValue) const {
-    return detail::GetString(_cache, key, defaultValue);
+    return detail::GetString(cache_, key, defaultValue);
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -248,7 +248,7 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    return detail::GetInt(_cache, key, defaultValue);
+    return detail::GetInt(cache_, key, defaultValue);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
@@ -256,21 +256,21 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-    sqlite3_stmt* s = _db->remove.Get();
+    sqlite3_stmt* s = db_->remove.Get();
     sqlite3_bind_text(s, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) _db->Fail("cannot delete key '" + std::string(key) + "'");
-    detail::Erase(_cache, key);
+    if (rc != SQLITE_DONE) db_->Fail("cannot delete key '" + std::string(key) + "'");
+    detail::Erase(cache_, key);
 }
 
 std::optional<PrefEntry> SqlitePreferenceStore::Get(std::string_view key) const {
-    return detail::Get(_cache, key);
+    return detail::Get(cache_, key);
 }
 
 std::vector<std::string> SqlitePreferenceStore::Keys() const {
-    return detail::Keys(_cache);
+    return detail::Keys(cache_);
 }
 
 }  // namespace engine

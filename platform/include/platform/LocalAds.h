@@ -52,13 +52,13 @@ public:
 
     void Tick(float unscaledSeconds) override;
 
-    const ShownAd* Showing() const override { return showing_ ? &*showing_ : nullptr; }
+    const ShownAd* Showing() const override { return _showing ? &*_showing : nullptr; }
     const BannerView* VisibleBanner() const override;
     void CloseAd() override;
 
-    const AdSettings& settings() const { return settings_; }
-    bool SdkKeyGiven() const { return sdkKeyGiven_; }
-    bool IsInitialized() const { return initialized_; }
+    const AdSettings& settings() const { return _settings; }
+    bool SdkKeyGiven() const { return _sdkKeyGiven; }
+    bool IsInitialized() const { return _initialized; }
 
     static constexpr int kNoFill = 204;
     static constexpr int kNotReady = -24;
@@ -77,9 +77,9 @@ private:
     };
     using Slots = std::map<std::string, Slot, std::less<>>;
 
-    Slots& SlotsOf(AdFormat format) { return format == AdFormat::Rewarded ? rewarded_ : interstitials_; }
+    Slots& SlotsOf(AdFormat format) { return format == AdFormat::Rewarded ? _rewarded : _interstitials; }
     const Slots& SlotsOf(AdFormat format) const {
-        return format == AdFormat::Rewarded ? rewarded_ : interstitials_;
+        return format == AdFormat::Rewarded ? _rewarded : _interstitials;
     }
     FullscreenAdEvents& EventsOf(AdFormat format);
     AdInfo InfoOf(AdFormat format, std::string_view adUnitId, std::string_view placement) const;
@@ -90,18 +90,18 @@ private:
     void Close();
     bool Roll(double probability);
 
-    AdSettings settings_;
-    bool closesItself_;
-    std::string networkName_;
-    bool sdkKeyGiven_ = false;
-    bool initializeRequested_ = false;
-    bool initialized_ = false;
-    Slots interstitials_;
-    Slots rewarded_;
-    std::optional<ShownAd> showing_;
-    std::string showingPlacement_;
-    std::map<std::string, BannerView, std::less<>> banners_;
-    std::mt19937 random_;
+    AdSettings _settings;
+    bool _closesItself;
+    std::string _networkName;
+    bool _sdkKeyGiven = false;
+    bool _initializeRequested = false;
+    bool _initialized = false;
+    Slots _interstitials;
+    Slots _rewarded;
+    std::optional<ShownAd> _showing;
+    std::string _showingPlacement;
+    std::map<std::string, BannerView, std::less<>> _banners;
+    std::mt19937 _random;
 };
 
 // The window's service: an ad stays on screen until the player closes it.

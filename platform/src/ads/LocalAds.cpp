@@ -50,36 +50,36 @@ AdSettings ReadAdSettings(const Settings& settings) {
 
 SimulatedAdMediation::SimulatedAdMediation(AdSettings settings, bool closesItself,
                                            std::string networkName)
-    : settings_(settings),
-      closesItself_(closesItself),
-      networkName_(std::move(networkName)),
-      random_(settings.seed) {}
+    : _settings(settings),
+      _closesItself(closesItself),
+      _networkName(std::move(networkName)),
+      _random(settings.seed) {}
 
-void SimulatedAdMediation::SetSdkKey(std::string_view sdkKey) { sdkKeyGiven_ = !sdkKey.empty(); }
+void SimulatedAdMediation::SetSdkKey(std::string_view sdkKey) { _sdkKeyGiven = !sdkKey.empty(); }
 
-void SimulatedAdMediation::InitializeSdk() { initializeRequested_ = true; }
+void SimulatedAdMediation::InitializeSdk() { _initializeRequested = true; }
 
 void SimulatedAdMediation::CreateBanner(std::string_view adUnitId, BannerPosition position) {
     BannerView view;
     view.adUnitId = std::string(adUnitId);
     view.position = position;
-    banners_[std::string(adUnitId)] = view;
+    _banners[std::string(adUnitId)] = view;
 }
 
 void SimulatedAdMediation::SetBannerBackgroundColor(std::string_view adUnitId, engine::Color color) {
-    if (auto it = banners_.find(adUnitId); it != banners_.end()) it->second.background = color;
+    if (auto it = _banners.find(adUnitId); it != _banners.end()) it->second.background = color;
 }
 
 void SimulatedAdMediation::ShowBanner(std::string_view adUnitId) {
-    if (auto it = banners_.find(adUnitId); it != banners_.end()) it->second.visible = true;
+    if (auto it = _banners.find(adUnitId); it != _banners.end()) it->second.visible = true;
 }
 
 void SimulatedAdMediation::HideBanner(std::string_view adUnitId) {
-    if (auto it = banners_.find(adUnitId); it != banners_.end()) it->second.visible = false;
+    if (auto it = _banners.find(adUnitId); it != _banners.end()) it->second.visible = false;
 }
 
 const BannerView* SimulatedAdMediation::VisibleBanner() const {
-    for (const auto& [unit, view] : banners_)
+    for (const auto& [unit, view] : _banners)
         if (view.visible) return &view;
     return nullptr;
 }
@@ -115,7 +115,7 @@ AdInfo SimulatedAdMediation::InfoOf(AdFormat format, std::string_view adUnitId,
     AdInfo info;
     info.adUnitId = std::string(adUnitId);
     info.format = format == AdFormat::Rewarded ? "REWARDED" : "INTER";
-    info.networkName = networkName_;
+    info.networkName = _networkName;
     info.placement = std::string(placement);
     return info;
 }
@@ -125,7 +125,7 @@ void SimulatedAdMediation::Load(AdFormat format, std::string_view adUnitId) {
     // A request already on its way answers for this one too.
     if (slot.loading) return;
     slot.loading = true;
-    slot.loadLeft = settings_.loadSeconds;
+    slot.loadLeft = _settings.loadSeconds;
 }
 
 bool SimulatedAdMediation::Ready(AdFormat format, std::string_view adUnitId) const {
@@ -138,7 +138,7 @@ void SimulatedAdMediation::Show(AdFormat format, std::string_view adUnitId, std:
     auto& events = EventsOf(format);
     std::string unit(adUnitId);
     AdInfo info = InfoOf(format, adUnitId, placement);
-    if (showing_) {
+    if (_showing) {
         events.OnAdDisplayFailedEvent.Invoke(unit, {kAnotherAdShowing, "Another ad is showing"}, info);
         return;
     }
@@ -147,40 +147,40 @@ void SimulatedAdMediation::Show(AdFormat format, std::string_view adUnitId, std:
         return;
     }
     SlotsOf(format)[unit].loaded = false;  // a shown ad is used up
-    if (Roll(settings_.displayFailureRate)) {
+    if (Roll(_settings.displayFailureRate)) {
         events.OnAdDisplayFailedEvent.Invoke(unit, {kDisplayFailed, "Ad failed to display"}, info);
         return;
     }
     ShownAd ad;
     ad.format = format;
     ad.adUnitId = unit;
-    ad.length = static_cast<float>(format == AdFormat::Rewarded ? settings_.rewardedSeconds
-                                                                : settings_.interstitialSeconds);
+    ad.length = static_cast<float>(format == AdFormat::Rewarded ? _settings.rewardedSeconds
+                                                                : _settings.interstitialSeconds);
     ad.secondsLeft = ad.length;
     // Skipping a rewarded ad is allowed; it forfeits the reward.
     ad.closable = format == AdFormat::Rewarded;
-    showing_ = ad;
-    showingPlacement_ = std::string(placement);
+    _showing = ad;
+    _showingPlacement = std::string(placement);
     events.OnAdDisplayedEvent.Invoke(unit, info);
     events.OnAdRevenuePaidEvent.Invoke(unit, info);
 }
 
 void SimulatedAdMediation::Tick(float unscaledSeconds) {
     double seconds = std::max(0.f, unscaledSeconds);
-    if (initializeRequested_ && !initialized_) {
-        initialized_ = true;
+    if (_initializeRequested && !_initialized) {
+        _initialized = true;
         SdkConfiguration configuration;
         configuration.simulated = true;
         OnSdkInitializedEvent.Invoke(configuration);
     }
     ResolveLoads(seconds);
-    if (showing_ && !showing_->completed) {
-        showing_->secondsLeft = static_cast<float>(std::max(0.0, showing_->secondsLeft - seconds));
-        if (showing_->secondsLeft <= kTimeSlack) {
-            showing_->secondsLeft = 0;
-            showing_->completed = true;
-            showing_->closable = true;
-            if (closesItself_) Close();
+    if (_showing && !_showing->completed) {
+        _showing->secondsLeft = static_cast<float>(std::max(0.0, _showing->secondsLeft - seconds));
+        if (_showing->secondsLeft <= kTimeSlack) {
+            _showing->secondsLeft = 0;
+            _showing->completed = true;
+            _showing->closable = true;
+            if (_closesItself) Close();
         }
     }
 }
@@ -198,7 +198,7 @@ void SimulatedAdMediation::ResolveLoads(double seconds) {
             slot.loadLeft -= seconds;
             if (slot.loadLeft > kTimeSlack) continue;
             slot.loading = false;
-            slot.loaded = Roll(settings_.fill);
+            slot.loaded = Roll(_settings.fill);
             results.push_back({format, unit, slot.loaded});
         }
     }
@@ -213,13 +213,13 @@ void SimulatedAdMediation::ResolveLoads(double seconds) {
 }
 
 void SimulatedAdMediation::CloseAd() {
-    if (showing_ && showing_->closable) Close();
+    if (_showing && _showing->closable) Close();
 }
 
 void SimulatedAdMediation::Close() {
-    ShownAd ad = *showing_;
-    showing_.reset();
-    AdInfo info = InfoOf(ad.format, ad.adUnitId, showingPlacement_);
+    ShownAd ad = *_showing;
+    _showing.reset();
+    AdInfo info = InfoOf(ad.format, ad.adUnitId, _showingPlacement);
     if (ad.format == AdFormat::Rewarded && ad.completed)
         Rewarded.OnAdReceivedRewardEvent.Invoke(ad.adUnitId, AdReward{"reward", 1}, info);
     EventsOf(ad.format).OnAdHiddenEvent.Invoke(ad.adUnitId, info);
@@ -228,7 +228,7 @@ void SimulatedAdMediation::Close() {
 bool SimulatedAdMediation::Roll(double probability) {
     if (probability <= 0) return false;
     if (probability >= 1) return true;
-    return std::uniform_real_distribution<double>(0, 1)(random_) < probability;
+    return std::uniform_real_distribution<double>(0, 1)(_random) < probability;
 }
 
 }  // namespace platform

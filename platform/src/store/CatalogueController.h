@@ -11,17 +11,17 @@ namespace platform {
 // a purchase goes.
 class CatalogueController : public StoreController {
 public:
-    explicit CatalogueController(std::vector<Product> products) : products_(std::move(products)) {}
+    explicit CatalogueController(std::vector<Product> products) : _products(std::move(products)) {}
 
-    const std::vector<Product>& AllProducts() const override { return products_; }
+    const std::vector<Product>& AllProducts() const override { return _products; }
     const Product* WithId(std::string_view id) const override {
-        for (const auto& product : products_)
+        for (const auto& product : _products)
             if (product.id == id) return &product;
         return nullptr;
     }
 
 private:
-    std::vector<Product> products_;
+    std::vector<Product> _products;
 };
 
 }  // namespace platform

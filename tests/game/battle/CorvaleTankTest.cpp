@@ -82,7 +82,7 @@ protected:
         while (bw.world.time().time < end) {
             bw.Step();
             for (Projectile* shot : bw.world.FindObjectsOfType<Projectile>()) {
-                if (!_seen.insert(shot->creationIndex()).second) continue;
+                if (!seen_.insert(shot->creationIndex()).second) continue;
                 shots.push_back({bw.world.time().time,
                                  NearestCannon(tank, shot->transform().position()),
                                  tank.cannonsMain->localEulerAngles().z});
@@ -99,7 +99,7 @@ protected:
     SpecialUnitData special;
 
 private:
-    std::set<std::uint64_t> _seen;
+    std::set<std::uint64_t> seen_;
 };
 
 TEST_F(CorvaleTankTest, TheTurretTurnsAtMost50DegreesASecondAndFiresOnlyOnceItFacesTheTarget) {
