@@ -46,60 +46,60 @@ bool HasVariable(const std::string& text) { return text.find('{') != std::string
 class ScreenParser {
 public:
     ScreenParser(const ContentReader& reader, std::filesystem::path spriteDir)
-        : reader_(reader), spriteDir_(std::move(spriteDir)) {}
+        : _reader(reader), _spriteDir(std::move(spriteDir)) {}
 
     void ReadColors(const json& root) {
-        const json* colors = reader_.Optional(root, "colors");
+        const json* colors = _reader.Optional(root, "colors");
         if (!colors) return;
-        if (!colors->is_object()) reader_.Fail("colors", "expected an object of named colours");
+        if (!colors->is_object()) _reader.Fail("colors", "expected an object of named colours");
         for (const auto& [name, value] : colors->items())
-            palette_[name] = ColorValue(value, "colors." + name, false);
+            _palette[name] = ColorValue(value, "colors." + name, false);
     }
 
     glm::vec2 Vec(const json& object, const std::string& key, const std::string& where,
                   glm::vec2 fallback) const {
-        const json* value = reader_.Optional(object, key);
+        const json* value = _reader.Optional(object, key);
         if (!value) return fallback;
         if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
             !(*value)[1].is_number())
-            reader_.Fail(where + "." + key, "expected [x, y]");
+            _reader.Fail(where + "." + key, "expected [x, y]");
         return {(*value)[0].get<float>(), (*value)[1].get<float>()};
     }
 
     Color ColorValue(const json& value, const std::string& where, bool named = true) const {
         const char* expected = "expected \"#rrggbb\", [r, g, b, a] or a name of \"colors\"";
         if (value.is_array()) {
-            if (value.size() != 3 && value.size() != 4) reader_.Fail(where, expected);
+            if (value.size() != 3 && value.size() != 4) _reader.Fail(where, expected);
             float c[4] = {1, 1, 1, 1};
             for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_number()) reader_.Fail(where, expected);
+                if (!value[i].is_number()) _reader.Fail(where, expected);
                 c[i] = value[i].get<float>();
-                if (!(c[i] >= 0 && c[i] <= 1)) reader_.Fail(where, "each part must be from 0 to 1");
+                if (!(c[i] >= 0 && c[i] <= 1)) _reader.Fail(where, "each part must be from 0 to 1");
             }
             return {c[0], c[1], c[2], c[3]};
         }
-        if (!value.is_string()) reader_.Fail(where, expected);
+        if (!value.is_string()) _reader.Fail(where, expected);
         std::string text = value.get<std::string>();
         if (text.starts_with("#")) {
             if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-                reader_.Fail(where, expected);
+                _reader.Fail(where, expected);
             return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
         }
-        auto it = palette_.find(text);
-        if (!named || it == palette_.end())
-            reader_.Fail(where, "\"" + text + "\" is not a colour of \"colors\"");
+        auto it = _palette.find(text);
+        if (!named || it == _palette.end())
+            _reader.Fail(where, "\"" + text + "\" is not a colour of \"colors\"");
         return it->second;
     }
 
     WidgetSpec Widget(const json& entry, const std::string& where) {
-        if (!entry.is_object()) reader_.Fail(where, "expected a widget object");
-        if (reader_.Optional(entry, "include")) {
+        if (!entry.is_object()) _reader.Fail(where, "expected a widget object");
+        if (_reader.Optional(entry, "include")) {
             for (const auto& [key, value] : entry.items())
                 if (key != "include" && key != "position")
-                    reader_.Fail(where + "." + key, "an include has only \"include\" and \"position\"");
+                    _reader.Fail(where + "." + key, "an include has only \"include\" and \"position\"");
             WidgetSpec include;
             include.where = where;
-            include.include = reader_.Text(entry, "include", where);
+            include.include = _reader.Text(entry, "include", where);
             include.place.position = Vec(entry, "position", where, {0, 0});
             return include;
         }
@@ -109,35 +109,35 @@ public:
             "fillMethod", "fillAmount", "preserveAspect", "text", "fontSize", "bold", "align",
             "canvasGroup", "canvas", "grid",    "children"};
         for (const auto& [key, value] : entry.items())
-            if (!kFields.contains(key)) reader_.Fail(where + "." + key, "is not a widget field");
+            if (!kFields.contains(key)) _reader.Fail(where + "." + key, "is not a widget field");
         WidgetSpec spec;
         spec.where = where;
-        spec.name = reader_.Text(entry, "name", where);
+        spec.name = _reader.Text(entry, "name", where);
         if (spec.name.empty() || spec.name.find('/') != std::string::npos)
-            reader_.Fail(where + ".name", "must be a non-empty name without '/'");
-        std::string kind = reader_.Text(entry, "kind", where);
+            _reader.Fail(where + ".name", "must be a non-empty name without '/'");
+        std::string kind = _reader.Text(entry, "kind", where);
         bool known = false;
         for (WidgetKind candidate : kKinds)
             if (kind == ToString(candidate)) spec.kind = candidate, known = true;
         if (!known)
-            reader_.Fail(where + ".kind",
+            _reader.Fail(where + ".kind",
                          "\"" + kind + "\" is not a widget kind (node, image, label, button)");
 
-        if (reader_.Flag(entry, "fill", where, false)) spec.place = Place::Fill();
+        if (_reader.Flag(entry, "fill", where, false)) spec.place = Place::Fill();
         glm::vec2 anchor = Vec(entry, "anchor", where, spec.place.anchorMin);
         spec.place.anchorMin = Vec(entry, "anchorMin", where, anchor);
         spec.place.anchorMax = Vec(entry, "anchorMax", where,
-                                   reader_.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
+                                   _reader.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
         spec.place.pivot = Vec(entry, "pivot", where, spec.place.pivot);
         spec.place.position = Vec(entry, "position", where, spec.place.position);
         spec.place.size = Vec(entry, "size", where, spec.place.size);
-        spec.active = reader_.Flag(entry, "active", where, true);
+        spec.active = _reader.Flag(entry, "active", where, true);
 
         bool graphic = spec.kind != WidgetKind::Node;
         bool image = spec.kind == WidgetKind::Image || spec.kind == WidgetKind::Button;
         auto only = [&](const char* key, bool allowed, const char* kinds) {
-            if (!allowed && reader_.Optional(entry, key))
-                reader_.Fail(where + "." + key, std::string("is a field of ") + kinds + " only");
+            if (!allowed && _reader.Optional(entry, key))
+                _reader.Fail(where + "." + key, std::string("is a field of ") + kinds + " only");
         };
         only("color", graphic, "images, labels and buttons");
         only("alpha", graphic, "images, labels and buttons");
@@ -150,63 +150,63 @@ public:
         only("fontSize", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
              "labels and buttons");
 
-        if (const json* color = reader_.Optional(entry, "color"))
+        if (const json* color = _reader.Optional(entry, "color"))
             spec.color = ColorValue(*color, where + ".color");
-        if (reader_.Optional(entry, "alpha")) {
-            double alpha = reader_.Number(entry, "alpha", where);
-            if (!(alpha >= 0 && alpha <= 1)) reader_.Fail(where + ".alpha", "must be from 0 to 1");
+        if (_reader.Optional(entry, "alpha")) {
+            double alpha = _reader.Number(entry, "alpha", where);
+            if (!(alpha >= 0 && alpha <= 1)) _reader.Fail(where + ".alpha", "must be from 0 to 1");
             spec.color.a = static_cast<float>(alpha);
         }
-        spec.raycast = reader_.Flag(entry, "raycast", where, spec.kind != WidgetKind::Label);
-        if (reader_.Optional(entry, "sprite")) {
-            spec.sprite = reader_.Text(entry, "sprite", where);
+        spec.raycast = _reader.Flag(entry, "raycast", where, spec.kind != WidgetKind::Label);
+        if (_reader.Optional(entry, "sprite")) {
+            spec.sprite = _reader.Text(entry, "sprite", where);
             CheckSprite(spec.sprite, where + ".sprite");
         }
-        if (reader_.Optional(entry, "fillMethod")) {
-            std::string method = reader_.Text(entry, "fillMethod", where);
+        if (_reader.Optional(entry, "fillMethod")) {
+            std::string method = _reader.Text(entry, "fillMethod", where);
             spec.filled = true;
             if (method == "horizontal") spec.fillMethod = engine::Image::FillMethod::Horizontal;
             else if (method == "vertical") spec.fillMethod = engine::Image::FillMethod::Vertical;
             else if (method == "radial") spec.fillMethod = engine::Image::FillMethod::Radial360;
-            else reader_.Fail(where + ".fillMethod", "must be \"horizontal\", \"vertical\" or \"radial\"");
+            else _reader.Fail(where + ".fillMethod", "must be \"horizontal\", \"vertical\" or \"radial\"");
         }
-        if (reader_.Optional(entry, "fillAmount")) {
-            double amount = reader_.Number(entry, "fillAmount", where);
-            if (!(amount >= 0 && amount <= 1)) reader_.Fail(where + ".fillAmount", "must be from 0 to 1");
+        if (_reader.Optional(entry, "fillAmount")) {
+            double amount = _reader.Number(entry, "fillAmount", where);
+            if (!(amount >= 0 && amount <= 1)) _reader.Fail(where + ".fillAmount", "must be from 0 to 1");
             spec.fillAmount = static_cast<float>(amount);
         }
-        spec.preserveAspect = reader_.Flag(entry, "preserveAspect", where, false);
-        if (reader_.Optional(entry, "text")) spec.text = reader_.Text(entry, "text", where);
-        if (reader_.Optional(entry, "fontSize")) {
-            double size = reader_.Number(entry, "fontSize", where);
-            if (!(size > 0 && size <= 400)) reader_.Fail(where + ".fontSize", "must be above 0 and at most 400");
+        spec.preserveAspect = _reader.Flag(entry, "preserveAspect", where, false);
+        if (_reader.Optional(entry, "text")) spec.text = _reader.Text(entry, "text", where);
+        if (_reader.Optional(entry, "fontSize")) {
+            double size = _reader.Number(entry, "fontSize", where);
+            if (!(size > 0 && size <= 400)) _reader.Fail(where + ".fontSize", "must be above 0 and at most 400");
             spec.fontSize = static_cast<float>(size);
             spec.hasFontSize = true;
         }
-        spec.bold = reader_.Flag(entry, "bold", where, false);
-        if (reader_.Optional(entry, "align")) {
-            std::string align = reader_.Text(entry, "align", where);
+        spec.bold = _reader.Flag(entry, "bold", where, false);
+        if (_reader.Optional(entry, "align")) {
+            std::string align = _reader.Text(entry, "align", where);
             if (align == "left") spec.alignment = engine::Text::Alignment::Left;
             else if (align == "center") spec.alignment = engine::Text::Alignment::Center;
             else if (align == "right") spec.alignment = engine::Text::Alignment::Right;
-            else reader_.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
+            else _reader.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
         }
-        spec.canvasGroup = reader_.Flag(entry, "canvasGroup", where, false);
-        if (const json* canvas = reader_.Optional(entry, "canvas")) {
+        spec.canvasGroup = _reader.Flag(entry, "canvasGroup", where, false);
+        if (const json* canvas = _reader.Optional(entry, "canvas")) {
             spec.hasCanvas = true;
-            spec.canvas.sortingOrder = reader_.Integer(*canvas, "sortingOrder", where + ".canvas");
-            spec.canvas.overrideSorting = reader_.Flag(*canvas, "overrideSorting", where + ".canvas", false);
+            spec.canvas.sortingOrder = _reader.Integer(*canvas, "sortingOrder", where + ".canvas");
+            spec.canvas.overrideSorting = _reader.Flag(*canvas, "overrideSorting", where + ".canvas", false);
         }
-        if (const json* grid = reader_.Optional(entry, "grid")) {
+        if (const json* grid = _reader.Optional(entry, "grid")) {
             std::string at = where + ".grid";
             spec.hasGrid = true;
             spec.grid.cell = Vec(*grid, "cell", at, spec.grid.cell);
             spec.grid.spacing = Vec(*grid, "spacing", at, spec.grid.spacing);
-            spec.grid.columns = reader_.Integer(*grid, "columns", at, 1);
-            if (spec.grid.columns < 1) reader_.Fail(at + ".columns", "must be at least 1");
+            spec.grid.columns = _reader.Integer(*grid, "columns", at, 1);
+            if (spec.grid.columns < 1) _reader.Fail(at + ".columns", "must be at least 1");
         }
-        if (const json* children = reader_.Optional(entry, "children")) {
-            if (!children->is_array()) reader_.Fail(where + ".children", "expected a list of widgets");
+        if (const json* children = _reader.Optional(entry, "children")) {
+            if (!children->is_array()) _reader.Fail(where + ".children", "expected a list of widgets");
             for (std::size_t i = 0; i < children->size(); ++i)
                 spec.children.push_back(
                     Widget((*children)[i], where + ".children[" + std::to_string(i) + "]"));
@@ -219,25 +219,25 @@ public:
         part.where = where;
         const json* widgets = &value;
         if (value.is_object()) {
-            widgets = &reader_.Array(value, "widgets", where);
+            widgets = &_reader.Array(value, "widgets", where);
             part.step = Vec(value, "step", where, part.step);
-            if (const json* instances = reader_.Optional(value, "instances")) {
+            if (const json* instances = _reader.Optional(value, "instances")) {
                 if (!instances->is_array() || instances->empty())
-                    reader_.Fail(where + ".instances", "expected a list of variable objects");
+                    _reader.Fail(where + ".instances", "expected a list of variable objects");
                 for (std::size_t i = 0; i < instances->size(); ++i) {
                     std::string at = where + ".instances[" + std::to_string(i) + "]";
                     const json& instance = (*instances)[i];
-                    if (!instance.is_object()) reader_.Fail(at, "expected an object of variables");
+                    if (!instance.is_object()) _reader.Fail(at, "expected an object of variables");
                     UiVars vars;
                     for (const auto& [key, text] : instance.items())
-                        vars.emplace_back(key, reader_.Text(instance, key, at));
+                        vars.emplace_back(key, _reader.Text(instance, key, at));
                     part.instances.push_back(std::move(vars));
                 }
             }
         } else if (!value.is_array()) {
-            reader_.Fail(where, "expected a list of widgets or {\"widgets\": [...]}");
+            _reader.Fail(where, "expected a list of widgets or {\"widgets\": [...]}");
         }
-        if (widgets->empty()) reader_.Fail(where, "has no widgets");
+        if (widgets->empty()) _reader.Fail(where, "has no widgets");
         for (std::size_t i = 0; i < widgets->size(); ++i)
             part.widgets.push_back(Widget((*widgets)[i], where + "[" + std::to_string(i) + "]"));
         return part;
@@ -253,33 +253,33 @@ public:
     std::shared_ptr<const engine::AnimatorController> Animation(const json& value,
                                                                 const std::string& where) const {
         auto controller = std::make_shared<engine::AnimatorController>();
-        const json& clips = reader_.Array(value, "clips", where);
-        if (clips.empty()) reader_.Fail(where + ".clips", "has no clips");
+        const json& clips = _reader.Array(value, "clips", where);
+        if (clips.empty()) _reader.Fail(where + ".clips", "has no clips");
         std::set<std::string> names, triggers;
         for (std::size_t i = 0; i < clips.size(); ++i) {
             std::string at = where + ".clips[" + std::to_string(i) + "]";
             engine::AnimationClip clip;
-            clip.name = reader_.Text(clips[i], "name", at);
-            if (!names.insert(clip.name).second) reader_.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
-            double length = reader_.Number(clips[i], "length", at);
-            if (!(length > 0)) reader_.Fail(at + ".length", "must be above 0");
+            clip.name = _reader.Text(clips[i], "name", at);
+            if (!names.insert(clip.name).second) _reader.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
+            double length = _reader.Number(clips[i], "length", at);
+            if (!(length > 0)) _reader.Fail(at + ".length", "must be above 0");
             clip.length = static_cast<float>(length);
-            clip.loop = reader_.Flag(clips[i], "loop", at, false);
-            if (const json* events = reader_.Optional(clips[i], "events")) {
-                if (!events->is_array()) reader_.Fail(at + ".events", "expected a list of events");
+            clip.loop = _reader.Flag(clips[i], "loop", at, false);
+            if (const json* events = _reader.Optional(clips[i], "events")) {
+                if (!events->is_array()) _reader.Fail(at + ".events", "expected a list of events");
                 for (std::size_t e = 0; e < events->size(); ++e) {
                     std::string eat = at + ".events[" + std::to_string(e) + "]";
-                    double time = reader_.Number((*events)[e], "time", eat);
+                    double time = _reader.Number((*events)[e], "time", eat);
                     if (!(time >= 0 && time <= length))
-                        reader_.Fail(eat + ".time", "must be within the clip (0 to its length)");
+                        _reader.Fail(eat + ".time", "must be within the clip (0 to its length)");
                     clip.events.push_back(
-                        {static_cast<float>(time), reader_.Text((*events)[e], "call", eat)});
+                        {static_cast<float>(time), _reader.Text((*events)[e], "call", eat)});
                 }
             }
-            if (reader_.Optional(clips[i], "trigger")) {
-                std::string trigger = reader_.Text(clips[i], "trigger", at);
+            if (_reader.Optional(clips[i], "trigger")) {
+                std::string trigger = _reader.Text(clips[i], "trigger", at);
                 if (!triggers.insert(trigger).second)
-                    reader_.Fail(at + ".trigger", "\"" + trigger + "\" starts another clip already");
+                    _reader.Fail(at + ".trigger", "\"" + trigger + "\" starts another clip already");
                 controller->triggers.emplace_back(trigger, clip.name);
             }
             controller->clips.push_back(std::move(clip));
@@ -290,8 +290,8 @@ public:
 private:
     void CheckSprite(const std::string& sprite, const std::string& where) const {
         if (sprite.empty() || HasVariable(sprite)) return;
-        if (!std::filesystem::is_regular_file(spriteDir_ / (sprite + ".svg")))
-            reader_.Fail(where, "no sprite \"" + sprite + "\" (" + (spriteDir_ / (sprite + ".svg")).string() +
+        if (!std::filesystem::is_regular_file(_spriteDir / (sprite + ".svg")))
+            _reader.Fail(where, "no sprite \"" + sprite + "\" (" + (_spriteDir / (sprite + ".svg")).string() +
                                     " is missing)");
     }
 
@@ -301,17 +301,17 @@ private:
         for (const WidgetSpec& widget : widgets) {
             std::string name = Expand(widget.name, vars);
             if (!names.insert(name).second)
-                reader_.Fail(widget.where + ".name", "\"" + name + "\" is the name of a widget beside it already");
+                _reader.Fail(widget.where + ".name", "\"" + name + "\" is the name of a widget beside it already");
             if (widget.kind == WidgetKind::Button && !buttons.insert(name).second)
-                reader_.Fail(widget.where + ".name", "\"" + name + "\" is the name of another button of the part");
+                _reader.Fail(widget.where + ".name", "\"" + name + "\" is the name of another button of the part");
             if (!vars.empty()) CheckSprite(Expand(widget.sprite, vars), widget.where + ".sprite");
             CheckSiblings(widget.children, vars, buttons);
         }
     }
 
-    const ContentReader& reader_;
-    std::filesystem::path spriteDir_;
-    std::map<std::string, Color> palette_;
+    const ContentReader& _reader;
+    std::filesystem::path _spriteDir;
+    std::map<std::string, Color> _palette;
 };
 
 // Replaces every include by the widgets of its part, moved by its position.
@@ -429,19 +429,19 @@ GameObject& BuildWidget(World& world, const WidgetSpec& spec, Transform* parent,
 }  // namespace
 
 const UiPart& UiScreen::Part(const std::string& name) const {
-    auto it = parts_.find(name);
-    if (it == parts_.end()) Fail("parts." + name, "missing");
+    auto it = _parts.find(name);
+    if (it == _parts.end()) Fail("parts." + name, "missing");
     return it->second;
 }
 
 std::shared_ptr<const engine::AnimatorController> UiScreen::Animation(const std::string& name) const {
-    auto it = animations_.find(name);
-    if (it == animations_.end()) Fail("animations." + name, "missing");
+    auto it = _animations.find(name);
+    if (it == _animations.end()) Fail("animations." + name, "missing");
     return it->second;
 }
 
 void UiScreen::Fail(const std::string& where, const std::string& what) const {
-    throw ContentError(file_.string() + ": " + where + ": " + what);
+    throw ContentError(_file.string() + ": " + where + ": " + what);
 }
 
 UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text,
@@ -462,12 +462,12 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
     parser.ReadColors(root);
 
     UiScreen screen;
-    screen.file_ = file;
+    screen._file = file;
     const json& parts = reader.Member(root, "parts", "root");
     if (!parts.is_object() || parts.empty()) reader.Fail("parts", "expected an object of named parts");
-    for (const auto& [name, value] : parts.items()) screen.parts_.emplace(name, parser.Part(value, "parts." + name));
-    const std::map<std::string, UiPart> read = screen.parts_;
-    for (auto& [name, part] : screen.parts_) {
+    for (const auto& [name, value] : parts.items()) screen._parts.emplace(name, parser.Part(value, "parts." + name));
+    const std::map<std::string, UiPart> read = screen._parts;
+    for (auto& [name, part] : screen._parts) {
         ResolveIncludes(reader, part.widgets, read, 0);
         if (part.instances.empty()) {
             parser.CheckNames(part, {});
@@ -478,12 +478,12 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
     if (const json* animations = reader.Optional(root, "animations")) {
         if (!animations->is_object()) reader.Fail("animations", "expected an object of named animations");
         for (const auto& [name, value] : animations->items())
-            screen.animations_.emplace(name, parser.Animation(value, "animations." + name));
+            screen._animations.emplace(name, parser.Animation(value, "animations." + name));
     }
 
     for (const WidgetNeed& need : needs) {
-        auto it = screen.parts_.find(need.part);
-        if (it == screen.parts_.end())
+        auto it = screen._parts.find(need.part);
+        if (it == screen._parts.end())
             reader.Fail(std::string("parts.") + need.part,
                         std::string("missing: the game builds its ") + ToString(need.kind) + " \"" + need.name +
                             "\" from it");
@@ -536,28 +536,28 @@ BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part
                    const UiVars& vars, int index) {
     const UiPart& spec = screen.Part(part);
     BuiltWidgets built;
-    built.screen_ = &screen;
-    built.part_ = part;
+    built._screen = &screen;
+    built._part = part;
     std::vector<std::pair<std::string, GameObject*>> made;
     glm::vec2 offset = spec.step * static_cast<float>(index);
     for (const WidgetSpec& widget : spec.widgets)
-        built.roots_.push_back(&BuildWidget(world, widget, parent, offset, vars, "", made));
-    for (auto& [path, object] : made) built.entries_.push_back({std::move(path), object});
+        built._roots.push_back(&BuildWidget(world, widget, parent, offset, vars, "", made));
+    for (auto& [path, object] : made) built._entries.push_back({std::move(path), object});
     return built;
 }
 
 GameObject& BuiltWidgets::Object(const std::string& key) const {
     GameObject* found = nullptr;
-    for (const Entry& entry : entries_) {
+    for (const Entry& entry : _entries) {
         bool matches = entry.path == key ||
                        (entry.path.size() > key.size() && entry.path.ends_with(key) &&
                         entry.path[entry.path.size() - key.size() - 1] == '/');
         if (!matches) continue;
         if (found)
-            screen_->Fail("parts." + part_, "more than one widget is \"" + key + "\"; the game needs one");
+            _screen->Fail("parts." + _part, "more than one widget is \"" + key + "\"; the game needs one");
         found = entry.object;
     }
-    if (!found) screen_->Fail("parts." + part_, "has no widget \"" + key + "\", which the game wires");
+    if (!found) _screen->Fail("parts." + _part, "has no widget \"" + key + "\", which the game wires");
     return *found;
 }
 
@@ -565,25 +565,25 @@ engine::RectTransform& BuiltWidgets::Rect(const std::string& key) const { return
 
 engine::Image& BuiltWidgets::Image(const std::string& key) const {
     auto* image = Object(key).GetComponent<engine::Image>();
-    if (!image) screen_->Fail("parts." + part_, "\"" + key + "\" must be an image or a button");
+    if (!image) _screen->Fail("parts." + _part, "\"" + key + "\" must be an image or a button");
     return *image;
 }
 
 engine::Text& BuiltWidgets::Label(const std::string& key) const {
     auto* label = Object(key).GetComponent<engine::Text>();
-    if (!label) screen_->Fail("parts." + part_, "\"" + key + "\" must be a label");
+    if (!label) _screen->Fail("parts." + _part, "\"" + key + "\" must be a label");
     return *label;
 }
 
 engine::Button& BuiltWidgets::Button(const std::string& key) const {
     auto* button = Object(key).GetComponent<engine::Button>();
-    if (!button) screen_->Fail("parts." + part_, "\"" + key + "\" must be a button");
+    if (!button) _screen->Fail("parts." + _part, "\"" + key + "\" must be a button");
     return *button;
 }
 
 GameObject& BuiltWidgets::Root() const {
-    if (roots_.empty()) screen_->Fail("parts." + part_, "has no widgets");
-    return *roots_.front();
+    if (_roots.empty()) _screen->Fail("parts." + _part, "has no widgets");
+    return *_roots.front();
 }
 
 }  // namespace Talgrove::SceneKit

@@ -89,7 +89,7 @@ struct WidgetNeed {
 // One content/ui file, read and checked.
 class UiScreen {
 public:
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return _file; }
     const UiPart& Part(const std::string& name) const;
     std::shared_ptr<const engine::AnimatorController> Animation(const std::string& name) const;
     // The message a fault of this file starts with.
@@ -98,9 +98,9 @@ public:
 private:
     friend UiScreen ReadUiScreen(const std::filesystem::path&, const std::string&,
                                  const std::filesystem::path&, std::span<const WidgetNeed>);
-    std::filesystem::path file_;
-    std::map<std::string, UiPart> parts_;
-    std::map<std::string, std::shared_ptr<const engine::AnimatorController>> animations_;
+    std::filesystem::path _file;
+    std::map<std::string, UiPart> _parts;
+    std::map<std::string, std::shared_ptr<const engine::AnimatorController>> _animations;
 };
 
 // Reads and checks a screen file from its text: every kind known, every
@@ -133,10 +133,10 @@ private:
         std::string path;
         engine::GameObject* object;
     };
-    const UiScreen* screen_ = nullptr;
-    std::string part_;
-    std::vector<Entry> entries_;
-    std::vector<engine::GameObject*> roots_;
+    const UiScreen* _screen = nullptr;
+    std::string _part;
+    std::vector<Entry> _entries;
+    std::vector<engine::GameObject*> _roots;
 };
 
 // Builds the part under parent (none: the part's top widget is the root of

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestWorld.h"
 #include "data/Content.h"
 #include "platform/JsonText.h"
@@ -207,8 +207,8 @@ TEST(UiBuilder, AnimationsKeepTheirClipsTriggersAndEvents) {
 // same file with a wired button renamed stops the content load, naming it.
 TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("ui-builder-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    testing_support::TempDir temp;
+    const fs::path& dir = temp.Path();
     fs::create_directories(dir / "ui");
     for (const auto& entry : fs::directory_iterator(ContentDir()))
         if (entry.path().filename() != "ui") fs::create_symlink(entry.path(), dir / entry.path().filename());
@@ -229,7 +229,6 @@ TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
         EXPECT_EQ(std::string(error.what()),
                   (dir / "ui" / "meta.json").string() + ": parts.chestShop: has no button \"buyButton\", which the game wires");
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
