@@ -181,23 +181,36 @@ void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool incl
     Collect(canvas.transform(), out, includeInactive, true);
 }
 
-std::vector<Canvas*> CanvasesTopFirst(const World& world) {
-    std::vector<Canvas*> result;
+void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* canvas : world.canvases()) {
         if (!canvas->isActiveAndEnabled()) continue;
-        if (canvas->isRootCanvas() || canvas->overrideSorting) result.push_back(canvas);
+        if (canvas->isRootCanvas() || canvas->overrideSorting) out.push_back(canvas);
     }
-    std::stable_sort(result.begin(), result.end(), [](const Canvas* a, const Canvas* b) {
+    // A stable insertion sort: a scene has a handful of canvases, and
+    // std::stable_sort would ask for a buffer on every tap and raycast.
+    auto above = [](const Canvas* a, const Canvas* b) {
         int oa = a->effectiveSortingOrder(), ob = b->effectiveSortingOrder();
         if (oa != ob) return oa > ob;
         return a->creationIndex() > b->creationIndex();
-    });
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && above(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+}
+
+std::vector<Canvas*> CanvasesTopFirst(const World& world) {
+    std::vector<Canvas*> result;
+    CanvasesTopFirst(world, result);
     return result;
 }
 
 RaycastHit Raycast(const World& world, glm::vec2 point) {
-    std::vector<Graphic*> graphics;
-    for (Canvas* canvas : CanvasesTopFirst(world)) {
+    // Kept between calls: the tutorial asks every frame whether its
+    // highlighted button can be tapped, and an idle frame allocates nothing.
+    static thread_local std::vector<Canvas*> canvases;
+    static thread_local std::vector<Graphic*> graphics;
+    CanvasesTopFirst(world, canvases);
+    for (Canvas* canvas : canvases) {
         graphics.clear();
         CollectGraphics(*canvas, graphics);
         for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {

@@ -118,22 +118,25 @@ bool World::KeyDownThisFrame(Key key) const {
 }
 
 void World::RunPendingStarts() {
-    std::vector<Ref<Component>> waiting;
+    // The three lists trade buffers rather than being built anew, so a frame
+    // in which every pending component still waits allocates nothing.
+    startsWaiting_.clear();
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (const auto& ref : batch) {
+        // Starts queue their own components in the emptied pendingStarts_.
+        std::swap(startsBatch_, pendingStarts_);
+        for (const auto& ref : startsBatch_) {
             Component* component = ref.get();
             if (!component || component->started_) continue;
             if (!component->isActiveAndEnabled()) {
-                waiting.push_back(ref);
+                startsWaiting_.push_back(ref);
                 continue;
             }
             component->started_ = true;
             Guard([&] { component->Start(); });
         }
+        startsBatch_.clear();
     }
-    pendingStarts_ = std::move(waiting);
+    std::swap(pendingStarts_, startsWaiting_);
 }
 
 void World::RunUpdates() {

@@ -152,6 +152,8 @@ RaycastHit Raycast(const World& world, glm::vec2 screenPoint);
 void DeliverTap(World& world, glm::vec2 screenPoint);
 // Canvases in tap order (topmost first) and draw order (reverse).
 std::vector<Canvas*> CanvasesTopFirst(const World& world);
+// The same into `out`, which keeps its capacity.
+void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out);
 // Graphics of a canvas in draw order, skipping nested overriding canvases.
 void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool includeInactive = false);
 

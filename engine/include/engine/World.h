@@ -283,6 +283,7 @@ private:
     static bool Live(const std::unique_ptr<GameObject>& object) { return object && object->alive(); }
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startsBatch_, startsWaiting_;  // RunPendingStarts' buffers, kept
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::shared_ptr<CoroutineState>> routines_;
