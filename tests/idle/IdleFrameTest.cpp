@@ -13,6 +13,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,55 @@ TEST(IdleFrame, TheBaseViewAllocatesNothingOverASecondOfFrames) {
 
         AllocationWindow window;
         for (int frame = 0; frame < kIdleFrames; ++frame) app.world().Tick(kStep);
+        std::size_t seen = window.Close();
+        EXPECT_EQ(seen, 0u) << seen << " allocations in " << kIdleFrames << " idle frames\n"
+                            << AllocationWindow::Report();
+        app.Shutdown();
+    }
+}
+
+// The screens between battles and a paused battle, each reached as a player
+// would, on a store past the tutorial with the artifact menu open and five
+// artifacts owned, settled for three seconds like the base view.
+TEST(IdleFrame, EveryMenuAndAPausedBattleAllocateNothingOnceSettled) {
+    struct Case {
+        const char* screen;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the unit upgrades", {"click upgradeMenuButton", "wait 3", "expect state UpgradeMenu"}},
+        {"the level map", {"click levelMapButton", "wait 3", "expect state LevelMap"}},
+        {"the artifacts", {"click artifactsTab", "wait 3", "expect state UpgradeMetaMenu"}},
+        {"the shop", {"click shopTab", "wait 3", "expect state Shop"}},
+        {"the settings panel", {"click settingsButton", "wait 3", "expect state SettingsMenu"}},
+        {"a paused battle",
+         {"click startGameButton", "wait 4", "click pauseButton", "wait 3",
+          "expect active resumeButton"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        app_testing::TempDir data;
+        app_testing::SeedTutorialPassed(data.Path());
+        {
+            engine::SqlitePreferenceStore store(data / "prefs.sqlite");
+            store.SetString("artifactMenuUnlocked", "true");
+            store.SetString("artifactsSave",
+                            R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
+                            R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
+                            R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
+                            R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
+                            R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
+            store.SetString("hardCurrencySave", "120");
+        }
+        talgrove_app::GameApp app(
+            app_testing::HeadlessOptions(data.Path(), app_testing::ContentDir(), 7));
+        std::ostringstream log;
+        talgrove_app::ScriptRunner runner(app.world(), kStep, log);
+        runner.Frames(kSettleFrames);
+        ASSERT_EQ(app_testing::RunLines(runner, c.lines), "") << log.str();
+
+        AllocationWindow window;
+        runner.Frames(kIdleFrames);
         std::size_t seen = window.Close();
         EXPECT_EQ(seen, 0u) << seen << " allocations in " << kIdleFrames << " idle frames\n"
                             << AllocationWindow::Report();
