@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 #include "platform/LocalAds.h"
 #include "platform/LocalNotifications.h"
 #include "platform/LocalStore.h"

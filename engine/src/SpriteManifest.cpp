@@ -8,7 +8,7 @@
 
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "data/Enums.h"
-#include "engine/Sprite.h"
+#include "engine/Color.h"
 
 namespace Talgrove {
 

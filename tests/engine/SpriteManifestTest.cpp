@@ -5,7 +5,7 @@
 
 #include "TempDir.h"
 #include "engine/Debug.h"
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 
 namespace {
 

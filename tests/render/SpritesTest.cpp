@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/GameObject.h"
-#include "engine/Sprite.h"
 
 namespace engine {
 

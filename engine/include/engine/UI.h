@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 
 namespace engine {
 

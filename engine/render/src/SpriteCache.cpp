@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/Debug.h"
-#include "engine/Sprite.h"
+#include "engine/SpriteRegistry.h"
 
 #include "Textures.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Color.h"
 #include "engine/Event.h"
-#include "engine/Sprite.h"
 
 // The ad-mediation service the game shows its ads through, shaped after the
 // calls the game makes. Every call and every event runs on the game-loop
