@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "engine/Debug.h"
+#include "engine/SpriteRegistry.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "render/OffscreenFrame.h"

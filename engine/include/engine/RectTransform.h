@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    glm::vec2 center() const { return {x + width / 2, y + height / 2}; }
+    bool Contains(glm::vec2 p) const {
+        return width > 0 && height > 0 && p.x >= x && p.x < x + width && p.y >= y &&
+               p.y < y + height;
+    }
+};
+
+// A transform placed by anchors inside its parent's rectangle. World space
+// of UI objects is screen pixels, origin bottom left, y up.
+class RectTransform : public Transform {
+public:
+    glm::vec2 anchorMin() const { return anchorMin_; }
+    glm::vec2 anchorMax() const { return anchorMax_; }
+    glm::vec2 pivot() const { return pivot_; }
+    glm::vec2 anchoredPosition() const { return anchoredPosition_; }
+    glm::vec2 sizeDelta() const { return sizeDelta_; }
+    void setAnchorMin(glm::vec2 v) { anchorMin_ = v, markChanged(); }
+    void setAnchorMax(glm::vec2 v) { anchorMax_ = v, markChanged(); }
+    void setAnchors(glm::vec2 min, glm::vec2 max) { anchorMin_ = min, anchorMax_ = max, markChanged(); }
+    void setPivot(glm::vec2 v) { pivot_ = v, markChanged(); }
+    void setAnchoredPosition(glm::vec2 v) { anchoredPosition_ = v, markChanged(); }
+    void setSizeDelta(glm::vec2 v) { sizeDelta_ = v, markChanged(); }
+    // Anchors at the parent's corners with no margin: fills the parent.
+    void Stretch();
+
+    // Own rectangle relative to the pivot, in own units.
+    Rect rect() const;
+    glm::vec3 localPosition() const override;
+    void setLocalPosition(const glm::vec3& position) override;
+    // Bounds of the rectangle in screen pixels.
+    Rect WorldRect() const;
+    std::array<glm::vec3, 4> GetWorldCorners() const;
+
+private:
+    bool IsRootCanvas() const;
+    Rect ParentRect() const;
+
+    glm::vec2 anchorMin_{0.5f};
+    glm::vec2 anchorMax_{0.5f};
+    glm::vec2 pivot_{0.5f};
+    glm::vec2 anchoredPosition_{0};
+    glm::vec2 sizeDelta_{100, 100};
+};
+
+}  // namespace engine
