@@ -108,7 +108,7 @@ GameApp::GameApp(const AppOptions& options) {
     } else {
         fs::path prefsFile = options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
         try {
-            prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile);
+            prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
         } catch (const engine::PreferenceStoreError& failure) {
             throw StartupError(failure.what());
         }

@@ -22,6 +22,7 @@ struct AppOptions {
     bool headless = false;
     std::filesystem::path dataDir;      // empty: the user's data folder
     std::filesystem::path prefsFile;    // empty: <data>/prefs.sqlite
+    engine::SqliteStoreOptions prefsStore;  // how the preference file is kept (journal, flush)
     std::filesystem::path contentDir;   // empty: next to the binary or the source tree
     std::filesystem::path executableDir;
     std::optional<std::uint32_t> seed;

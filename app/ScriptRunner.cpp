@@ -144,6 +144,12 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     } else if (command == "buttons") {
         for (engine::Button* button : ClickableButtons()) out_ << button->gameObject().name() << '\n';
         out_.flush();
+    } else if (command == "where") {
+        // Where a tap on the button lands, for drivers outside (the page's test).
+        glm::vec2 centre = CentreOf(TopmostButton(argument));
+        const auto& app = world_.application();
+        out_ << "where " << argument << ' ' << centre.x << ' ' << centre.y << " screen " << app.screenWidth
+             << ' ' << app.screenHeight << std::endl;
     } else if (command == "expect") {
         Expect(argument);
     } else if (command == "until") {
@@ -164,15 +170,16 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     }
 }
 
+engine::Button& ScriptRunner::TopmostButton(const std::string& name) const {
+    if (name.empty()) throw CommandError("needs a button name");
+    for (engine::Button* button : ButtonsTopFirst(world_))
+        if (button->gameObject().name() == name) return *button;
+    throw CommandError("no active button named \"" + name + "\"");
+}
+
 void ScriptRunner::Click(const std::string& name) {
     if (name.empty()) throw CommandError("click needs a button name");
-    engine::Button* target = nullptr;
-    for (engine::Button* button : ButtonsTopFirst(world_))
-        if (button->gameObject().name() == name) {
-            target = button;
-            break;
-        }
-    if (!target) throw CommandError("no active button named \"" + name + "\"");
+    engine::Button* target = &TopmostButton(name);
     if (!target->IsInteractable()) throw CommandError("button \"" + name + "\" is not interactable");
     glm::vec2 centre = CentreOf(*target);
     auto hit = engine::ui::Raycast(world_, centre);

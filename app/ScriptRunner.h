@@ -44,6 +44,7 @@ public:
 private:
     void Execute(const std::string& command, const std::string& argument);
     void Click(const std::string& name);
+    engine::Button& TopmostButton(const std::string& name) const;
     void Expect(const std::string& argument);
     void Until(const std::string& argument);
 

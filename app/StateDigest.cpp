@@ -2,7 +2,6 @@
 
 #include <xxhash.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -34,6 +33,14 @@ constexpr std::array<std::string_view, kDigestParts> kNames{"game state", "walle
 // by their bits, texts with their length first, so no two different states
 // write the same bytes.
 class Bytes {
+    template <class U, class F>
+    static U Bits(F value) {
+        static_assert(sizeof(U) == sizeof(F));
+        U bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
 public:
     template <class T>
         requires std::is_integral_v<T> || std::is_enum_v<T>
@@ -41,8 +48,9 @@ public:
         auto wide = static_cast<std::uint64_t>(value);
         for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>(wide >> (8 * i)));
     }
-    void Add(float value) { Add(std::bit_cast<std::uint32_t>(value)); }
-    void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
+    // Bits by memcpy: not every standard library has std::bit_cast.
+    void Add(float value) { Add(Bits<std::uint32_t>(value)); }
+    void Add(double value) { Add(Bits<std::uint64_t>(value)); }
     void Add(bool value) { Add(static_cast<std::uint8_t>(value)); }
     void Add(std::string_view text) {
         Add(text.size());

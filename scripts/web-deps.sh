@@ -80,6 +80,19 @@ cmake_dep SDL2_image "$libsdl2_image_src" -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
   -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+# Its installed CMake file asks for libpng even when stb_image reads PNG.
+sed -i 's/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/' \
+  "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+# Static builds name their targets SDL2_ttf::SDL2_ttf-static and so on; the
+# project links the plain names, as of the shared libraries natively.
+for lib in SDL2_ttf SDL2_image; do
+  cat >>"$prefix/lib/cmake/$lib/${lib}Config.cmake" <<EOF
+if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)
+  add_library($lib::$lib INTERFACE IMPORTED)
+  set_target_properties($lib::$lib PROPERTIES INTERFACE_LINK_LIBRARIES $lib::$lib-static)
+endif()
+EOF
+done
 cmake_dep box2d "$box2d_src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
 # The test libraries only so that the project configures as natively.

@@ -103,6 +103,32 @@ TEST_F(ScriptRunnerTest, ButtonsListsWhatATapCanReachTopmostFirst) {
     EXPECT_EQ(out.str(), "other\nok\n");
 }
 
+// A driver outside taps where `where` says: the tap reaches the button a
+// click of that name would.
+TEST_F(ScriptRunnerTest, WhereTellsTheScreenPointATapOfThatButtonUses) {
+    auto tapWhere = [&](const std::string& name) {
+        out.str("");
+        EXPECT_EQ(Failure({"where " + name}), "");
+        std::istringstream line(out.str());
+        std::string word, named, screen;
+        glm::vec2 point;
+        int width = 0, height = 0;
+        line >> word >> named >> point.x >> point.y >> screen >> width >> height;
+        EXPECT_EQ(word + named + screen, "where" + name + "screen") << out.str();
+        EXPECT_EQ(width, tw.world.application().screenWidth);
+        EXPECT_EQ(height, tw.world.application().screenHeight);
+        tw.world.QueueTap(point);
+        EXPECT_EQ(Failure({"frames 1"}), "");
+        return recorder->clicked.empty() ? std::string() : recorder->clicked.back();
+    };
+    EXPECT_EQ(tapWhere("other"), "other@800");
+    EXPECT_EQ(tapWhere("ok"), "ok@220");
+    upper->gameObject().SetActive(false);
+    EXPECT_EQ(tapWhere("ok"), "ok@200");
+    std::string failure = Failure({"where missing"});
+    EXPECT_NE(failure.find("no active button named \"missing\""), std::string::npos) << failure;
+}
+
 TEST_F(ScriptRunnerTest, KeysReachTheNextFrame) {
     EXPECT_EQ(Failure({"key C", "frames 1", "frames 1"}), "");
     EXPECT_EQ(recorder->keysC, 1);

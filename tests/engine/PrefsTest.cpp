@@ -233,6 +233,41 @@ TEST(SqlitePreferenceStore, CommitsAChangeButNotTheSameEntryAgain) {
     EXPECT_EQ(reopened.Get("fresh"), (PrefEntry{PrefKind::String, "", 0}));
 }
 
+// The browser's way: a rollback journal (no shared memory there) and a hook
+// after each commit that flushes the file system; each committed write and
+// the table's creation run it once, and a reader that only opens runs it not.
+TEST(SqlitePreferenceStore, RollbackJournalAndAHookAfterEveryCommit) {
+    TempDir dir;
+    fs::path file = dir.Path() / "prefs.db";
+    std::vector<std::string> flushedWith;
+    engine::SqliteStoreOptions options;
+    options.journalMode = "DELETE";
+    {
+        options.afterCommit = [&] {
+            // What the flush sees is on disk: a second connection reads it.
+            SqlitePreferenceStore reader(file, {.journalMode = "DELETE"});
+            flushedWith.push_back(reader.GetString("name", "-") + "/" + std::to_string(reader.GetInt("level", -1)));
+        };
+        SqlitePreferenceStore store(file, options);
+        store.SetString("name", "Ada");
+        store.SetInt("level", 3);
+        store.DeleteKey("name");
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        EXPECT_FALSE(fs::exists(file.string() + "-journal")) << "a finished commit leaves no journal";
+    }
+    EXPECT_EQ(flushedWith, (std::vector<std::string>{"-/-1", "Ada/-1", "Ada/3", "-/3"}));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::string mode;
+    sqlite3_exec(db, "PRAGMA journal_mode", [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0];
+        return 0;
+    }, &mode, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(mode, "delete");
+}
+
 struct RefusedCase {
     const char* name;
     std::function<void(const fs::path&)> make;

@@ -71,9 +71,20 @@ private:
     std::filesystem::path file_;
 };
 
+// How a SqlitePreferenceStore keeps its file.
+struct SqliteStoreOptions {
+    // SQLite's journal_mode. WAL needs shared memory, which a browser's file
+    // system has not; there a rollback journal ("DELETE") does the work.
+    std::string journalMode = "WAL";
+    // Runs after each committed write: where the file lives in a copy that
+    // must be flushed to its real storage (a browser's), this flushes it.
+    std::function<void()> afterCommit;
+};
+
 // One SQLite file, table prefs(key TEXT PRIMARY KEY, kind TEXT, value), WAL
-// journal. Every write is its own committed transaction; reads come from a
-// cache filled at open. A file that is not ours is refused, never altered.
+// journal by default. Every write is its own committed transaction; reads
+// come from a cache filled at open. A file that is not ours is refused, never
+// altered.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // Marks files created by this store (PRAGMA application_id): "TALG".
@@ -81,7 +92,7 @@ public:
 
     // Creates the file and its parent folders when absent; throws
     // PreferenceStoreError when the file cannot be opened or is not ours.
-    explicit SqlitePreferenceStore(const std::filesystem::path& file);
+    explicit SqlitePreferenceStore(const std::filesystem::path& file, SqliteStoreOptions options = {});
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -107,6 +118,7 @@ private:
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;
     PrefMap cache_;
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace engine

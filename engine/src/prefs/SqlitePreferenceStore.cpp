@@ -124,8 +124,8 @@ bool IsPrefsShape(const std::vector<Column>& columns) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
-    : file_(file), db_(std::make_unique<Connection>(file)) {
+SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file, SqliteStoreOptions options)
+    : file_(file), db_(std::make_unique<Connection>(file)), afterCommit_(std::move(options.afterCommit)) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw PreferenceStoreError(file, "is a folder, not a file");
@@ -191,9 +191,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
     }
 
     std::string journal;
-    c.Query("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { journal = ColumnText(s, 0); });
-    if (!SameText(journal, "wal"))
-        throw PreferenceStoreError(file, "cannot use a WAL journal (got " + journal + ")");
+    c.Query("PRAGMA journal_mode=" + options.journalMode, [&](sqlite3_stmt* s) { journal = ColumnText(s, 0); });
+    if (!SameText(journal, options.journalMode))
+        throw PreferenceStoreError(file, "cannot use a " + options.journalMode + " journal (got " + journal + ")");
     c.Exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
 
     if (!hasPrefs) {
@@ -203,6 +203,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file)
                 std::to_string(kApplicationId) + ";COMMIT;")
                    .c_str(),
                "cannot create the prefs table");
+        if (afterCommit_) afterCommit_();
     }
 
     c.Prepare(kUpsertSql, c.upsert);
@@ -232,6 +233,7 @@ void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) 
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) db_->Fail("cannot write key '" + std::string(key) + "'");
     detail::Put(cache_, key, entry);
+    if (afterCommit_) afterCommit_();
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
@@ -263,6 +265,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) db_->Fail("cannot delete key '" + std::string(key) + "'");
     detail::Erase(cache_, key);
+    if (afterCommit_) afterCommit_();
 }
 
 std::optional<PrefEntry> SqlitePreferenceStore::Get(std::string_view key) const {
