@@ -150,6 +150,12 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
         const auto& app = world_.application();
         out_ << "where " << argument << ' ' << centre.x << ' ' << centre.y << " screen " << app.screenWidth
              << ' ' << app.screenHeight << std::endl;
+    } else if (command == "prefs") {
+        for (const std::string& key : world_.prefs().Keys())
+            if (auto entry = world_.prefs().Get(key))
+                out_ << "pref " << key << ' '
+                     << (entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text) << '\n';
+        out_.flush();
     } else if (command == "expect") {
         Expect(argument);
     } else if (command == "until") {

@@ -20,6 +20,7 @@
 #include "Window.h"
 #include "engine/Debug.h"
 #include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -198,12 +199,14 @@ EMSCRIPTEN_KEEPALIVE void talgrove_web_start() {
     emscripten_set_main_loop(Frame, 0, 0);
 }
 
-// The game state's name ("GameField", "Game", "Victory", ...); empty before
-// the game runs. For the page's test and a developer's console.
+// The game state's name ("GameField", "Game", "Victory", ...), with
+// " paused" while the pause panel holds a battle; empty before the game
+// runs. For the page's test and a developer's console.
 EMSCRIPTEN_KEEPALIVE const char* talgrove_web_state() {
     static std::string name;
     auto* manager = Talgrove::Managers::GameManager::Instance();
     name = game && manager ? std::string(Talgrove::ToString(manager->State())) : std::string();
+    if (!name.empty() && Talgrove::UI::PauseMenu::GamePaused()) name += " paused";
     return name.c_str();
 }
 
@@ -232,6 +235,9 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
     text = out.dump(1);
     return text.c_str();
 }
+
+// Writes the data folder back to IndexedDB now (the page's test, before it reloads).
+EMSCRIPTEN_KEEPALIVE void talgrove_web_flush() { FlushSaves(); }
 
 // The browser's back gesture: the phone's back key, which the game reads as Escape.
 EMSCRIPTEN_KEEPALIVE void talgrove_web_back() {

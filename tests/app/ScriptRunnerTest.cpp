@@ -129,6 +129,21 @@ TEST_F(ScriptRunnerTest, WhereTellsTheScreenPointATapOfThatButtonUses) {
     EXPECT_NE(failure.find("no active button named \"missing\""), std::string::npos) << failure;
 }
 
+TEST_F(ScriptRunnerTest, PrefsPrintsEveryStoredKeyInKeyOrder) {
+    tw.prefs.SetString("note", "two words");
+    tw.prefs.SetInt("coins", 20);
+    tw.prefs.SetString("Level", "3");
+    EXPECT_EQ(Failure({"prefs"}), "");
+    std::string printed = out.str();
+    std::vector<std::string> lines;
+    for (std::istringstream in(printed); std::getline(in, printed);)
+        if (printed.rfind("pref ", 0) == 0 && (printed.find(" note ") != std::string::npos ||
+                                               printed.find(" coins ") != std::string::npos ||
+                                               printed.find(" Level ") != std::string::npos))
+            lines.push_back(printed);
+    EXPECT_EQ(lines, (std::vector<std::string>{"pref Level 3", "pref coins 20", "pref note two words"}));
+}
+
 TEST_F(ScriptRunnerTest, KeysReachTheNextFrame) {
     EXPECT_EQ(Failure({"key C", "frames 1", "frames 1"}), "");
     EXPECT_EQ(recorder->keysC, 1);

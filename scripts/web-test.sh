@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The web build's test: builds it (scripts/web.sh --build-only), plays the
+# reference script with the native headless runner (build-release, as the
+# native tests left it; built when absent), serves the page on this machine
+# only and plays it in headless Chromium (tests/web/web_test.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+./scripts/web.sh --build-only
+
+if [ ! -x build-release/app/talgrove ]; then
+  ./scripts/setup.sh
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-release -j "${TALGROVE_JOBS:-$(nproc)}" --target talgrove
+fi
+reference=build-web/test-reference
+rm -rf "$reference"
+mkdir -p "$reference"
+(cd "$reference" && ../../build-release/app/talgrove --headless --no-dev --data data \
+  --script ../../tests/web/reference.script > reference.out)
+
+(cd tests/web && npm ci --no-audit --no-fund --silent)
+
+# A free port on the loopback address; the server goes with this script.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site >"$reference/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  sleep 0.1
+done
+
+TALGROVE_WEB_URL="http://127.0.0.1:$port/" TALGROVE_WEB_REFERENCE="$(pwd)/$reference" \
+  node --test --test-reporter=spec tests/web/web_test.mjs
+echo "web-test: done in $(($(date +%s) - start)) s"

@@ -1,0 +1,186 @@
+// The web build played in headless Chromium as a phone would: a portrait
+// touch screen. Run by scripts/web-test.sh, which serves the page and plays
+// reference.script natively first; its output (where to tap, the stored
+// values it ended with) and screenshots are what the page is held to.
+//   TALGROVE_WEB_URL        the served page
+//   TALGROVE_WEB_REFERENCE  folder with reference.out and the native screenshots
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { decodePng, differingShare } from './png.mjs';
+
+const url = process.env.TALGROVE_WEB_URL;
+const referenceDir = process.env.TALGROVE_WEB_REFERENCE;
+assert.ok(url && referenceDir, 'TALGROVE_WEB_URL and TALGROVE_WEB_REFERENCE are needed');
+
+// "where NAME X Y screen W H" and "pref KEY VALUE" lines of the native run.
+const where = {};
+const nativePrefs = {};
+for (const line of readFileSync(join(referenceDir, 'reference.out'), 'utf8').split('\n')) {
+  const w = line.match(/^where (\S+) (\S+) (\S+) screen (\d+) (\d+)$/);
+  if (w) where[w[1]] = { x: +w[2], y: +w[3], width: +w[4], height: +w[5] };
+  const p = line.match(/^pref (\S+) (.*)$/);
+  if (p) nativePrefs[p[1]] = p[2];
+}
+const references = Object.fromEntries(
+  ['base', 'battle', 'pause'].map((name) => [name, decodePng(readFileSync(join(referenceDir, `${name}.png`)))]));
+
+let browser, page;
+const log = [];
+const pageErrors = [];
+
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    // Software WebGL: without it the canvas stays black on a machine without a GPU.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  const context = await browser.newContext({
+    viewport: { width: 540, height: 960 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  page = await context.newPage();
+  page.on('console', (message) => log.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => {
+    log.push(`page error: ${error.message}`);
+    pageErrors.push(error.message);
+  });
+});
+
+after(async () => {
+  if (log.length) console.log(log.slice(-40).join('\n'));
+  await browser?.close();
+});
+
+const state = () =>
+  page.evaluate(() =>
+    typeof Module !== 'undefined' && Module.calledRun ? Module.UTF8ToString(Module._talgrove_web_state()) : '');
+
+async function waitForState(wanted, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let now = '';
+  while (Date.now() < end) {
+    now = await state();
+    if (now === wanted) return;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`state ${wanted} not reached in ${seconds} s; it is "${now}"`);
+}
+
+// A touch where the native runner says the button is: its screen point
+// (origin bottom left) through the letterbox into the canvas.
+async function tap(name) {
+  const target = where[name];
+  assert.ok(target, `reference.out has no place for ${name}`);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const scale = Math.min(box.width / target.width, box.height / target.height);
+  const x = box.left + (box.width - target.width * scale) / 2 + target.x * scale;
+  const y = box.top + (box.height - target.height * scale) / 2 + (target.height - target.y) * scale;
+  await page.touchscreen.tap(x, y);
+}
+
+// The page's screen is the reference screen `name` by regions, and nearer to
+// it than to any other reference.
+async function expectLooksLike(name) {
+  const png = await page.screenshot();
+  // Kept beside the references for a look when this fails.
+  writeFileSync(join(referenceDir, `web-${name}.png`), png);
+  const shot = decodePng(png);
+  const shares = Object.fromEntries(
+    Object.entries(references).map(([other, image]) => [other, differingShare(shot, image)]));
+  const report = JSON.stringify(shares);
+  console.log(`  ${name}: share of differing regions against each reference ${report}`);
+  assert.ok(shares[name] < 0.2, `the page differs from ${name}.png in too many regions: ${report}`);
+  for (const [other, share] of Object.entries(shares))
+    if (other !== name) assert.ok(shares[name] < share, `the page looks more like ${other}.png: ${report}`);
+}
+
+async function exported() {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._talgrove_web_export())));
+}
+
+async function savesWritten() {
+  // The last committed write reached IndexedDB: nothing under way, nothing waiting.
+  await page.evaluate(() => new Promise((resolve) => {
+    const started = Module.talgroveSaves || 0;
+    const check = () => (!Module.talgroveSaving && (Module.talgroveSaves || 0) > started ? resolve() : setTimeout(check, 50));
+    // One more flush after everything so far, then wait for it.
+    Module._talgrove_web_flush();
+    check();
+  }));
+}
+
+test('the page starts on the base screen, the portrait frame filling the screen', async () => {
+  await page.goto(url);
+  await waitForState('GameField', 90);
+  await page.waitForTimeout(1000);
+  await expectLooksLike('base');
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
+});
+
+test('a tap on BATTLE starts the battle, and the sound with it', async () => {
+  await tap('startGameButton');
+  await waitForState('Game', 10);
+  await page.waitForTimeout(1000);
+  await expectLooksLike('battle');
+  // The sound runs once touched (browsers hold it until then), and the game feeds it.
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(audio, 'running');
+});
+
+test("the browser's back gesture opens the pause panel, Escape closes it", async () => {
+  await page.evaluate(() => history.back());
+  await waitForState('Game paused', 10);
+  await page.waitForTimeout(300);
+  await expectLooksLike('pause');
+  await page.keyboard.press('Escape');
+  await waitForState('Game', 10);
+});
+
+test('the page going to the background pauses the battle', async () => {
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitForState('Game paused', 10);
+  await page.keyboard.press('Escape');
+  await waitForState('Game', 10);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+});
+
+test('the first level is won by taps alone, and its reward claimed', async () => {
+  const end = Date.now() + 300 * 1000;
+  let now = await state();
+  while (now !== 'Victory' && Date.now() < end) {
+    if (now === 'Game') await tap('unit1Button');
+    await page.waitForTimeout(400);
+    now = await state();
+  }
+  assert.equal(now, 'Victory');
+  await page.waitForTimeout(1500);
+  await tap('claimButton');
+  await waitForState('GameField', 30);
+  const prefs = (await exported()).prefs;
+  assert.equal(String(prefs.Level), nativePrefs.Level);
+});
+
+test('a reload keeps the level and the wallets', async () => {
+  await savesWritten();
+  const before = await exported();
+  await page.reload();
+  await waitForState('GameField', 90);
+  const after = await exported();
+  for (const key of ['Level', 'coinsSave', 'hardCurrencySave']) {
+    assert.equal(String(after.prefs[key]), nativePrefs[key], `${key} after the reload, against the native run`);
+  }
+  assert.deepEqual(after.prefs, before.prefs);
+  // The services' files are kept with the store.
+  assert.ok(Object.keys(after.files).some((file) => file.endsWith('.jsonl')), Object.keys(after.files).join(' '));
+});
+
+test('the page ran without a script error', () => {
+  assert.deepEqual(pageErrors, []);
+});
