@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 #include "BattleWorld.h"
 #include "battle/Booster.h"
 #include "battle/BoosterController.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 #include "BattleWorld.h"
 #include "battle/Cannon.h"
 #include "battle/CorvaleTank.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../battle/DriverWorld.h"
+#include "DriverWorld.h"
 #include "meta/TemporaryCoinsCounter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 #include "MetaWorld.h"
 #include "flow/MainMenuButtons.h"
 #include "meta/ForGD.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../battle/DriverWorld.h"
+#include "DriverWorld.h"
 #include "presentation/LevelVisual.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 #include "TempDir.h"
 #include "data/Content.h"
 #include "flow/UIController.h"

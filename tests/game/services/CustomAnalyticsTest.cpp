@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../flow/FlowWorld.h"
+#include "FlowWorld.h"
 #include "battle/Unit.h"
 #include "platform/RecordingAudio.h"
 #include "scene/UiKit.h"
