@@ -219,6 +219,9 @@ public:
         part.where = where;
         const json* widgets = &value;
         if (value.is_object()) {
+            for (const auto& [key, field] : value.items())
+                if (key != "widgets" && key != "step" && key != "instances")
+                    _reader.Fail(where + "." + key, "is not a field of a part (widgets, step, instances)");
             widgets = &_reader.Array(value, "widgets", where);
             part.step = Vec(value, "step", where, part.step);
             if (const json* instances = _reader.Optional(value, "instances")) {
@@ -258,6 +261,10 @@ public:
         std::set<std::string> names, triggers;
         for (std::size_t i = 0; i < clips.size(); ++i) {
             std::string at = where + ".clips[" + std::to_string(i) + "]";
+            if (!clips[i].is_object()) _reader.Fail(at, "expected a clip object");
+            for (const auto& [key, field] : clips[i].items())
+                if (key != "name" && key != "length" && key != "loop" && key != "events" && key != "trigger")
+                    _reader.Fail(at + "." + key, "is not a field of a clip (name, length, loop, trigger, events)");
             engine::AnimationClip clip;
             clip.name = _reader.Text(clips[i], "name", at);
             if (!names.insert(clip.name).second) _reader.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
