@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/FrameObserver.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -17,80 +20,6 @@ class PreferenceStore;
 class Canvas;
 class AnimatedComponent;
 class PhysicsWorld;
-
-class Scene {
-public:
-    int buildIndex() const { return buildIndex_; }
-    const std::string& name() const { return name_; }
-    bool persistent() const { return persistent_; }
-
-private:
-    friend class World;
-    int buildIndex_ = -1;
-    std::string name_;
-    bool persistent_ = false;
-};
-
-struct AsyncOperationState {
-    int buildIndex = -1;
-    bool isDone = false;
-    bool allowSceneActivation = true;
-    float progress = 0;
-};
-
-// A scene load in progress. Awaitable from a sequence; the load happens at
-// the end of a frame once activation is allowed.
-class AsyncOperation {
-public:
-    AsyncOperation() = default;
-    explicit AsyncOperation(std::shared_ptr<AsyncOperationState> state) : state_(std::move(state)) {}
-    bool isDone() const { return state_ && state_->isDone; }
-    float progress() const { return state_ ? state_->progress : 0.f; }
-    bool allowSceneActivation() const { return state_ && state_->allowSceneActivation; }
-    void setAllowSceneActivation(bool allow) { state_->allowSceneActivation = allow; }
-    const std::shared_ptr<AsyncOperationState>& state() const { return state_; }
-
-    bool await_ready() const noexcept { return isDone(); }
-    void await_suspend(Routine::Handle handle) const;
-    void await_resume() const noexcept {}
-
-private:
-    std::shared_ptr<AsyncOperationState> state_;
-};
-
-// A factory that builds a fresh object tree from designer data and returns
-// its root component. Instantiate releases the tree into the world.
-template <class T>
-class Template {
-public:
-    using Builder = std::function<T&(World&)>;
-    Template() = default;
-    Template(std::string name, Builder builder)
-        : builder_(std::make_shared<Builder>(std::move(builder))), name_(std::move(name)) {}
-    explicit operator bool() const { return static_cast<bool>(builder_); }
-    friend bool operator==(const Template& a, std::nullptr_t) { return !a.builder_; }
-    const std::string& name() const { return name_; }
-    T& Build(World& world) const { return (*builder_)(world); }
-
-private:
-    // The builder first: a component that asks every frame whether its
-    // template is set reads the first word only.
-    std::shared_ptr<Builder> builder_;
-    std::string name_;
-};
-
-using SceneBuilder = std::function<void(World&)>;
-
-// Watches every frame from outside the game (a replay recorder): how long it
-// is and what input it takes, and its end. It must not change the world.
-class FrameObserver {
-public:
-    virtual ~FrameObserver() = default;
-    // Called first in Tick: the queued input is what the frame takes.
-    virtual void FrameStart(const World& world, float unscaledDeltaTime) = 0;
-    // Called last in Tick, after the destroys and a scene load.
-    virtual void FrameEnd(const World& world) = 0;
-};
 
 // The runtime: owns every object of the loaded scene and of the persistent
 // set, runs the frame, the sequences and the scene loads. One world is
