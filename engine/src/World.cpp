@@ -6,7 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Debug.h"
-#include "engine/Physics2D.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Prefs.h"
 #include "engine/UI.h"
 

@@ -1,4 +1,6 @@
-#include "engine/Physics2D.h"
+#include "engine/Collider2D.h"
+
+#include "engine/PhysicsWorld.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -21,11 +23,6 @@ void Transform::QueueColliders() { world().physics().Queue(gameObject()); }
 
 glm::vec2 Collider2D::WorldCenter() const {
     return glm::vec2(transform().TransformPoint(glm::vec3(offset_, 0)));
-}
-
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(glm::vec2 centre, float radius,
-                                                     std::uint32_t layerMask) {
-    return World::Current().physics().OverlapCircle(centre, radius, layerMask);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/Physics2D.h"
+#include "engine/Collider2D.h"
 
 #include "../CacheLine.h"
 #include "Placement.h"

@@ -1,3 +1,5 @@
+#include "engine/PhysicsWorld.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,7 +10,7 @@
 #include <box2d/box2d.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Physics2D.h"
+#include "engine/Collider2D.h"
 #include "engine/World.h"
 
 #include "QueryGrid.h"

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Physics2D.h"
+#include "engine/Collider2D.h"
 
 // Where a collider's shape stands in world space, measured from its
 // transform: what the contact system pushes and the query grid files.
