@@ -14,6 +14,7 @@
 #include "battle/WaveController.h"
 #include "meta/UpgradeUnitsListener.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
 #include "meta/TemporaryCoinsCounter.h"

@@ -13,6 +13,7 @@
 #include "TestWorld.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
+#include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "render/OffscreenFrame.h"

@@ -7,24 +7,9 @@
 
 #include "engine/Color.h"
 #include "engine/GameObject.h"
+#include "engine/MaterialProperty.h"
 
 namespace engine {
-
-// The name of a material property, interned: a renderer keeps the small id
-// beside each value, and code that writes a property every frame keeps the
-// MaterialProperty instead of looking its name up each time.
-class MaterialProperty {
-public:
-    MaterialProperty(std::string_view name);  // NOLINT: names convert on purpose
-    MaterialProperty(const char* name) : MaterialProperty(std::string_view(name)) {}
-    MaterialProperty(const std::string& name) : MaterialProperty(std::string_view(name)) {}
-    std::uint32_t id() const { return id_; }
-    const std::string& name() const;
-    bool operator==(const MaterialProperty&) const = default;
-
-private:
-    std::uint32_t id_;
-};
 
 // What a world sprite looks like; the renderer reads it, the game writes it.
 // Material properties are per object (a flash amount, a fill, a tint) and
@@ -82,21 +67,6 @@ private:
     std::vector<FloatSlot> moreFloats_;
     std::vector<ColorSlot> moreColors_;
     std::uint32_t registrySlot_ = 0;  // its place in the world's list while listed
-};
-
-// An orthographic camera: orthographicSize is half the visible height in
-// world units. The renderer draws through the first enabled camera.
-class Camera : public Component {
-public:
-    float orthographicSize = 5;
-    Color background = Color::Hex(0x7ec8e3);
-
-    // The enabled cameras on active objects of the world.
-    static const std::vector<Camera*>& Listed(const World& world);
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace engine

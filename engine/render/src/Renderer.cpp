@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "engine/World.h"
