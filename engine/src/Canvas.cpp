@@ -6,6 +6,7 @@ namespace engine {
 
 void Canvas::setScaleFactor(float factor) {
     scaleFactor_ = factor > 0 ? factor : 1;
+    ++detail::placementVersion;  // the root's rectangle
     if (isRootCanvas()) transform().setLocalScale({scaleFactor_, scaleFactor_, 1});
 }
 

@@ -52,6 +52,8 @@ GameObject* World::FindObject(std::string_view name) const {
 
 void World::OnComponentAttached(GameObject& object, Component& component) {
     component.creationIndex_ = nextCreationIndex_++;
+    ++hierarchyVersion_;
+    ++detail::placementVersion;  // a canvas makes its rectangle the screen's
     if (auto* behaviour = detail::CachedCast<Behaviour>(&component)) {
         behaviour->updateSlot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
@@ -120,6 +122,7 @@ void World::RefreshActiveInHierarchy(GameObject& object, bool parentActive,
     if (active != object.activeInHierarchy_) {
         object.activeInHierarchy_ = active;
         changed.push_back(&object);
+        ++hierarchyVersion_;
     }
     for (Transform* child : object.transform().children())
         RefreshActiveInHierarchy(child->gameObject(), active, changed);
@@ -164,6 +167,7 @@ void World::Destroy(Component& component) {
 
 void World::DestroyNow(GameObject& root) {
     if (!root.alive()) return;
+    ++hierarchyVersion_;
     std::vector<GameObject*> tree;
     std::vector<Transform*> stack{&root.transform()};
     while (!stack.empty()) {
@@ -199,11 +203,14 @@ void World::DestroyNow(GameObject& root) {
         object->markDead();
         deadSlots_.push_back(object->slot_);
     }
+    // Again: the hooks above may have looked at the tree before it left.
+    ++hierarchyVersion_;
     sweepNeeded_ = true;
 }
 
 void World::DestroyComponentNow(Component& component) {
     if (!component.alive()) return;
+    ++hierarchyVersion_;
     DisableComponent(component);
     auto* behaviour = detail::CachedCast<Behaviour>(&component);
     if (behaviour) StopRoutinesOf(*behaviour);
@@ -212,6 +219,8 @@ void World::DestroyComponentNow(Component& component) {
     component.markDead();
     auto& list = component.gameObject().components_;
     std::erase_if(list, [&](const auto& owned) { return owned.get() == &component; });
+    ++hierarchyVersion_;
+    ++detail::placementVersion;
     sweepNeeded_ = true;
 }
 

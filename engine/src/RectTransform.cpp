@@ -23,7 +23,27 @@ void RectTransform::Stretch() {
     markChanged();
 }
 
+bool RectTransform::Fresh(Memo& memo) const {
+    const auto& app = gameObject().world().application();
+    if (memo.version == detail::placementVersion && memo.screenWidth == app.screenWidth &&
+        memo.screenHeight == app.screenHeight)
+        return true;
+    memo = {detail::placementVersion, app.screenWidth, app.screenHeight};
+    return false;
+}
+
+const glm::mat4& RectTransform::WorldMatrix() const {
+    if (!Fresh(worldMemo_)) {
+        if (auto* parentRect = detail::CachedCast<const RectTransform>(parent()))
+            worldMatrix_ = parentRect->WorldMatrix() * localMatrix();
+        else
+            worldMatrix_ = localToWorldMatrix();
+    }
+    return worldMatrix_;
+}
+
 Rect RectTransform::rect() const {
+    if (Fresh(rectMemo_)) return rect_;
     glm::vec2 size;
     glm::vec2 pivot = pivot_;
     if (IsRootCanvas()) {
@@ -35,7 +55,8 @@ Rect RectTransform::rect() const {
         Rect parentRect = ParentRect();
         size = glm::vec2(parentRect.width, parentRect.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
     }
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return rect_;
 }
 
 glm::vec3 RectTransform::localPosition() const {
@@ -60,7 +81,7 @@ void RectTransform::setLocalPosition(const glm::vec3& position) {
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
     Rect r = rect();
-    glm::mat4 m = localToWorldMatrix();
+    const glm::mat4& m = WorldMatrix();
     auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
     return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
             at(r.x + r.width, r.y)};

@@ -162,6 +162,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
     parent_->markChanged();
+    ++gameObject().world().hierarchyVersion_;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -178,6 +179,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 worldPosition = position();
     glm::quat worldRotation = rotation();
     glm::vec3 worldScale = lossyScale();
+    ++gameObject().world().hierarchyVersion_;
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_->markChanged();

@@ -23,6 +23,8 @@ GroupState GroupsOf(const GameObject& object) {
 
 namespace {
 
+using Nested = std::vector<std::pair<const Canvas*, bool>>;
+
 void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInactive, bool isRoot) {
     const GameObject& object = at.gameObject();
     if (!includeInactive && !object.activeInHierarchy()) return;
@@ -35,10 +37,85 @@ void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInacti
     for (const Transform* child : at.children()) Collect(*child, out, includeInactive, false);
 }
 
+// The same walk over active objects, building a draw list. `path` holds the
+// canvas groups from the world's root down to `at`'s parent, farthest first.
+void CollectDrawList(const Transform& at, bool isRoot, DrawList& list, std::vector<const CanvasGroup*>& path,
+                     Nested& nested) {
+    const GameObject& object = at.gameObject();
+    if (!object.activeInHierarchy()) return;
+    if (!isRoot) {
+        if (const auto* canvas = object.GetComponent<Canvas>()) {
+            nested.emplace_back(canvas, canvas->overrideSorting);
+            if (canvas->overrideSorting) return;
+        }
+    }
+    const auto* group = object.GetComponent<CanvasGroup>();
+    if (group) path.push_back(group);
+    Button* button = nullptr;
+    bool buttonLooked = false;
+    for (const auto& component : object.components()) {
+        auto* graphic = detail::CachedCast<Graphic>(component.get());
+        if (!graphic) continue;
+        if (!buttonLooked) button = object.GetComponent<Button>(), buttonLooked = true;
+        auto begin = std::uint32_t(list.groups.size());
+        list.groups.insert(list.groups.end(), path.rbegin(), path.rend());
+        list.items.push_back({graphic, button, begin, std::uint32_t(list.groups.size())});
+        list.graphics.push_back(graphic);
+    }
+    for (const Transform* child : at.children()) CollectDrawList(*child, false, list, path, nested);
+    if (group) path.pop_back();
+}
+
 }  // namespace
 
+GroupState DrawList::Groups(const Item& item) const {
+    // As GroupsOf walks up from the object.
+    GroupState state;
+    for (std::uint32_t i = item.groupsBegin; i < item.groupsEnd; ++i) {
+        const CanvasGroup* group = groups[i];
+        if (!group->enabled()) continue;
+        state.alpha *= group->alpha;
+        state.interactable = state.interactable && group->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+        if (group->ignoreParentGroups) break;
+    }
+    return state;
+}
+
+bool DrawList::ButtonInteractable(const Item& item) const {
+    const Button& button = *item.button;
+    return button.interactable && button.isActiveAndEnabled() && Groups(item).interactable;
+}
+
 void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool includeInactive) {
+    if (!includeInactive) {
+        const auto& graphics = DrawListOf(canvas).graphics;
+        out.insert(out.end(), graphics.begin(), graphics.end());
+        return;
+    }
     Collect(canvas.transform(), out, includeInactive, true);
+}
+
+const DrawList& DrawListOf(const Canvas& canvas) {
+    // A nested canvas's overrideSorting is a plain field: checked each time.
+    bool fresh = canvas.drawListVersion_ == canvas.world().hierarchyVersion();
+    for (const auto& [nested, overriding] : canvas.drawListNested_)
+        fresh = fresh && nested->overrideSorting == overriding;
+    if (!fresh) {
+        DrawList& list = canvas.drawList_;
+        list.items.clear();
+        list.graphics.clear();
+        list.groups.clear();
+        canvas.drawListNested_.clear();
+        static thread_local std::vector<const CanvasGroup*> path;  // empty between walks
+        path.clear();
+        for (const Transform* at = canvas.transform().parent(); at; at = at->parent())
+            if (const auto* group = at->gameObject().GetComponent<CanvasGroup>()) path.push_back(group);
+        std::reverse(path.begin(), path.end());
+        CollectDrawList(canvas.transform(), true, list, path, canvas.drawListNested_);
+        canvas.drawListVersion_ = canvas.world().hierarchyVersion();
+    }
+    return canvas.drawList_;
 }
 
 void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out) {
@@ -68,16 +145,14 @@ RaycastHit Raycast(const World& world, glm::vec2 point) {
     // Kept between calls: the tutorial asks every frame whether its
     // highlighted button can be tapped, and an idle frame allocates nothing.
     static thread_local std::vector<Canvas*> canvases;
-    static thread_local std::vector<Graphic*> graphics;
     CanvasesTopFirst(world, canvases);
     for (Canvas* canvas : canvases) {
-        graphics.clear();
-        CollectGraphics(*canvas, graphics);
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* graphic = *it;
+        const DrawList& list = DrawListOf(*canvas);
+        for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
+            Graphic* graphic = it->graphic;
             if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
             if (!graphic->rectTransform().WorldRect().Contains(point)) continue;
-            if (!GroupsOf(graphic->gameObject()).blocksRaycasts) continue;
+            if (!list.Groups(*it).blocksRaycasts) continue;
             RaycastHit hit;
             hit.graphic = graphic;
             for (Transform* at = &graphic->transform(); at; at = at->parent()) {

@@ -105,3 +105,104 @@ TEST_F(UITest, NonInteractableButtonAndFullScreenCoverSwallowTaps) {
 }
 
 }  // namespace
+
+// The kept draw list follows every change of the trees, checked against the
+// names a fresh walk of the scene would give; what it keeps of each graphic's
+// path answers as the walk up from the graphic does.
+TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
+    auto& canvas = MakeCanvas("canvas", 0);
+    auto& outer = canvas.AddComponent<CanvasGroup>();
+    outer.alpha = 0.5f;
+    auto add = [&](const std::string& name, engine::GameObject& parent) -> engine::GameObject& {
+        auto& object = world.CreateUIObject(name, &parent.transform());
+        object.AddComponent<Image>();
+        return object;
+    };
+    auto& a = add("a", canvas);
+    auto& b = add("b", canvas);
+    auto& inner = add("inner", b);
+    auto& nested = add("nested", canvas);
+    auto& nestedCanvas = nested.AddComponent<engine::Canvas>();
+    add("underNested", nested);
+    world.Release(canvas);
+    const auto& drawCanvas = *canvas.GetComponent<engine::Canvas>();
+    auto& group = b.AddComponent<CanvasGroup>();
+    group.alpha = 0.25f;
+    group.interactable = false;
+    inner.AddComponent<Button>();
+    auto names = [&] {
+        std::vector<std::string> seen;
+        const engine::ui::DrawList& list = engine::ui::DrawListOf(drawCanvas);
+        for (const auto& item : list.items) {
+            const engine::GameObject& object = item.graphic->gameObject();
+            seen.push_back(object.name());
+            auto walked = engine::ui::GroupsOf(object);
+            EXPECT_FLOAT_EQ(list.Groups(item).alpha, walked.alpha) << object.name();
+            EXPECT_EQ(list.Groups(item).interactable, walked.interactable) << object.name();
+            EXPECT_EQ(item.button, object.GetComponent<Button>()) << object.name();
+            if (item.button) EXPECT_EQ(list.ButtonInteractable(item), item.button->IsInteractable());
+        }
+        EXPECT_EQ(list.graphics.size(), list.items.size());
+        return seen;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(), (Names{"a", "b", "inner", "nested", "underNested"}));
+    b.SetActive(false);
+    EXPECT_EQ(names(), (Names{"a", "nested", "underNested"}));
+    b.SetActive(true);
+    group.ignoreParentGroups = true;  // a plain field, read at each ask
+    EXPECT_FLOAT_EQ(engine::ui::DrawListOf(drawCanvas).Groups(engine::ui::DrawListOf(drawCanvas).items[2]).alpha,
+                    0.25f);
+    group.ignoreParentGroups = false;
+    b.transform().SetSiblingIndex(0);
+    EXPECT_EQ(names(), (Names{"b", "inner", "a", "nested", "underNested"}));
+    inner.transform().SetParent(&a.transform(), false);  // out of b's group
+    EXPECT_EQ(names(), (Names{"b", "a", "inner", "nested", "underNested"}));
+    EXPECT_TRUE(inner.GetComponent<Button>()->IsInteractable());
+    nestedCanvas.overrideSorting = true;  // a plain field: draws on its own from now on
+    EXPECT_EQ(names(), (Names{"b", "a", "inner"}));
+    nestedCanvas.overrideSorting = false;
+    add("late", a);
+    EXPECT_EQ(names(), (Names{"b", "a", "inner", "late", "nested", "underNested"}));
+    world.Destroy(a);
+    t.Step();
+    EXPECT_EQ(names(), (Names{"b", "nested", "underNested"}));
+    world.Destroy(*b.GetComponent<Image>());
+    t.Step();
+    EXPECT_EQ(names(), (Names{"nested", "underNested"}));
+}
+
+// Rectangles are kept between asks; each change of a placement, the screen
+// or the canvas scale is seen by the next ask, down the whole tree.
+TEST_F(UITest, KeptRectanglesFollowPlacementsScreenAndScale) {
+    auto& canvas = MakeCanvas("canvas", 0);
+    auto& panel = world.CreateUIObject("panel", &canvas.transform());
+    auto& panelRect = static_cast<RectTransform&>(panel.transform());
+    panelRect.Stretch();
+    auto& leaf = world.CreateUIObject("leaf", &panel.transform());
+    auto& leafRect = static_cast<RectTransform&>(leaf.transform());
+    leafRect.setAnchors({1, 1}, {1, 1});
+    leafRect.setPivot({1, 1});
+    leafRect.setSizeDelta({100, 50});
+    world.Release(canvas);
+    auto expectLeaf = [&](float x, float y, float width, float height) {
+        for (int ask = 0; ask < 2; ++ask) {
+            auto r = leafRect.WorldRect();
+            EXPECT_FLOAT_EQ(r.x, x);
+            EXPECT_FLOAT_EQ(r.y, y);
+            EXPECT_FLOAT_EQ(r.width, width);
+            EXPECT_FLOAT_EQ(r.height, height);
+        }
+    };
+    auto& app = world.application();
+    expectLeaf(app.screenWidth - 100.f, app.screenHeight - 50.f, 100, 50);
+    panelRect.setSizeDelta({-200, -200});  // the parent shrinks on every side
+    expectLeaf(app.screenWidth - 200.f, app.screenHeight - 150.f, 100, 50);
+    app.screenWidth = 800, app.screenHeight = 600;
+    expectLeaf(600, 450, 100, 50);
+    canvas.GetComponent<engine::Canvas>()->setScaleFactor(2);
+    // 400 x 300 units at twice the size: the panel's margins double too.
+    expectLeaf(800 - 200 - 200, 600 - 200 - 100, 200, 100);
+    panel.transform().setLocalScale({0.5f, 0.5f, 1});
+    expectLeaf(800 - 200 - 100 - (800 - 400) / 4.f, 600 - 200 - 50 - (600 - 400) / 4.f, 100, 50);
+}

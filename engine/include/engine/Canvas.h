@@ -1,4 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/DrawList.h"
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -22,7 +27,14 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend const ui::DrawList& ui::DrawListOf(const Canvas& canvas);
     float scaleFactor_ = 1;
+    // The draw list as the trees stood at the world's hierarchy version
+    // `drawListVersion_`, with the nested canvases met on the way and
+    // whether each drew on its own then.
+    mutable ui::DrawList drawList_;
+    mutable std::vector<std::pair<const Canvas*, bool>> drawListNested_;
+    mutable std::uint64_t drawListVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

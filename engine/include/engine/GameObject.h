@@ -144,6 +144,7 @@ T* GameObject::GetComponentInParent() const {
 inline Transform& Component::transform() const { return *gameObject_->transform_; }
 inline void Transform::markChanged() {
     hasChanged = true;
+    ++detail::placementVersion;
     if (gameObject().colliderCount_ && !gameObject().collidersQueued_) QueueColliders();
 }
 inline bool Component::isActiveAndEnabled() const {

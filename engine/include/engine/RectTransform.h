@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -45,6 +46,19 @@ public:
 private:
     bool IsRootCanvas() const;
     Rect ParentRect() const;
+    // The world matrix as localToWorldMatrix gives it (the same products in
+    // the same order), kept with rect() while placements and the screen stand:
+    // each asks its parent's, so a UI walk costs one step per level, not a
+    // walk to the root per level.
+    const glm::mat4& WorldMatrix() const;
+    struct Memo {
+        std::uint64_t version = ~std::uint64_t{0};
+        int screenWidth = 0, screenHeight = 0;
+    };
+    bool Fresh(Memo& memo) const;
+    mutable Memo rectMemo_, worldMemo_;
+    mutable Rect rect_;
+    mutable glm::mat4 worldMatrix_{1};
 
     glm::vec2 anchorMin_{0.5f};
     glm::vec2 anchorMax_{0.5f};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,13 @@
 #include "engine/Component.h"
 
 namespace engine {
+
+namespace detail {
+// Moves on with every change of any transform's local placement or parent
+// (markChanged) on this thread: what is worked out from placements alone
+// (a UI rectangle) may be kept while it stands.
+inline thread_local std::uint64_t placementVersion = 0;
+}  // namespace detail
 
 enum class Space { Self, World };
 

@@ -20,13 +20,7 @@ class World;
 
 namespace ui {
 
-// Product of the canvas groups above (and on) an object, honouring
-// ignoreParentGroups.
-struct GroupState {
-    float alpha = 1;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-};
+// GroupState and the kept draw lists: DrawList.h.
 GroupState GroupsOf(const GameObject& object);
 
 struct RaycastHit {

@@ -117,6 +117,12 @@ public:
     // else the store's message, naming its file.
     const std::string& storeFailure() const { return storeFailure_; }
 
+    // Moves on with every change of what an object tree holds or shows: a
+    // parent or sibling order, an object's activity in the hierarchy, a
+    // component added or destroyed, an object destroyed. What is worked out
+    // from the trees alone (a canvas's draw list) is kept while it stands.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     RandomSource& random() { return random_; }
@@ -242,6 +248,7 @@ private:
     std::uint64_t nextCreationIndex_ = 1;
     bool rethrowExceptions_ = false;
     std::string storeFailure_;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 // Unity-style free functions on the current world.

@@ -94,8 +94,8 @@ struct Renderer::Impl {
     detail::SpriteCache sprites{sdl, options, stats};
     // Scratch buffers kept between frames.
     std::vector<SDL_Vertex> vertices;
-    std::vector<engine::Graphic*> graphics;
     std::vector<engine::SpriteRenderer*> renderers;
+    std::vector<engine::Canvas*> canvases;  // draw order, kept between frames
     std::vector<glm::vec2> triangles;
     // A measuring pass walks the frame like a draw but only mixes what each
     // draw call would get into `signature`: two frames with the same
@@ -321,17 +321,19 @@ struct Renderer::Impl {
     }
 
     void DrawUI(const engine::World& world) {
-        auto canvases = engine::ui::CanvasesTopFirst(world);
+        engine::ui::CanvasesTopFirst(world, canvases);
         for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-            graphics.clear();
-            engine::ui::CollectGraphics(**it, graphics);
-            for (const engine::Graphic* graphic : graphics) {
+            // Kept by the canvas while its trees stand: an unchanged screen
+            // is not walked again.
+            const engine::ui::DrawList& list = engine::ui::DrawListOf(**it);
+            for (const auto& item : list.items) {
+                const engine::Graphic* graphic = item.graphic;
                 if (!graphic->isActiveAndEnabled()) continue;
-                float alpha = engine::ui::GroupsOf(graphic->gameObject()).alpha;
+                float alpha = list.Groups(item).alpha;
                 if (alpha <= 0) continue;
-                if (const auto* image = dynamic_cast<const engine::Image*>(graphic))
-                    DrawImage(*image, alpha);
-                else if (const auto* text = dynamic_cast<const engine::Text*>(graphic))
+                if (const auto* image = engine::detail::CachedCast<const engine::Image>(graphic))
+                    DrawImage(*image, alpha, item.button && !list.ButtonInteractable(item) ? item.button : nullptr);
+                else if (const auto* text = engine::detail::CachedCast<const engine::Text>(graphic))
                     DrawText(*text, alpha);
             }
         }
@@ -346,12 +348,11 @@ struct Renderer::Impl {
         return patch;
     }
 
-    void DrawImage(const engine::Image& image, float groupAlpha) {
+    // `disabled`: the button on the image's object when it takes no click now.
+    void DrawImage(const engine::Image& image, float groupAlpha, const engine::Button* disabled) {
         engine::Color color = image.color;
         color.a *= groupAlpha;
-        if (const auto* button = image.gameObject().GetComponent<engine::Button>();
-            button && !button->IsInteractable())
-            color = Multiply(color, button->disabledTint);
+        if (disabled) color = Multiply(color, disabled->disabledTint);
         if (color.a <= 0) return;
 
         Patch patch = PatchOf(image.rectTransform());

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Graphic;
+class Canvas;
+class CanvasGroup;
+class Button;
+
+namespace ui {
+
+// Product of the canvas groups above (and on) an object, honouring
+// ignoreParentGroups.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// The graphics of a canvas in draw order with what a draw or a tap asks of
+// each that depends on the trees alone: the button on its object and the
+// canvas groups on its path (the first of each object, nearest first).
+struct DrawList {
+    struct Item {
+        Graphic* graphic;
+        Button* button;  // the first on the graphic's object, if any
+        std::uint32_t groupsBegin, groupsEnd;  // in groups
+    };
+    std::vector<Item> items;
+    std::vector<Graphic*> graphics;  // the items' graphics, in the same order
+    std::vector<const CanvasGroup*> groups;
+    // GroupsOf(item.graphic->gameObject()), from the kept path.
+    GroupState Groups(const Item& item) const;
+    // Button::IsInteractable of item.button, from the kept path.
+    bool ButtonInteractable(const Item& item) const;
+};
+
+// A canvas's graphics (active objects only, skipping nested overriding
+// canvases) as a draw list, kept by the canvas until its trees change
+// (World::hierarchyVersion) or a nested canvas starts or stops drawing on
+// its own; valid until then.
+const DrawList& DrawListOf(const Canvas& canvas);
+
+}  // namespace ui
+}  // namespace engine
