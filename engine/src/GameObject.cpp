@@ -20,6 +20,7 @@ void GameObject::SetActive(bool active) {
     bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_;
     std::vector<GameObject*> changed;
     world_->RefreshActiveInHierarchy(*this, parentActive, changed);
+    world_->ActivityChanged(changed);
     world_->ApplyActivation(changed);
 }
 

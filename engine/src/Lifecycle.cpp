@@ -50,10 +50,34 @@ GameObject* World::FindObject(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+bool IsUIObject(const GameObject& object) {
+    return detail::CachedCast<const RectTransform>(&object.transform()) || object.GetComponent<Canvas>();
+}
+}  // namespace
+
+bool World::InUITree(const GameObject& object) {
+    for (const Transform* at = &object.transform(); at; at = at->parent())
+        if (IsUIObject(at->gameObject())) return true;
+    return false;
+}
+
+void World::ActivityChanged(const std::vector<GameObject*>& changed) {
+    if (changed.empty()) return;
+    // Those under the first changed with it; what is above it is walked once.
+    bool inUI = InUITree(*changed.front());
+    for (std::size_t i = 1; i < changed.size() && !inUI; ++i) inUI = IsUIObject(*changed[i]);
+    if (inUI) ++hierarchyVersion_;
+}
+
 void World::OnComponentAttached(GameObject& object, Component& component) {
     component.creationIndex_ = nextCreationIndex_++;
-    ++hierarchyVersion_;
-    ++detail::placementVersion;  // a canvas makes its rectangle the screen's
+    // An object's own transform comes first, before it has a tree.
+    if (object.transform_) {
+        bool canvas = detail::CachedCast<Canvas>(&component) != nullptr;
+        if (canvas || InUITree(object)) ++hierarchyVersion_;
+        if (canvas) ++detail::placementVersion;  // a canvas makes its rectangle the screen's
+    }
     if (auto* behaviour = detail::CachedCast<Behaviour>(&component)) {
         behaviour->updateSlot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
@@ -122,7 +146,6 @@ void World::RefreshActiveInHierarchy(GameObject& object, bool parentActive,
     if (active != object.activeInHierarchy_) {
         object.activeInHierarchy_ = active;
         changed.push_back(&object);
-        ++hierarchyVersion_;
     }
     for (Transform* child : object.transform().children())
         RefreshActiveInHierarchy(child->gameObject(), active, changed);
@@ -167,7 +190,8 @@ void World::Destroy(Component& component) {
 
 void World::DestroyNow(GameObject& root) {
     if (!root.alive()) return;
-    ++hierarchyVersion_;
+    const bool inUI = InUITree(root);
+    if (inUI) ++hierarchyVersion_;
     std::vector<GameObject*> tree;
     std::vector<Transform*> stack{&root.transform()};
     while (!stack.empty()) {
@@ -204,13 +228,15 @@ void World::DestroyNow(GameObject& root) {
         deadSlots_.push_back(object->slot_);
     }
     // Again: the hooks above may have looked at the tree before it left.
-    ++hierarchyVersion_;
+    if (inUI) ++hierarchyVersion_;
     sweepNeeded_ = true;
 }
 
 void World::DestroyComponentNow(Component& component) {
     if (!component.alive()) return;
-    ++hierarchyVersion_;
+    const bool canvas = detail::CachedCast<Canvas>(&component) != nullptr;
+    const bool inUI = canvas || InUITree(component.gameObject());
+    if (inUI) ++hierarchyVersion_;
     DisableComponent(component);
     auto* behaviour = detail::CachedCast<Behaviour>(&component);
     if (behaviour) StopRoutinesOf(*behaviour);
@@ -219,8 +245,8 @@ void World::DestroyComponentNow(Component& component) {
     component.markDead();
     auto& list = component.gameObject().components_;
     std::erase_if(list, [&](const auto& owned) { return owned.get() == &component; });
-    ++hierarchyVersion_;
-    ++detail::placementVersion;
+    if (inUI) ++hierarchyVersion_;
+    if (canvas) ++detail::placementVersion;
     sweepNeeded_ = true;
 }
 

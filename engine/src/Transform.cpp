@@ -162,7 +162,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
     parent_->markChanged();
-    ++gameObject().world().hierarchyVersion_;
+    if (World::InUITree(gameObject())) ++gameObject().world().hierarchyVersion_;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -179,7 +179,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 worldPosition = position();
     glm::quat worldRotation = rotation();
     glm::vec3 worldScale = lossyScale();
-    ++gameObject().world().hierarchyVersion_;
+    // Out of a UI tree or into one.
+    if (World::InUITree(gameObject()) || (newParent && World::InUITree(newParent->gameObject())))
+        ++gameObject().world().hierarchyVersion_;
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_->markChanged();
@@ -211,6 +213,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool parentActive = !parent_ || parent_->gameObject().activeInHierarchy();
     std::vector<GameObject*> changed;
     world.RefreshActiveInHierarchy(object, parentActive, changed);
+    world.ActivityChanged(changed);
     world.ApplyActivation(changed);
 }
 

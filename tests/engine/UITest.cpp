@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestWorld.h"
 #include "engine/UI.h"
 
@@ -205,4 +207,43 @@ TEST_F(UITest, KeptRectanglesFollowPlacementsScreenAndScale) {
     expectLeaf(800 - 200 - 200, 600 - 200 - 100, 200, 100);
     panel.transform().setLocalScale({0.5f, 0.5f, 1});
     expectLeaf(800 - 200 - 100 - (800 - 400) / 4.f, 600 - 200 - 50 - (600 - 400) / 4.f, 100, 50);
+}
+
+// What a battle does to its units and shots leaves the kept draw lists alone;
+// the same done anywhere under a rect transform or a canvas does not.
+TEST_F(UITest, OnlyChangesInUITreesMoveTheHierarchyVersion) {
+    auto& canvas = MakeCanvas("canvas", 0);
+    auto& plainUnderCanvas = world.CreateObject("plainUnderCanvas", &canvas.transform());
+    world.Release(canvas);
+    auto& plainCanvasRoot = world.CreateObject("plainCanvasRoot");
+    plainCanvasRoot.AddComponent<engine::Canvas>();
+    auto& plainChild = world.CreateObject("plainChild", &plainCanvasRoot.transform());
+    world.Release(plainCanvasRoot);
+    auto& unit = t.Spawn("unit");
+    auto& bar = world.CreateObject("bar", &unit.transform());
+    world.Release(bar);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a unit's child hidden", [&] { bar.SetActive(false); }, false},
+        {"a unit's child shown", [&] { bar.SetActive(true); }, false},
+        {"a component on a unit", [&] { unit.AddComponent<engine::Behaviour>(); }, false},
+        {"a shot made", [&] { t.Spawn("shot"); }, false},
+        {"a unit's child moved to another unit", [&] { bar.transform().SetParent(&t.Spawn("other").transform()); }, false},
+        {"a unit destroyed", [&] { world.Destroy(unit), t.Step(); }, false},
+        {"a plain object under a canvas hidden", [&] { plainUnderCanvas.SetActive(false); }, true},
+        {"a plain child of a plain canvas hidden", [&] { plainChild.SetActive(false); }, true},
+        {"a component on a plain child of a canvas", [&] { plainChild.AddComponent<engine::Behaviour>(); }, true},
+        {"a plain object moved under a canvas", [&] { t.Spawn("moved").transform().SetParent(&canvas.transform()); }, true},
+        {"a canvas added to a plain object", [&] { t.Spawn("late").AddComponent<engine::Canvas>(); }, true},
+    };
+    for (const Case& c : cases) {
+        auto before = world.hierarchyVersion();
+        c.change();
+        EXPECT_EQ(world.hierarchyVersion() != before, c.moves) << c.what;
+    }
 }

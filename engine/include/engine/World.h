@@ -117,10 +117,12 @@ public:
     // else the store's message, naming its file.
     const std::string& storeFailure() const { return storeFailure_; }
 
-    // Moves on with every change of what an object tree holds or shows: a
-    // parent or sibling order, an object's activity in the hierarchy, a
-    // component added or destroyed, an object destroyed. What is worked out
-    // from the trees alone (a canvas's draw list) is kept while it stands.
+    // Moves on with every change of what a UI tree holds or shows (a tree
+    // with a rect transform or a canvas on the way to its root): a parent or
+    // sibling order, an object's activity in the hierarchy, a component added
+    // or destroyed, an object destroyed. What is worked out from those trees
+    // alone (a canvas's draw list) is kept while it stands; a battle's units
+    // and shots come and go without moving it.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     TimeState& time() { return time_; }
@@ -189,6 +191,12 @@ private:
     void RefreshActiveInHierarchy(GameObject& object, bool parentActive,
                                   std::vector<GameObject*>& changed);
     void ApplyActivation(const std::vector<GameObject*>& changed);
+    // Whether the object or one above it is a UI object (a rect transform
+    // or a canvas): a change there may change a canvas's draw list.
+    static bool InUITree(const GameObject& object);
+    // Moves hierarchyVersion on when the objects whose activity changed
+    // (the first the root of the others) include a UI one.
+    void ActivityChanged(const std::vector<GameObject*>& changed);
     void Step(float unscaledDeltaTime, bool firstOfFrame);
     void RunPendingStarts();
     void RunUpdates();
