@@ -9,6 +9,9 @@
 namespace Talgrove {
 struct UnitSpawnCostSO;
 class ButtonCooldown;
+namespace Spawners {
+class UnitSpawner;
+}
 }  // namespace Talgrove
 
 namespace Talgrove::Core {
@@ -36,6 +39,13 @@ private:
     void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
     void Click();
     void SetUsable(bool usable);
+    ButtonCooldown* Cooldown();
+
+    // Looked up once: the money changes every frame of a battle.
+    engine::Ref<ButtonCooldown> _cooldown;
+    bool _cooldownLooked = false;
+    // The player's base, the one unit spawner of the battlefield.
+    engine::Ref<Spawners::UnitSpawner> _base;
 };
 
 }  // namespace Talgrove::Core
