@@ -7,7 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/Debug.h"
 #include "engine/PhysicsWorld.h"
-#include "engine/Prefs.h"
+#include "engine/PreferenceStore.h"
 #include "engine/UI.h"
 
 #include "CacheLine.h"

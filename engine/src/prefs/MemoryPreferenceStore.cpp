@@ -1,5 +1,5 @@
 #include "PrefLookup.h"
-#include "engine/Prefs.h"
+#include "engine/MemoryPreferenceStore.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Prefs.h"
+#include "engine/PreferenceStore.h"
 
 // Read helpers shared by the stores, which all keep their entries in a PrefMap.
 namespace engine::prefs_detail {

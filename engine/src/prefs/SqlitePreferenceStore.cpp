@@ -7,15 +7,11 @@
 #include <utility>
 
 #include "PrefLookup.h"
-#include "engine/Prefs.h"
+#include "engine/SqlitePreferenceStore.h"
 
 namespace engine {
 
 namespace detail = prefs_detail;
-
-PreferenceStoreError::PreferenceStoreError(const std::filesystem::path& file,
-                                           const std::string& what)
-    : std::runtime_error("preference store " + file.string() + ": " + what), file_(file) {}
 
 namespace {
 
