@@ -12,20 +12,6 @@ const AnimationClip* AnimatorController::Find(std::string_view name) const {
     return nullptr;
 }
 
-void AnimatedComponent::OnEnable() { world().RegisterAnimated(this); }
-void AnimatedComponent::OnDisable() { world().UnregisterAnimated(this); }
-
-void ClipPlayer::Play(const AnimationClip* clip) {
-    clip_ = clip;
-    time_ = 0;
-    fresh_ = true;
-}
-
-float ClipPlayer::normalizedTime() const {
-    if (!clip_ || clip_->length <= 0) return 0;
-    return time_ / clip_->length;
-}
-
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     if (controller == controller_) return;
     controller_ = std::move(controller);
@@ -170,30 +156,6 @@ void Animator::Dispatch(const std::string& function) {
         Component* component = components[i].get();
         world().Guard([&] { component->OnAnimationEvent(function); });
     }
-}
-
-bool Animation::Play(std::string_view clip) {
-    for (const auto& candidate : clips)
-        if (candidate.name == clip) {
-            player_.Play(&candidate);
-            return true;
-        }
-    return false;
-}
-
-void Animation::Start() {
-    if (playAutomatically && !clips.empty() && !player_.playing()) player_.Play(&clips.front());
-}
-
-void Animation::Advance(float deltaTime, float unscaledDeltaTime) {
-    float step = (useUnscaledTime ? unscaledDeltaTime : deltaTime) * speed;
-    player_.Advance(step, [&](const AnimationEvent& event) {
-        auto& components = gameObject().components();
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            Component* component = components[i].get();
-            world().Guard([&] { component->OnAnimationEvent(event.function); });
-        }
-    });
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "battle/MeteorBooster.h"
 #include "battle/MeteorFall.h"
 #include "battle/TimedDestroy.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 
 namespace Talgrove {

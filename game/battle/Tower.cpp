@@ -7,6 +7,7 @@
 #include "battle/Projectile.h"
 #include "battle/StructureUpgradeHandler.h"
 #include "battle/Unit.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
 #include "engine/Time.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/UI.h"
 #include "engine/World.h"

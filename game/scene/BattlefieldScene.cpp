@@ -13,6 +13,7 @@
 #include "battle/UnitTemplates.h"
 #include "battle/WaveController.h"
 #include "meta/UpgradeUnitsListener.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Physics2D.h"

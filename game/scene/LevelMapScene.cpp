@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "presentation/CharacterLevelMapUI.h"
 #include "presentation/LevelGridUI.h"

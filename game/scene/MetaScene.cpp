@@ -4,6 +4,7 @@
 
 #include "battle/StructureController.h"
 #include "battle/StructureUpgradeHandler.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "flow/MainMenuButtons.h"
 #include "foundation/DisabledLook.h"

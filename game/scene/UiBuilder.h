@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/UI.h"
 #include "engine/World.h"

@@ -5,6 +5,7 @@
 
 #include "DriverWorld.h"
 #include "battle/Tower.h"
+#include "engine/Animation.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
