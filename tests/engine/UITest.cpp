@@ -142,7 +142,9 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
             EXPECT_FLOAT_EQ(list.Groups(item).alpha, walked.alpha) << object.name();
             EXPECT_EQ(list.Groups(item).interactable, walked.interactable) << object.name();
             EXPECT_EQ(item.button, object.GetComponent<Button>()) << object.name();
-            if (item.button) EXPECT_EQ(list.ButtonInteractable(item), item.button->IsInteractable());
+            if (item.button) {
+                EXPECT_EQ(list.ButtonInteractable(item), item.button->IsInteractable());
+            }
         }
         EXPECT_EQ(list.graphics.size(), list.items.size());
         return seen;
