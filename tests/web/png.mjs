@@ -83,3 +83,14 @@ export function differingShare(a, b, columns = 12, rows = 20, tolerance = 24) {
   }
   return differing / ca.length;
 }
+
+// The part of an image inside a rectangle (pixels, rounded inwards).
+export function crop(image, left, top, width, height) {
+  const x0 = Math.ceil(left), y0 = Math.ceil(top);
+  const w = Math.min(Math.floor(left + width), image.width) - x0;
+  const h = Math.min(Math.floor(top + height), image.height) - y0;
+  const pixels = Buffer.alloc(w * h * 4);
+  for (let y = 0; y < h; ++y)
+    image.pixels.copy(pixels, y * w * 4, ((y0 + y) * image.width + x0) * 4, ((y0 + y) * image.width + x0 + w) * 4);
+  return { width: w, height: h, pixels };
+}

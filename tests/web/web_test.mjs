@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { decodePng, differingShare } from './png.mjs';
+import { crop, decodePng, differingShare } from './png.mjs';
 
 const url = process.env.TALGROVE_WEB_URL;
 const referenceDir = process.env.TALGROVE_WEB_REFERENCE;
@@ -37,8 +37,10 @@ before(async () => {
     // Software WebGL: without it the canvas stays black on a machine without a GPU.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
+  // A phone's screen, longer than the game's frame: it is letterboxed, and
+  // drawn at the phone's pixel density.
   const context = await browser.newContext({
-    viewport: { width: 540, height: 960 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
   page = await context.newPage();
   page.on('console', (message) => log.push(`${message.type()}: ${message.text()}`));
@@ -68,19 +70,31 @@ async function waitForState(wanted, seconds) {
   assert.fail(`state ${wanted} not reached in ${seconds} s; it is "${now}"`);
 }
 
+// Where the game's frame sits in the page: the canvas fills the screen and
+// the frame is fitted into it, centred (CSS pixels).
+async function frameBox() {
+  const screen = Object.values(where)[0];
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const scale = Math.min(box.width / screen.width, box.height / screen.height);
+  return {
+    scale,
+    left: box.left + (box.width - screen.width * scale) / 2,
+    top: box.top + (box.height - screen.height * scale) / 2,
+    width: screen.width * scale,
+    height: screen.height * scale,
+  };
+}
+
 // A touch where the native runner says the button is: its screen point
 // (origin bottom left) through the letterbox into the canvas.
 async function tap(name) {
   const target = where[name];
   assert.ok(target, `reference.out has no place for ${name}`);
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  const scale = Math.min(box.width / target.width, box.height / target.height);
-  const x = box.left + (box.width - target.width * scale) / 2 + target.x * scale;
-  const y = box.top + (box.height - target.height * scale) / 2 + (target.height - target.y) * scale;
-  await page.touchscreen.tap(x, y);
+  const frame = await frameBox();
+  await page.touchscreen.tap(frame.left + target.x * frame.scale, frame.top + (target.height - target.y) * frame.scale);
 }
 
 // The page's screen is the reference screen `name` by regions, and nearer to
@@ -89,7 +103,10 @@ async function expectLooksLike(name) {
   const png = await page.screenshot();
   // Kept beside the references for a look when this fails.
   writeFileSync(join(referenceDir, `web-${name}.png`), png);
-  const shot = decodePng(png);
+  // The frame inside the letterbox, in device pixels.
+  const frame = await frameBox();
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const shot = crop(decodePng(png), frame.left * ratio, frame.top * ratio, frame.width * ratio, frame.height * ratio);
   const shares = Object.fromEntries(
     Object.entries(references).map(([other, image]) => [other, differingShare(shot, image)]));
   const report = JSON.stringify(shares);
@@ -119,6 +136,16 @@ test('the page starts on the base screen, the portrait frame filling the screen'
   await waitForState('GameField', 90);
   await page.waitForTimeout(1000);
   await expectLooksLike('base');
+  // Drawn at the phone's pixels, not stretched from fewer.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, css: c.clientWidth, ratio: window.devicePixelRatio };
+  });
+  assert.equal(canvas.width, Math.round(canvas.css * canvas.ratio), JSON.stringify(canvas));
+  // The bars beside the frame are the letterbox's black.
+  const png = decodePng(await page.screenshot());
+  const bar = crop(png, 0, 0, png.width, 20);
+  assert.ok(bar.pixels.every((v, i) => i % 4 === 3 || v < 16), 'the bar above the frame is not black');
   const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
   assert.equal(manifest.orientation, 'portrait');
   assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
