@@ -36,9 +36,9 @@ fetch() {
 
 # One CMake project configured for Emscripten, built and installed into the prefix.
 cmake_dep() {
-  local name=$1 dir=$2
+  local name=$1 dir=$2 began
   shift 2
-  echo "web-deps: $name"
+  began=$(date +%s)
   emcmake cmake -S "$dir" -B "$deps/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
@@ -48,6 +48,7 @@ cmake_dep() {
     || { tail -n 30 "$deps/$name.log"; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 \
     || { tail -n 30 "$deps/$name.log"; exit 1; }
+  echo "web-deps: $name in $(($(date +%s) - began)) s"
 }
 
 # Header-only libraries: the Debian packages' headers and CMake files, whose
@@ -101,7 +102,7 @@ cmake_dep googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 # SQLite: the single-file amalgamation is made from the source tree by a
 # native build step (it needs tclsh), then compiled for WebAssembly. No
 # threads in the page, and no shared memory (so no WAL there).
-echo "web-deps: sqlite"
+began=$(date +%s)
 mkdir -p "$deps/build/sqlite"
 if [ ! -f "$deps/build/sqlite/sqlite3.c" ]; then
   (cd "$deps/build/sqlite" && "$sqlite_src/configure" --disable-tcl >"$deps/sqlite.log" 2>&1 \
@@ -111,9 +112,9 @@ emcc -O2 -c "$deps/build/sqlite/sqlite3.c" -o "$deps/build/sqlite/sqlite3.o" \
   -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
 emar rcs "$prefix/lib/libsqlite3.a" "$deps/build/sqlite/sqlite3.o"
 cp "$deps/build/sqlite/sqlite3.h" "$deps/build/sqlite/sqlite3ext.h" "$prefix/include/"
+echo "web-deps: sqlite in $(($(date +%s) - began)) s"
 
 # xxHash: its one source file, and the pkg-config file the app looks for.
-echo "web-deps: xxhash"
 emcc -O2 -c "$xxhash_src/xxhash.c" -o "$deps/build/xxhash.o"
 emar rcs "$prefix/lib/libxxhash.a" "$deps/build/xxhash.o"
 cp "$xxhash_src/xxhash.h" "$prefix/include/"

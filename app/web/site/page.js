@@ -48,6 +48,19 @@ for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
 }
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
+// A hidden page gets no more frames (the game pauses when it sees the next
+// one): its files go to IndexedDB now, while the page can still write.
+// The sound stops with it, and comes back with the page.
+document.addEventListener('visibilitychange', () => {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (document.hidden) {
+    if (Module.calledRun) Module._talgrove_web_flush();
+    if (context) context.suspend();
+  } else if (context && backArmed) {
+    context.resume();
+  }
+});
+
 // A file of what the game keeps (stored values, analytics lines), for
 // developers looking at a phone's game.
 document.getElementById('export').addEventListener('click', (event) => {
