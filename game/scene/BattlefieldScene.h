@@ -8,7 +8,7 @@
 namespace Talgrove {
 
 namespace Units {
-class UnitsCollection;
+struct UnitsCollection;
 }
 
 // The screens the battle writes to.
