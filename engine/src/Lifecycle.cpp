@@ -97,7 +97,10 @@ void World::WakeComponent(Component& component) {
         component.enabledCalled_ = true;
         Guard([&] { component.OnEnable(); });
     }
-    if (!component.started_) pendingStarts_.emplace_back(&component);
+    if (!component.started_) {
+        pendingStarts_.emplace_back(&component);
+        startsQueued_ = true;
+    }
 }
 
 void World::EnableComponent(Component& component) { WakeComponent(component); }

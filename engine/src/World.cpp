@@ -118,6 +118,7 @@ bool World::KeyDownThisFrame(Key key) const {
 }
 
 void World::RunPendingStarts() {
+    if (!startsQueued_) return;  // every one still waiting, as they were (see startsQueued_)
     // The three lists trade buffers rather than being built anew, so a frame
     // in which every pending component still waits allocates nothing.
     startsWaiting_.clear();
@@ -137,6 +138,7 @@ void World::RunPendingStarts() {
         startsBatch_.clear();
     }
     std::swap(pendingStarts_, startsWaiting_);
+    startsQueued_ = false;
 }
 
 void World::RunUpdates() {

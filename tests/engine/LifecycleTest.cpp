@@ -210,6 +210,23 @@ TEST_F(LifecycleTest, DisabledBehaviourWakesButDoesNotStartOrUpdate) {
     EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable", "obj.Start", "obj.Update"}));
 }
 
+// A component left waiting for many frames keeps its place in the queue:
+// made ready in the same frame as one queued after it, it starts first.
+TEST_F(LifecycleTest, AWaitingComponentStartsInItsQueuedOrder) {
+    auto& early = world.CreateObject("early");
+    auto& waiting = early.AddComponent<Probe>(&journal);
+    waiting.setEnabled(false);
+    world.Release(early);
+    t.Step(30);
+    auto& late = world.CreateObject("late");
+    late.AddComponent<Probe>(&journal);
+    world.Release(late);
+    waiting.setEnabled(true);
+    journal.clear();
+    t.Step();
+    EXPECT_EQ(journal, (Journal{"early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
 TEST_F(LifecycleTest, LookupsFollowHierarchyOrderAndActivity) {
     auto& root = world.CreateObject("root");
     auto& a = world.CreateObject("a", &root.transform());

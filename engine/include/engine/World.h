@@ -227,6 +227,11 @@ private:
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startsBatch_, startsWaiting_;  // RunPendingStarts' buffers, kept
+    // A component was queued since the last RunPendingStarts. Those left
+    // waiting (inactive or disabled) can only become ready through
+    // WakeComponent, which queues them again, so until then nothing needs
+    // checking: a frame does not walk every hidden screen's components.
+    bool startsQueued_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<std::shared_ptr<CoroutineState>> routines_;
