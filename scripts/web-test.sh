@@ -19,6 +19,12 @@ mkdir -p "$reference"
 (cd "$reference" && ../../build-release/app/talgrove --headless --no-dev --data data \
   --script ../../tests/web/reference.script > reference.out)
 
+# Debian's nodejs comes without npm (NodeSource's has it).
+if ! command -v npm >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq npm
+fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 
 # A free port on the loopback address; the server goes with this script.
