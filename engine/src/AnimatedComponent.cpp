@@ -4,7 +4,11 @@
 
 namespace engine {
 
-void AnimatedComponent::OnEnable() { world().RegisterAnimated(this); }
-void AnimatedComponent::OnDisable() { world().UnregisterAnimated(this); }
+void AnimatedComponent::OnEnable() {
+    world().RegisterAnimated(this);
+}
+void AnimatedComponent::OnDisable() {
+    world().UnregisterAnimated(this);
+}
 
 }  // namespace engine

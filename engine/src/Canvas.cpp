@@ -14,7 +14,9 @@ void Canvas::Awake() {
     if (isRootCanvas()) transform().setLocalScale({scaleFactor_, scaleFactor_, 1});
     world().RegisterCanvas(this);
 }
-void Canvas::OnDestroy() { world().UnregisterCanvas(this); }
+void Canvas::OnDestroy() {
+    world().UnregisterCanvas(this);
+}
 
 bool Canvas::isRootCanvas() const {
     for (Transform* at = transform().parent(); at; at = at->parent())
@@ -32,7 +34,8 @@ Canvas* Canvas::rootCanvas() const {
 int Canvas::effectiveSortingOrder() const {
     if (overrideSorting || isRootCanvas()) return sortingOrder;
     for (Transform* at = transform().parent(); at; at = at->parent())
-        if (auto* canvas = at->gameObject().GetComponent<Canvas>()) return canvas->effectiveSortingOrder();
+        if (auto* canvas = at->gameObject().GetComponent<Canvas>())
+            return canvas->effectiveSortingOrder();
     return sortingOrder;
 }
 

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-World& Component::world() const { return gameObject_->world(); }
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -20,8 +22,11 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
     return Coroutine(world().StartRoutine(*this, std::move(routine)));
 }
 void Behaviour::StopCoroutine(const Coroutine& coroutine) {
-    if (coroutine.state() && coroutine.state()->owner == this) world().StopRoutine(*coroutine.state());
+    if (coroutine.state() && coroutine.state()->owner == this)
+        world().StopRoutine(*coroutine.state());
 }
-void Behaviour::StopAllCoroutines() { world().StopRoutinesOf(*this); }
+void Behaviour::StopAllCoroutines() {
+    world().StopRoutinesOf(*this);
+}
 
 }  // namespace engine

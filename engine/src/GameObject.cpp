@@ -17,7 +17,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_;
+    bool parentActive =
+        !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy_;
     std::vector<GameObject*> changed;
     world_->RefreshActiveInHierarchy(*this, parentActive, changed);
     world_->ActivityChanged(changed);

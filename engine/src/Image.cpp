@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void Image::setFillAmount(float amount) { fillAmount = std::clamp(amount, 0.f, 1.f); }
+void Image::setFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.f, 1.f);
+}
 
 void Image::SetNativeSize() {
     if (sprite.empty()) return;

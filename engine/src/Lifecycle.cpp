@@ -52,7 +52,8 @@ GameObject* World::FindObject(std::string_view name) const {
 
 namespace {
 bool IsUIObject(const GameObject& object) {
-    return detail::CachedCast<const RectTransform>(&object.transform()) || object.GetComponent<Canvas>();
+    return detail::CachedCast<const RectTransform>(&object.transform()) ||
+           object.GetComponent<Canvas>();
 }
 }  // namespace
 
@@ -103,7 +104,9 @@ void World::WakeComponent(Component& component) {
     }
 }
 
-void World::EnableComponent(Component& component) { WakeComponent(component); }
+void World::EnableComponent(Component& component) {
+    WakeComponent(component);
+}
 
 void World::DisableComponent(Component& component) {
     if (component.enabledCalled_) {
@@ -186,7 +189,8 @@ void World::Destroy(GameObject& object) {
 void World::Destroy(Component& component) {
     if (!component.alive() || component.destroyPending_) return;
     if (&component == &component.gameObject().transform())
-        throw std::logic_error("Destroy: a transform cannot be removed from its object; destroy the object");
+        throw std::logic_error(
+            "Destroy: a transform cannot be removed from its object; destroy the object");
     component.destroyPending_ = true;
     componentDestroyQueue_.emplace_back(&component);
 }
@@ -208,7 +212,8 @@ void World::DestroyNow(GameObject& root) {
         for (std::size_t i = 0; i < object->components_.size(); ++i) {
             Component& component = *object->components_[i];
             DisableComponent(component);
-            if (auto* behaviour = detail::CachedCast<Behaviour>(&component)) StopRoutinesOf(*behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(&component))
+                StopRoutinesOf(*behaviour);
         }
     }
     for (GameObject* object : tree) {
@@ -224,7 +229,8 @@ void World::DestroyNow(GameObject& root) {
     }
     for (GameObject* object : tree) {
         for (auto& component : object->components_) {
-            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get())) ForgetBehaviour(*behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get()))
+                ForgetBehaviour(*behaviour);
             component->markDead();
         }
         object->markDead();

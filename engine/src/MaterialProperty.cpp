@@ -11,7 +11,9 @@ namespace {
 
 struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
 };
 
 class PropertyNames {
@@ -45,6 +47,8 @@ PropertyNames& Names() {
 
 MaterialProperty::MaterialProperty(std::string_view name) : id_(Names().Intern(name)) {}
 
-const std::string& MaterialProperty::name() const { return Names().Name(id_); }
+const std::string& MaterialProperty::name() const {
+    return Names().Name(id_);
+}
 
 }  // namespace engine

@@ -11,7 +11,8 @@ bool RectTransform::IsRootCanvas() const {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* parentRect = detail::CachedCast<const RectTransform>(parent())) return parentRect->rect();
+    if (auto* parentRect = detail::CachedCast<const RectTransform>(parent()))
+        return parentRect->rect();
     return {};
 }
 
@@ -53,7 +54,8 @@ Rect RectTransform::rect() const {
         pivot = {0.5f, 0.5f};
     } else {
         Rect parentRect = ParentRect();
-        size = glm::vec2(parentRect.width, parentRect.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
+        size =
+            glm::vec2(parentRect.width, parentRect.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
     }
     rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     return rect_;

@@ -11,7 +11,9 @@ void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder
     sceneBuilders_[buildIndex] = {std::move(name), std::move(builder)};
 }
 
-void World::LoadScene(int buildIndex) { PerformSceneLoad(buildIndex); }
+void World::LoadScene(int buildIndex) {
+    PerformSceneLoad(buildIndex);
+}
 
 AsyncOperation World::LoadSceneAsync(int buildIndex) {
     if (!sceneBuilders_.count(buildIndex))
@@ -26,7 +28,8 @@ AsyncOperation World::LoadSceneAsync(int buildIndex) {
 void World::PerformSceneLoad(int buildIndex) {
     auto found = sceneBuilders_.find(buildIndex);
     if (found == sceneBuilders_.end())
-        throw std::out_of_range("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        throw std::out_of_range("LoadScene: no scene with build index " +
+                                std::to_string(buildIndex));
     // Unload: every root of the old scene goes, with its tree.
     Scene* old = activeScene_.get();
     std::vector<Ref<GameObject>> roots;

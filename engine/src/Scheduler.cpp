@@ -91,9 +91,8 @@ void World::StopRoutinesOf(const Behaviour& owner) {
 }
 
 std::size_t World::runningRoutineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) {
-        return !s->done && !s->stopped;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        routines_.begin(), routines_.end(), [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
 bool World::RoutineDue(const CoroutineState& state) const {
@@ -132,7 +131,8 @@ void World::RunRoutines() {
             if (const CoroutineState& ahead = *routines_[i + 2 * kAhead]; RoutineDue(ahead)) {
                 __builtin_prefetch(ahead.handle.address());
                 const char* owner = reinterpret_cast<const char*>(ahead.owner);
-                for (std::size_t line = 0; line < kOwnerLines; ++line) __builtin_prefetch(owner + kCacheLine * line);
+                for (std::size_t line = 0; line < kOwnerLines; ++line)
+                    __builtin_prefetch(owner + kCacheLine * line);
             }
         if (!RoutineDue(*routines_[i])) continue;
         // A copy: sequences started by this one may move the list.
@@ -153,7 +153,9 @@ void World::CollectRoutines() {
     });
 }
 
-bool Coroutine::running() const { return state_ && !state_->done && !state_->stopped; }
+bool Coroutine::running() const {
+    return state_ && !state_->done && !state_->stopped;
+}
 
 namespace {
 CoroutineState& StateOf(Routine::Handle handle) {

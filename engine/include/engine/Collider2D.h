@@ -48,11 +48,11 @@ private:
     // What a push reads of a circle shares the header's cache line; a box's
     // size follows.
     Shape shape_ = Shape::Circle;
-    bool everyPush_ = false;   // on a child transform: measured at every push
+    bool everyPush_ = false;  // on a child transform: measured at every push
     float radius_ = 0.5f;
     glm::vec2 offset_{0, 0};
     int layer_ = 0;
-    std::uint32_t entry_ = ~0u;  // its place in the contact system while registered
+    std::uint32_t entry_ = ~0u;           // its place in the contact system while registered
     Collider2D* nextOnObject_ = nullptr;  // the next registered collider of its object
     glm::vec2 size_{1, 1};
 };

@@ -25,7 +25,8 @@ public:
     // Pushes transforms, finds contacts, calls OnTriggerEnter2D once per new
     // contact on every component of both objects.
     void Step(World& world);
-    std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius, std::uint32_t layerMask = ~0u);
+    std::vector<Collider2D*> OverlapCircle(glm::vec2 centre, float radius,
+                                           std::uint32_t layerMask = ~0u);
     std::size_t colliderCount() const;
 
     // Colliders of two ignored layers (a layer may be ignored with itself)

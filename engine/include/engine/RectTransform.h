@@ -28,7 +28,9 @@ public:
     glm::vec2 sizeDelta() const { return sizeDelta_; }
     void setAnchorMin(glm::vec2 v) { anchorMin_ = v, markChanged(); }
     void setAnchorMax(glm::vec2 v) { anchorMax_ = v, markChanged(); }
-    void setAnchors(glm::vec2 min, glm::vec2 max) { anchorMin_ = min, anchorMax_ = max, markChanged(); }
+    void setAnchors(glm::vec2 min, glm::vec2 max) {
+        anchorMin_ = min, anchorMax_ = max, markChanged();
+    }
     void setPivot(glm::vec2 v) { pivot_ = v, markChanged(); }
     void setAnchoredPosition(glm::vec2 v) { anchoredPosition_ = v, markChanged(); }
     void setSizeDelta(glm::vec2 v) { sizeDelta_ = v, markChanged(); }

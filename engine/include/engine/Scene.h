@@ -34,7 +34,8 @@ struct AsyncOperationState {
 class AsyncOperation {
 public:
     AsyncOperation() = default;
-    explicit AsyncOperation(std::shared_ptr<AsyncOperationState> state) : state_(std::move(state)) {}
+    explicit AsyncOperation(std::shared_ptr<AsyncOperationState> state)
+        : state_(std::move(state)) {}
     bool isDone() const { return state_ && state_->isDone; }
     float progress() const { return state_ ? state_->progress : 0.f; }
     bool allowSceneActivation() const { return state_ && state_->allowSceneActivation; }

@@ -33,7 +33,8 @@ public:
 
     // Creates the file and its parent folders when absent; throws
     // PreferenceStoreError when the file cannot be opened or is not ours.
-    explicit SqlitePreferenceStore(const std::filesystem::path& file, SqliteStoreOptions options = {});
+    explicit SqlitePreferenceStore(const std::filesystem::path& file,
+                                   SqliteStoreOptions options = {});
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;

@@ -112,14 +112,13 @@ SpriteCache::SpriteSource& SpriteCache::Source(const std::string& id) {
 
 SDL_Texture* SpriteCache::Placeholder() {
     if (placeholder) return placeholder;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
     Uint32 dark = SDL_MapRGBA(surface->format, 32, 0, 32, 255);
     for (int y = 0; y < 16; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                              y * surface->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < 16; ++x) row[x] = ((x / 4 + y / 4) % 2 == 0) ? magenta : dark;
     }
     placeholder = MakeTexture(sdl, surface, stats);
@@ -134,14 +133,12 @@ SpriteCache::Raster* SpriteCache::RasterFor(SpriteSource& source, float drawnHei
     auto it = source.rasters.find(bucket);
     if (it != source.rasters.end()) return it->second.texture ? &it->second : nullptr;
     Raster& raster = source.rasters[bucket];
-    SDL_RWops* rw =
-        SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* surface = nullptr;
     if (source.svg) {
         int height = bucket;
-        int width =
-            std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
-                                                     std::max(1.f, source.nativeSize.y))));
+        int width = std::max(1, static_cast<int>(std::lround(bucket * source.nativeSize.x /
+                                                             std::max(1.f, source.nativeSize.y))));
         // A wide sprite drawn tall would need a texture no renderer takes:
         // cap the long side, the stretch hides the difference.
         constexpr int kMaxSide = 2048;

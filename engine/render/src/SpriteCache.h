@@ -30,7 +30,8 @@ public:
         std::map<int, Raster> rasters;  // by bucket height
     };
 
-    SpriteCache(SDL_Renderer* target, const RendererOptions& rendererOptions, RenderStats& renderStats);
+    SpriteCache(SDL_Renderer* target, const RendererOptions& rendererOptions,
+                RenderStats& renderStats);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;

@@ -50,11 +50,10 @@ TextCache::TextEntry* TextCache::Rendered(const engine::Text& text, int size, in
     if (it == texts.end()) {
         TTF_Font* font = Font(text.bold, size);
         if (!font) return nullptr;
-        TTF_SetFontWrappedAlign(font, text.alignment == engine::Text::Alignment::Left
-                                          ? TTF_WRAPPED_ALIGN_LEFT
-                                      : text.alignment == engine::Text::Alignment::Right
-                                          ? TTF_WRAPPED_ALIGN_RIGHT
-                                          : TTF_WRAPPED_ALIGN_CENTER);
+        TTF_SetFontWrappedAlign(
+            font, text.alignment == engine::Text::Alignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                  : text.alignment == engine::Text::Alignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                     : TTF_WRAPPED_ALIGN_CENTER);
         // Rendered white and tinted when drawn, so colour and fades share one texture.
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
             font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));

@@ -27,7 +27,8 @@ public:
         std::uint64_t lastUsed = 0;
     };
 
-    TextCache(SDL_Renderer* target, const RendererOptions& rendererOptions, RenderStats& renderStats);
+    TextCache(SDL_Renderer* target, const RendererOptions& rendererOptions,
+              RenderStats& renderStats);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;

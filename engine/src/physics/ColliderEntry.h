@@ -18,21 +18,22 @@ namespace engine::physics_detail {
 // What a push of a collider that moved reads fills the first cache line;
 // the turn after it is written only when the collider turns.
 struct alignas(detail::kCacheLine) Entry {
-    Collider2D* collider = nullptr;  // valid while registered (it leaves in OnDisable)
+    Collider2D* collider = nullptr;        // valid while registered (it leaves in OnDisable)
     const Transform* transform = nullptr;  // the collider's, kept to save a hop per push
     b2Body* body = nullptr;
     Placement placed;
     unsigned layer = 0;
-    std::uint32_t layerBit = 1;      // the collider's layer as a mask bit
+    std::uint32_t layerBit = 1;  // the collider's layer as a mask bit
     float cos = 1, sin = 0;
-    std::uint64_t order = 0;         // creation index: result and delivery order
+    std::uint64_t order = 0;  // creation index: result and delivery order
     const GameObject* object = nullptr;
     b2Fixture* fixture = nullptr;
-    std::uint32_t slot = 0;  // its item in the grid, or its place in the loose list
+    std::uint32_t slot = 0;         // its item in the grid, or its place in the loose list
     std::uint32_t awakeSlot = ~0u;  // its place in the awake list, while its body is awake
     bool inGrid = false;
 };
-static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine, "a push reads its entry's first line");
+static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine,
+              "a push reads its entry's first line");
 
 // No entry: a collider not registered, a grid item whose collider left.
 constexpr std::uint32_t kNone = ~0u;

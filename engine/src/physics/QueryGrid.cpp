@@ -119,8 +119,8 @@ void QueryGrid::Moved(const std::vector<Entry>& entries, std::size_t index) {
     const Entry& entry = entries[index];
     (entry.inGrid ? items[entry.slot].entry : loose[entry.slot]) = std::uint32_t(index);
 }
-void QueryGrid::Query(std::vector<Entry>& entries, glm::vec2 centre, float radius, std::uint32_t mask,
-           Found& found) {
+void QueryGrid::Query(std::vector<Entry>& entries, glm::vec2 centre, float radius,
+                      std::uint32_t mask, Found& found) {
     if (stale) Rebuild(entries);
     auto test = [&](const Entry& entry) {
         if ((entry.layerBit & mask) && CircleOverlaps(entry, centre, radius))
@@ -145,8 +145,7 @@ void QueryGrid::Query(std::vector<Entry>& entries, glm::vec2 centre, float radiu
             if (!(bucketLayers[b] & mask)) continue;
             for (std::uint32_t k = bucketStart[b], end = bucketStart[b + 1]; k < end; ++k) {
                 const GridItem& item = items[k];
-                if (item.cell != cell || item.entry == kNone || !(item.layerBit & mask))
-                    continue;
+                if (item.cell != cell || item.entry == kNone || !(item.layerBit & mask)) continue;
                 bool hit = item.radius >= 0
                                ? CirclesTouch(centre - item.centre, radius + item.radius)
                                : CircleOverlaps(entries[item.entry], centre, radius);

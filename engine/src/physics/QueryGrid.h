@@ -44,10 +44,10 @@ struct QueryGrid {
     // out a bucket with none of its layers without reading its items (a
     // search for the other side skips the cells of its own).
     std::vector<std::uint32_t> bucketLayers;
-    int shift = 64;                          // bucket = top bits of the hashed cell
-    std::vector<std::uint32_t> loose;        // entries every query tests: large or added since
-    std::vector<std::uint32_t> bucketOf;     // rebuild scratch, per entry
-    float maxSmallReach = 0;                 // over the colliders in cells
+    int shift = 64;                       // bucket = top bits of the hashed cell
+    std::vector<std::uint32_t> loose;     // entries every query tests: large or added since
+    std::vector<std::uint32_t> bucketOf;  // rebuild scratch, per entry
+    float maxSmallReach = 0;              // over the colliders in cells
     std::size_t added = 0;
     bool stale = true;
 
