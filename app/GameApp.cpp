@@ -2,11 +2,12 @@
 
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
+#include "SdlAudio.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
 #include "platform/LocalAds.h"
@@ -16,7 +17,6 @@
 #include "platform/Settings.h"
 #include "platform/SilentAudio.h"
 #include "services/GameServices.h"
-#include "SdlAudio.h"
 
 namespace talgrove_app {
 namespace {
@@ -26,7 +26,8 @@ void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& 
     if (!in || std::filesystem::is_directory(file))
         throw StartupError("store keys " + file.string() + ": cannot be read");
     auto keys = nlohmann::json::parse(in, nullptr, false);
-    if (!keys.is_object()) throw StartupError("store keys " + file.string() + ": not a JSON object");
+    if (!keys.is_object())
+        throw StartupError("store keys " + file.string() + ": not a JSON object");
     for (const auto& [key, value] : keys.items()) {
         if (value.is_string())
             prefs.SetString(key, value.get<std::string>());
@@ -40,7 +41,8 @@ void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& 
 
 }  // namespace
 
-std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesystem::path& contentDir) {
+std::shared_ptr<const Talgrove::GameContent> LoadAppContent(
+    const std::filesystem::path& contentDir) {
     auto content = std::make_shared<Talgrove::GameContent>();
     try {
         *content = Talgrove::LoadGameContent(contentDir);
@@ -89,7 +91,8 @@ GameApp::GameApp(const AppOptions& options) {
 
     if (!options.logFile.empty()) {
         auto log = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
-        if (!*log) throw StartupError("log file " + options.logFile.string() + ": cannot be written");
+        if (!*log)
+            throw StartupError("log file " + options.logFile.string() + ": cannot be written");
         logSink_ = engine::Debug::AddSink([log](engine::LogLevel, std::string_view line) {
             *log << line << '\n';
             log->flush();
@@ -106,7 +109,8 @@ GameApp::GameApp(const AppOptions& options) {
         }
         prefs_ = std::move(memory);
     } else {
-        fs::path prefsFile = options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
+        fs::path prefsFile =
+            options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
         try {
             prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
         } catch (const engine::PreferenceStoreError& failure) {
@@ -120,8 +124,9 @@ GameApp::GameApp(const AppOptions& options) {
         throw StartupError(failure.what());
     }
 
-    contentDir_ = options.content ? options.content->dir
-                                  : Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    contentDir_ = options.content
+                      ? options.content->dir
+                      : Talgrove::FindContentDir(options.contentDir, options.executableDir);
     content_ = options.content ? options.content : LoadAppContent(contentDir_);
     try {
         // A replay brings the settings that shape play; the user's are not used for them.
@@ -142,7 +147,8 @@ GameApp::GameApp(const AppOptions& options) {
 
     haptics_ = std::make_unique<platform::LogHaptics>();
     try {
-        analytics_ = std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
+        analytics_ =
+            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -195,7 +201,8 @@ GameApp::GameApp(const AppOptions& options) {
         throw StartupError(failure.what());
     }
     // A first start on a full disk fails in the first saved values.
-    if (!world_->storeFailure().empty()) throw StartupError(world_->storeFailure() + "; the game stopped");
+    if (!world_->storeFailure().empty())
+        throw StartupError(world_->storeFailure() + "; the game stopped");
 }
 
 void GameApp::Shutdown() {
@@ -218,6 +225,8 @@ void GameApp::Shutdown() {
     logSink_ = 0;
 }
 
-GameApp::~GameApp() { Shutdown(); }
+GameApp::~GameApp() {
+    Shutdown();
+}
 
 }  // namespace talgrove_app

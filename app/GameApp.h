@@ -20,10 +20,10 @@ namespace talgrove_app {
 
 struct AppOptions {
     bool headless = false;
-    std::filesystem::path dataDir;      // empty: the user's data folder
-    std::filesystem::path prefsFile;    // empty: <data>/prefs.sqlite
+    std::filesystem::path dataDir;          // empty: the user's data folder
+    std::filesystem::path prefsFile;        // empty: <data>/prefs.sqlite
     engine::SqliteStoreOptions prefsStore;  // how the preference file is kept (journal, flush)
-    std::filesystem::path contentDir;   // empty: next to the binary or the source tree
+    std::filesystem::path contentDir;       // empty: next to the binary or the source tree
     std::filesystem::path executableDir;
     std::optional<std::uint32_t> seed;
     float step = 1.f / 60.f;
@@ -63,7 +63,8 @@ public:
 
 // The content of a folder with the product settings filled in, as GameApp
 // reads it; the sprite sizes are read along with it. Throws StartupError.
-std::shared_ptr<const Talgrove::GameContent> LoadAppContent(const std::filesystem::path& contentDir);
+std::shared_ptr<const Talgrove::GameContent> LoadAppContent(
+    const std::filesystem::path& contentDir);
 
 // The game put together: store, services, content, world, the game scene.
 class GameApp {

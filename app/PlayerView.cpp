@@ -98,7 +98,8 @@ std::optional<std::uint32_t> PlayerView::Number(std::string_view name) const {
 std::vector<Talgrove::Core::UnitButton*> PlayerView::UnitButtons() const {
     std::vector<Talgrove::Core::UnitButton*> shown;
     for (const auto& unit : unitButtons_)
-        if (unit && unit->button && unit->gameObject().activeInHierarchy()) shown.push_back(unit.get());
+        if (unit && unit->button && unit->gameObject().activeInHierarchy())
+            shown.push_back(unit.get());
     return shown;
 }
 
@@ -115,9 +116,12 @@ std::vector<engine::Button*> PlayerView::BoosterButtons(bool withAds) {
             if (!point) continue;
             for (engine::Transform* child : point->children()) {
                 auto* booster = child->gameObject().GetComponent<Talgrove::Booster>();
-                auto* button = booster ? child->gameObject().GetComponentInChildren<engine::Button>() : nullptr;
+                auto* button = booster
+                                   ? child->gameObject().GetComponentInChildren<engine::Button>()
+                                   : nullptr;
                 if (!button) continue;
-                bool needsAd = child->gameObject().GetComponent<Talgrove::Ads::AdsListener>() != nullptr;
+                bool needsAd =
+                    child->gameObject().GetComponent<Talgrove::Ads::AdsListener>() != nullptr;
                 boosters_.push_back({button, needsAd});
             }
         }

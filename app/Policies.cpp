@@ -7,8 +7,8 @@
 namespace talgrove_app {
 namespace {
 
-using Talgrove::Managers::GameState;
 using Talgrove::Core::UnitButton;
+using Talgrove::Managers::GameState;
 
 // Frames to let a screen change or a purchase show before the next look.
 constexpr int kSettleFrames = 6;
@@ -22,7 +22,8 @@ public:
         if (UseBooster(view)) return;
         // Dearest first; the tap check (a raycast) only for those usable now.
         auto shown = view.UnitButtons();
-        std::stable_sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->cost > b->cost; });
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](auto* a, auto* b) { return a->cost > b->cost; });
         for (const UnitButton* unit : shown)
             if (unit->button->IsInteractable() && view.Reachable(unit->button.get())) {
                 Buy(view, unit);
@@ -168,7 +169,8 @@ bool SpendPolicy::TapPurchase(PlayerView& view, engine::Button* button) {
     return true;
 }
 
-engine::Button* SpendPolicy::CheapestReachable(PlayerView& view, const std::vector<Priced>& controls) {
+engine::Button* SpendPolicy::CheapestReachable(PlayerView& view,
+                                               const std::vector<Priced>& controls) {
     engine::Button* best = nullptr;
     std::uint32_t bestPrice = 0;
     for (const Priced& control : controls) {
@@ -200,7 +202,8 @@ bool SpendPolicy::Act(PlayerView& view) {
             if (!BuyUpgrade(view)) Next(view, Step::Chests);
             return false;
         case Step::Chests: {
-            if (!WantsChests() || (chestPrice_ && view.HardCurrency() < chestPrice_ && !waitingForChest_)) {
+            if (!WantsChests() ||
+                (chestPrice_ && view.HardCurrency() < chestPrice_ && !waitingForChest_)) {
                 Next(view, Step::Back);
                 return false;
             }
@@ -220,8 +223,9 @@ bool SpendPolicy::Act(PlayerView& view) {
                 if (!patient) Next(view, Step::Back);
                 return false;
             }
-            if (TapPurchase(view, view.Reachable(view.Button("buyButton")) ? view.Button("buyButton")
-                                                                           : nullptr)) {
+            if (TapPurchase(view, view.Reachable(view.Button("buyButton"))
+                                      ? view.Button("buyButton")
+                                      : nullptr)) {
                 waitingForChest_ = true;
                 stepStarted_ = now;
                 return false;

@@ -33,7 +33,8 @@ std::string FloatText(float value) {
 std::string DigestText(const StateDigest& digest) {
     std::string text = Hex(digest.Total());
     for (std::size_t i = 0; i < kDigestParts; ++i)
-        text += " " + std::string(PartToken(static_cast<DigestPart>(i))) + "=" + Hex(digest.parts[i]);
+        text +=
+            " " + std::string(PartToken(static_cast<DigestPart>(i))) + "=" + Hex(digest.parts[i]);
     return text;
 }
 
@@ -74,10 +75,14 @@ json StartJson(const ReplayStart& start) {
         else
             prefs.push_back({{"key", key}, {"kind", "string"}, {"value", entry.text}});
     }
-    json result = {{"game", start.gameVersion},  {"content", start.contentDigest},
-                   {"seed", start.seed},         {"mode", start.window ? "window" : "headless"},
-                   {"dev", start.developerMode}, {"ads", ads},
-                   {"store", store},             {"prefs", prefs}};
+    json result = {{"game", start.gameVersion},
+                   {"content", start.contentDigest},
+                   {"seed", start.seed},
+                   {"mode", start.window ? "window" : "headless"},
+                   {"dev", start.developerMode},
+                   {"ads", ads},
+                   {"store", store},
+                   {"prefs", prefs}};
     if (start.pendingPurchases) result["pending_purchases"] = *start.pendingPurchases;
     return result;
 }
@@ -88,7 +93,8 @@ ReplayStart StartFromJson(const json& in) {
     start.contentDigest = in.at("content").get<std::string>();
     start.seed = in.at("seed").get<std::uint32_t>();
     std::string mode = in.at("mode").get<std::string>();
-    if (mode != "window" && mode != "headless") throw ReplayError("mode must be window or headless");
+    if (mode != "window" && mode != "headless")
+        throw ReplayError("mode must be window or headless");
     start.window = mode == "window";
     // Older recordings have no "dev": they played in the default of their mode.
     start.developerMode = in.contains("dev") ? in.at("dev").get<bool>() : !start.window;
@@ -101,12 +107,10 @@ ReplayStart StartFromJson(const json& in) {
     start.ads.seed = ads.at("seed").get<std::uint32_t>();
     const json& store = in.at("store");
     for (const json& product : store.at("products"))
-        start.store.catalogue.push_back({product.at("id").get<std::string>(),
-                                         product.at("price_text").get<std::string>(),
-                                         product.at("currency").get<std::string>(),
-                                         product.at("price").get<double>(),
-                                         product.at("title").get<std::string>(),
-                                         product.at("description").get<std::string>()});
+        start.store.catalogue.push_back(
+            {product.at("id").get<std::string>(), product.at("price_text").get<std::string>(),
+             product.at("currency").get<std::string>(), product.at("price").get<double>(),
+             product.at("title").get<std::string>(), product.at("description").get<std::string>()});
     start.store.confirmSeconds = store.at("confirm_seconds").get<double>();
     start.store.failureRate = store.at("failure_rate").get<double>();
     start.store.unavailable = store.at("unavailable").get<bool>();
@@ -158,7 +162,8 @@ float FloatNumber(const std::string& text) {
 }
 
 StateDigest DigestFromWords(const std::vector<std::string>& words, std::size_t from) {
-    if (words.size() != from + 1 + kDigestParts) throw ReplayError("a digest needs its total and five parts");
+    if (words.size() != from + 1 + kDigestParts)
+        throw ReplayError("a digest needs its total and five parts");
     StateDigest digest;
     for (std::size_t i = 0; i < kDigestParts; ++i) {
         const std::string& word = words[from + 1 + i];
@@ -171,7 +176,8 @@ StateDigest DigestFromWords(const std::vector<std::string>& words, std::size_t f
         digest.parts[i] = *value;
     }
     auto total = ParseHex(words[from]);
-    if (!total || *total != digest.Total()) throw ReplayError("a digest's total does not match its parts");
+    if (!total || *total != digest.Total())
+        throw ReplayError("a digest's total does not match its parts");
     return digest;
 }
 
@@ -208,9 +214,12 @@ std::string ContentDigest(const fs::path& contentDir) {
     }
     if (error) throw ReplayError("content folder " + contentDir.string() + ": " + error.message());
     std::sort(files.begin(), files.end());
-    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), XXH3_freeState);
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
+                                                                   XXH3_freeState);
     XXH3_64bits_reset(state.get());
-    auto add = [&](const void* data, std::size_t size) { XXH3_64bits_update(state.get(), data, size); };
+    auto add = [&](const void* data, std::size_t size) {
+        XXH3_64bits_update(state.get(), data, size);
+    };
     std::vector<char> buffer(1 << 16);
     for (const auto& [name, path] : files) {
         std::uint64_t length = name.size();
@@ -231,7 +240,8 @@ std::string ContentDigest(const fs::path& contentDir) {
 std::string KeyName(engine::Key key) {
     using engine::Key;
     int k = static_cast<int>(key);
-    if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (k - static_cast<int>(Key::A))));
+    if (key >= Key::A && key <= Key::Z)
+        return std::string(1, static_cast<char>('A' + (k - static_cast<int>(Key::A))));
     if (key >= Key::Alpha0 && key <= Key::Alpha9)
         return std::string(1, static_cast<char>('0' + (k - static_cast<int>(Key::Alpha0))));
     static constexpr const char* named[] = {"Space", "Return", "Escape", "Backspace", "Tab",
@@ -267,7 +277,9 @@ ReplayRecorder::ReplayRecorder(GameApp& app, bool window, const std::vector<fs::
     world_.setFrameObserver(this);
 }
 
-ReplayRecorder::~ReplayRecorder() { Finish(); }
+ReplayRecorder::~ReplayRecorder() {
+    Finish();
+}
 
 void ReplayRecorder::Write(const std::string& line) {
     for (auto& file : files_) *file << line << '\n';
@@ -298,7 +310,8 @@ void ReplayRecorder::FrameEnd(const engine::World& world) {
     auto second = static_cast<long>(std::floor(world.time().unscaledTime));
     if (second <= second_) return;
     second_ = second;
-    Write("digest " + std::to_string(frame_) + " " + std::to_string(second) + " " + DigestText(DigestOf(world)));
+    Write("digest " + std::to_string(frame_) + " " + std::to_string(second) + " " +
+          DigestText(DigestOf(world)));
     Flush();
 }
 
@@ -315,12 +328,14 @@ void ReplayRecorder::Finish() {
 
 Replay ReadReplay(const fs::path& file, bool force) {
     std::ifstream in(file, std::ios::binary);
-    if (!in || fs::is_directory(file)) throw ReplayError("replay " + file.string() + ": cannot be read");
+    if (!in || fs::is_directory(file))
+        throw ReplayError("replay " + file.string() + ": cannot be read");
     Replay replay;
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& why) -> ReplayError {
-        return ReplayError("replay " + file.string() + " line " + std::to_string(number) + ": " + why);
+        return ReplayError("replay " + file.string() + " line " + std::to_string(number) + ": " +
+                           why);
     };
     ++number;
     if (!std::getline(in, line)) throw fail("empty file");
@@ -353,7 +368,9 @@ Replay ReadReplay(const fs::path& file, bool force) {
             if (!started) throw ReplayError("\"" + kind + "\" before the start line");
             if (words.size() < 2) throw ReplayError("\"" + kind + "\" needs a frame");
             std::uint64_t frame = FrameNumber(words[1]);
-            if (frame < lastFrame) throw ReplayError("frame " + words[1] + " comes after frame " + std::to_string(lastFrame));
+            if (frame < lastFrame)
+                throw ReplayError("frame " + words[1] + " comes after frame " +
+                                  std::to_string(lastFrame));
             lastFrame = frame;
             ReplayInput input;
             input.frame = frame;
@@ -367,8 +384,10 @@ Replay ReadReplay(const fs::path& file, bool force) {
             } else if (kind == "key" && words.size() == 3) {
                 input.kind = ReplayInput::Kind::Key;
                 input.key = engine::KeyFromName(words[2]);
-                if (input.key == engine::Key::None) throw ReplayError("unknown key \"" + words[2] + "\"");
-            } else if (kind == "focus" && words.size() == 3 && (words[2] == "0" || words[2] == "1")) {
+                if (input.key == engine::Key::None)
+                    throw ReplayError("unknown key \"" + words[2] + "\"");
+            } else if (kind == "focus" && words.size() == 3 &&
+                       (words[2] == "0" || words[2] == "1")) {
                 input.kind = ReplayInput::Kind::Focus;
                 input.focused = words[2] == "1";
             } else if (kind == "dev" && words.size() == 3) {
@@ -426,9 +445,9 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
         contentDir = Talgrove::FindContentDir(options.contentDir, options.executableDir);
         std::string content = ContentDigest(contentDir);
         if (content != replay.start.contentDigest && !options.force) {
-            err << "talgrove: replay " << file.string() << " was recorded with other content (digest "
-                << replay.start.contentDigest << "; " << contentDir.string() << " has " << content
-                << "); --force plays it anyway\n";
+            err << "talgrove: replay " << file.string()
+                << " was recorded with other content (digest " << replay.start.contentDigest << "; "
+                << contentDir.string() << " has " << content << "); --force plays it anyway\n";
             return 2;
         }
     } catch (const ReplayError& error) {
@@ -447,12 +466,15 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
     {
         engine::SqlitePreferenceStore store(folder.path() / "prefs.sqlite");
         for (const auto& [key, entry] : replay.start.prefs) {
-            if (entry.kind == engine::PrefKind::Int) store.SetInt(key, entry.value);
-            else store.SetString(key, entry.text);
+            if (entry.kind == engine::PrefKind::Int)
+                store.SetInt(key, entry.value);
+            else
+                store.SetString(key, entry.text);
         }
     }
     if (replay.start.pendingPurchases)
-        std::ofstream(folder.path() / "store_pending.json", std::ios::binary) << *replay.start.pendingPurchases;
+        std::ofstream(folder.path() / "store_pending.json", std::ios::binary)
+            << *replay.start.pendingPurchases;
 
     AppOptions app;
     app.headless = true;
@@ -478,8 +500,10 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
     std::map<long, const ReplayCheck*> bySecond;
     const ReplayCheck* final = nullptr;
     for (const ReplayCheck& check : replay.checks) {
-        if (check.second < 0) final = &check;
-        else bySecond.emplace(check.second, &check);
+        if (check.second < 0)
+            final = &check;
+        else
+            bySecond.emplace(check.second, &check);
     }
     long compared = 0;
     auto compare = [&](const ReplayCheck* recorded, std::uint64_t frame, const StateDigest& digest,
@@ -495,7 +519,8 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
         for (std::size_t i = 0; i < kDigestParts; ++i)
             if (recorded->digest.parts[i] != digest.parts[i])
                 err << "  " << PartName(static_cast<DigestPart>(i)) << ": recorded "
-                    << Hex(recorded->digest.parts[i]) << ", replayed " << Hex(digest.parts[i]) << "\n";
+                    << Hex(recorded->digest.parts[i]) << ", replayed " << Hex(digest.parts[i])
+                    << "\n";
         return false;
     };
 
@@ -532,7 +557,8 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
         if (now <= second) continue;
         second = now;
         StateDigest digest = DigestOf(world);
-        out << "second " << second << " frame " << frame << " digest " << Hex(digest.Total()) << "\n";
+        out << "second " << second << " frame " << frame << " digest " << Hex(digest.Total())
+            << "\n";
         auto recorded = bySecond.find(second);
         if (!compare(recorded == bySecond.end() ? nullptr : recorded->second, frame, digest,
                      "second " + std::to_string(second))) {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "StateDigest.h"
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
-#include "StateDigest.h"
 #include "flow/GameManager.h"
 
 namespace talgrove_app {
@@ -41,14 +41,16 @@ std::vector<engine::Button*> ButtonsTopFirst(const engine::World& world) {
         for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
             auto* button = (*it)->gameObject().GetComponent<engine::Button>();
             if (!button || !button->isActiveAndEnabled()) continue;
-            if (std::find(result.begin(), result.end(), button) == result.end()) result.push_back(button);
+            if (std::find(result.begin(), result.end(), button) == result.end())
+                result.push_back(button);
         }
     }
     return result;
 }
 
 // Every built object of that name, active or not, in creation order.
-std::vector<const engine::GameObject*> ObjectsNamed(const engine::World& world, const std::string& name) {
+std::vector<const engine::GameObject*> ObjectsNamed(const engine::World& world,
+                                                    const std::string& name) {
     std::vector<const engine::GameObject*> result;
     for (const engine::GameObject* object : world.Objects())
         if (object->released() && object->name() == name) result.push_back(object);
@@ -132,8 +134,8 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     } else if (command == "frames") {
         double frames = ParseNumber(argument, "frames");
         if (frames > static_cast<double>(kMaxFrames) || frames != std::floor(frames))
-            throw CommandError("frames needs a whole number of at most " + std::to_string(kMaxFrames) +
-                               ", got \"" + argument + "\"");
+            throw CommandError("frames needs a whole number of at most " +
+                               std::to_string(kMaxFrames) + ", got \"" + argument + "\"");
         Frames(static_cast<long>(frames));
     } else if (command == "click") {
         Click(argument);
@@ -142,19 +144,22 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
         if (key == engine::Key::None) throw CommandError("unknown key \"" + argument + "\"");
         world_.QueueKeyDown(key);
     } else if (command == "buttons") {
-        for (engine::Button* button : ClickableButtons()) out_ << button->gameObject().name() << '\n';
+        for (engine::Button* button : ClickableButtons())
+            out_ << button->gameObject().name() << '\n';
         out_.flush();
     } else if (command == "where") {
         // Where a tap on the button lands, for drivers outside (the page's test).
         glm::vec2 centre = CentreOf(TopmostButton(argument));
         const auto& app = world_.application();
-        out_ << "where " << argument << ' ' << centre.x << ' ' << centre.y << " screen " << app.screenWidth
-             << ' ' << app.screenHeight << std::endl;
+        out_ << "where " << argument << ' ' << centre.x << ' ' << centre.y << " screen "
+             << app.screenWidth << ' ' << app.screenHeight << std::endl;
     } else if (command == "prefs") {
         for (const std::string& key : world_.prefs().Keys())
             if (auto entry = world_.prefs().Get(key))
                 out_ << "pref " << key << ' '
-                     << (entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text) << '\n';
+                     << (entry->kind == engine::PrefKind::Int ? std::to_string(entry->value)
+                                                              : entry->text)
+                     << '\n';
         out_.flush();
     } else if (command == "expect") {
         Expect(argument);
@@ -186,7 +191,8 @@ engine::Button& ScriptRunner::TopmostButton(const std::string& name) const {
 void ScriptRunner::Click(const std::string& name) {
     if (name.empty()) throw CommandError("click needs a button name");
     engine::Button* target = &TopmostButton(name);
-    if (!target->IsInteractable()) throw CommandError("button \"" + name + "\" is not interactable");
+    if (!target->IsInteractable())
+        throw CommandError("button \"" + name + "\" is not interactable");
     glm::vec2 centre = CentreOf(*target);
     auto hit = engine::ui::Raycast(world_, centre);
     if (hit.button != target) {
@@ -228,42 +234,49 @@ void ScriptRunner::Expect(const std::string& argument) {
         auto* manager = Talgrove::Managers::GameManager::Instance();
         if (!manager) throw CommandError("expect state: there is no game manager");
         std::string actual(Talgrove::ToString(manager->State()));
-        if (actual != rest) throw CommandError("expected state " + rest + ", the state is " + actual);
+        if (actual != rest)
+            throw CommandError("expected state " + rest + ", the state is " + actual);
     } else if (what == "pref") {
         auto space = rest.find_first_of(" \t");
         if (space == std::string::npos) throw CommandError("expect pref needs a key and a text");
         std::string key = rest.substr(0, space);
         std::string expected = Trim(rest.substr(space));
         auto entry = world_.prefs().Get(key);
-        if (!entry) throw CommandError("expected pref " + key + " = " + expected + ", the key is absent");
+        if (!entry)
+            throw CommandError("expected pref " + key + " = " + expected + ", the key is absent");
         std::string actual =
             entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text;
         if (actual != expected)
             throw CommandError("expected pref " + key + " = " + expected + ", it holds " + actual);
     } else if (what == "log") {
         if (rest.empty()) throw CommandError("expect log needs a text");
-        if (!engine::Debug::Contains(rest)) throw CommandError("no log line contains \"" + rest + "\"");
+        if (!engine::Debug::Contains(rest))
+            throw CommandError("no log line contains \"" + rest + "\"");
     } else if (what == "text") {
         auto space = rest.find_first_of(" \t");
         std::string name = rest.substr(0, space);
         std::string expected = space == std::string::npos ? "" : Trim(rest.substr(space));
         if (name.empty()) throw CommandError("expect text needs an object name and a text");
         const engine::Text* label = LabelNamed(world_, name);
-        if (!label) throw CommandError("expect text: no object named \"" + name + "\" shows a text");
+        if (!label)
+            throw CommandError("expect text: no object named \"" + name + "\" shows a text");
         if (label->text != expected)
             throw CommandError("expected text \"" + expected + "\" on " + name + ", it shows \"" +
                                label->text + "\"");
     } else if (what == "active" || what == "inactive") {
         if (rest.empty()) throw CommandError("expect " + what + " needs an object name");
         auto named = ObjectsNamed(world_, rest);
-        if (named.empty()) throw CommandError("expect " + what + ": there is no object named \"" + rest + "\"");
-        bool active = std::any_of(named.begin(), named.end(),
-                                  [](const engine::GameObject* object) { return object->activeInHierarchy(); });
+        if (named.empty())
+            throw CommandError("expect " + what + ": there is no object named \"" + rest + "\"");
+        bool active = std::any_of(named.begin(), named.end(), [](const engine::GameObject* object) {
+            return object->activeInHierarchy();
+        });
         if (active != (what == "active"))
             throw CommandError("expected " + rest + " to be " + what + ", it is " +
                                (active ? "active" : "inactive"));
     } else {
-        throw CommandError("expect needs state, pref, log, text, active or inactive, got \"" + what + "\"");
+        throw CommandError("expect needs state, pref, log, text, active or inactive, got \"" +
+                           what + "\"");
     }
 }
 

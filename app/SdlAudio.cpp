@@ -14,7 +14,9 @@ MixerClip::MixerClip(std::string name, int channels, int sampleRate, std::vector
       samples_(std::move(samples)) {}
 
 SoundMixer::SoundMixer(int channels, int sampleRate, int maxVoices)
-    : channels_(std::max(1, channels)), sampleRate_(sampleRate), maxVoices_(std::max(1, maxVoices)) {}
+    : channels_(std::max(1, channels)),
+      sampleRate_(sampleRate),
+      maxVoices_(std::max(1, maxVoices)) {}
 
 std::shared_ptr<SoundMixer::Voice> SoundMixer::AddVoice() {
     auto voice = std::make_shared<Voice>();
@@ -170,8 +172,9 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     };
     want.userdata = audio->callbackMixer_.get();
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(
-        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         if (error) *error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -217,6 +220,8 @@ platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& wavFile, 
                                        std::move(samples));
 }
 
-std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() { return MakeMixerSource(mixer_); }
+std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() {
+    return MakeMixerSource(mixer_);
+}
 
 }  // namespace talgrove_app

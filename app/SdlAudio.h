@@ -76,7 +76,8 @@ public:
     static std::unique_ptr<SdlAudio> Open(std::string* error);
     ~SdlAudio() override;
 
-    platform::AudioClipPtr LoadClip(const std::filesystem::path& wavFile, std::string name) override;
+    platform::AudioClipPtr LoadClip(const std::filesystem::path& wavFile,
+                                    std::string name) override;
     std::unique_ptr<platform::AudioSource> CreateSource() override;
 
     const std::shared_ptr<SoundMixer>& mixer() const { return mixer_; }

@@ -1,8 +1,8 @@
 #include "Simulator.h"
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +61,8 @@ std::string LevelEpoch(const Talgrove::GameContent& content, int index) {
     int loop = std::clamp(content.levels.levelLoopStart, 0, count - 1);
     int data = index < count ? index : loop + (index - count) % (count - loop);
     for (const auto& wave : levels[static_cast<std::size_t>(data)].waves)
-        if (!wave.waveUnits.empty()) return std::string(Talgrove::ToString(wave.waveUnits.front().epoch));
+        if (!wave.waveUnits.empty())
+            return std::string(Talgrove::ToString(wave.waveUnits.front().epoch));
     return "";
 }
 
@@ -167,7 +168,8 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
             record.level = current + 1;
             record.attempt = attempt;
             record.purchases = spend->purchases;
-            record.detail = strayResult.empty() ? "" : "a " + strayResult + " screen showed before this battle";
+            record.detail =
+                strayResult.empty() ? "" : "a " + strayResult + " screen showed before this battle";
             strayResult.clear();
             battle->unitsBought = 0;
             battle->ForgetBoosters();
@@ -175,18 +177,22 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
             base = nullptr;
             for (auto* spawner : world.FindObjectsOfType<Talgrove::Spawners::UnitSpawner>())
                 if (!spawner->IsEnemy()) base = spawner;
-        } else if (phase == Phase::Battle && (state == GameState::Victory || state == GameState::Defeat)) {
+        } else if (phase == Phase::Battle &&
+                   (state == GameState::Victory || state == GameState::Defeat)) {
             phase = Phase::Result;
             phaseStart = now;
             record.seconds = now - battleStart;
-            record.result = stalemate ? "stalemate" : state == GameState::Victory ? "victory" : "defeat";
-            record.baseHp = state == GameState::Victory && base ? std::max(0.f, base->HealthPoints()) : 0;
+            record.result = stalemate                     ? "stalemate"
+                            : state == GameState::Victory ? "victory"
+                                                          : "defeat";
+            record.baseHp =
+                state == GameState::Victory && base ? std::max(0.f, base->HealthPoints()) : 0;
             record.units = battle->unitsBought;
             softBefore = StoredAmount(game.prefs(), "coinsSave");
             hardBefore = StoredAmount(game.prefs(), "hardCurrencySave");
             claimedOn = GameState::None;
-        } else if (phase == Phase::Result && state == GameState::Victory && record.result != "victory" &&
-                   record.detail.empty()) {
+        } else if (phase == Phase::Result && state == GameState::Victory &&
+                   record.result != "victory" && record.detail.empty()) {
             // The game went on to a victory after the battle had ended.
             record.detail = "the result screen turned from " + record.result + " to victory";
         } else if (phase == Phase::Result && state != GameState::Victory &&
@@ -225,9 +231,11 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
             record.units = 0;
             record.baseHp = 0;
             record.detail = "no battle started within " + Fixed(kBetweenBattlesLimit, 0) +
-                            " simulated seconds (screen " + std::string(Talgrove::ToString(state)) + ")";
+                            " simulated seconds (screen " + std::string(Talgrove::ToString(state)) +
+                            ")";
             // What the player saw, for the designer to look at.
-            std::string shot = (setup.options->out / ("stuck-seed-" + std::to_string(seed) + ".png")).string();
+            std::string shot =
+                (setup.options->out / ("stuck-seed-" + std::to_string(seed) + ".png")).string();
             std::string why;
             if (SaveScreenshot(world, shot, &why)) record.detail += "; screen in " + shot;
             report(record);
@@ -245,13 +253,15 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
                     if (claimedOn != state) {
                         // A result screen with no battle of ours under it is a
                         // fault of the game; a player claims it all the same.
-                        if (phase != Phase::Result) strayResult = std::string(Talgrove::ToString(state));
+                        if (phase != Phase::Result)
+                            strayResult = std::string(Talgrove::ToString(state));
                         // The claim the screen shows: a battle that was both lost
                         // and won stacks both result screens.
                         std::string mine = state == GameState::Victory ? "" : "Defeat";
                         std::string other = state == GameState::Victory ? "Defeat" : "";
                         std::vector<std::string> names;
-                        if (options.watchAds) names = {"claimX2Button" + mine, "claimX2Button" + other};
+                        if (options.watchAds)
+                            names = {"claimX2Button" + mine, "claimX2Button" + other};
                         names.push_back("claimButton" + mine);
                         names.push_back("claimButton" + other);
                         bool tapped = false;
@@ -262,8 +272,7 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
                                 break;
                             }
                         }
-                        if (tapped)
-                            claimedOn = state;
+                        if (tapped) claimedOn = state;
                     }
                     break;
                 case GameState::LevelMap:
@@ -346,7 +355,8 @@ struct RunInfo {
     // The settings that make two runs parts of one sweep.
     std::string Settings() const {
         auto json = ToJson();
-        for (const char* key : {"shard", "seedsRun", "simulatedSeconds", "wallSeconds", "cpuSeconds", "jobs"})
+        for (const char* key :
+             {"shard", "seedsRun", "simulatedSeconds", "wallSeconds", "cpuSeconds", "jobs"})
             json.erase(key);
         return json.dump();
     }
@@ -399,7 +409,8 @@ std::map<int, LevelFigures> Figures(const RunInfo& info, const std::vector<Battl
         }
         if ((record.result == "victory" || record.result == "defeat") && !record.detail.empty())
             level.oddities.push_back("seed " + std::to_string(record.seed) + " attempt " +
-                                     std::to_string(record.attempt) + ": " + record.result + ", " + record.detail);
+                                     std::to_string(record.attempt) + ": " + record.result + ", " +
+                                     record.detail);
         if (WorkerFault(record)) {
             ++level.crashes;
             level.notes.push_back("seed " + std::to_string(record.seed) + " attempt " +
@@ -422,11 +433,13 @@ std::map<int, LevelFigures> Figures(const RunInfo& info, const std::vector<Battl
 std::string LevelsCsv(const RunInfo& info, const std::map<int, LevelFigures>& levels) {
     std::ostringstream csv;
     csv << "level,epoch,reached,first_attempt_win_rate,mean_attempts,worst_attempts,mean_seconds,"
-           "p95_seconds,mean_soft,mean_hard,mean_units,mean_base_hp_on_win,walls,stalemates,crashes\n";
+           "p95_seconds,mean_soft,mean_hard,mean_units,mean_base_hp_on_win,walls,stalemates,"
+           "crashes\n";
     for (const auto& [number, level] : levels) {
         int index = number - info.firstLevel;
-        std::string epoch =
-            index >= 0 && index < static_cast<int>(info.epochs.size()) ? info.epochs[static_cast<std::size_t>(index)] : "";
+        std::string epoch = index >= 0 && index < static_cast<int>(info.epochs.size())
+                                ? info.epochs[static_cast<std::size_t>(index)]
+                                : "";
         double attempts = 0;
         int worst = 0;
         for (int a : level.attemptsToPass) {
@@ -440,16 +453,18 @@ std::string LevelsCsv(const RunInfo& info, const std::map<int, LevelFigures>& le
         std::string p95;
         if (!lengths.empty()) {
             // Nearest rank.
-            auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(lengths.size())));
+            auto rank =
+                static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(lengths.size())));
             p95 = Fixed(lengths[std::max<std::size_t>(rank, 1) - 1], 1);
         }
         int passed = static_cast<int>(level.attemptsToPass.size());
         csv << number << ',' << epoch << ',' << level.reached << ','
             << Mean(level.firstWins, level.reached, 3) << ',' << Mean(attempts, passed, 2) << ','
-            << (passed ? std::to_string(worst) : "") << ',' << Mean(lengthSum, level.played, 1) << ','
-            << p95 << ',' << Mean(level.soft, level.played, 1) << ',' << Mean(level.hard, level.played, 1)
-            << ',' << Mean(level.units, level.played, 1) << ',' << Mean(level.baseHp, level.wins, 1)
-            << ',' << level.walls << ',' << level.stalemates << ',' << level.crashes << '\n';
+            << (passed ? std::to_string(worst) : "") << ',' << Mean(lengthSum, level.played, 1)
+            << ',' << p95 << ',' << Mean(level.soft, level.played, 1) << ','
+            << Mean(level.hard, level.played, 1) << ',' << Mean(level.units, level.played, 1) << ','
+            << Mean(level.baseHp, level.wins, 1) << ',' << level.walls << ',' << level.stalemates
+            << ',' << level.crashes << '\n';
     }
     return csv.str();
 }
@@ -462,7 +477,8 @@ std::string Duration(double seconds) {
 }
 
 // The notes of those results, the first few of them.
-void Notes(std::ostream& body, const std::vector<std::string>& notes, std::initializer_list<const char*> results) {
+void Notes(std::ostream& body, const std::vector<std::string>& notes,
+           std::initializer_list<const char*> results) {
     constexpr int kShown = 8;
     int count = 0;
     for (const auto& note : notes) {
@@ -472,7 +488,8 @@ void Notes(std::ostream& body, const std::vector<std::string>& notes, std::initi
         if (!wanted) continue;
         if (++count <= kShown) body << "    " << note << '\n';
     }
-    if (count > kShown) body << "    and " << count - kShown << " more (battles.jsonl has them all)\n";
+    if (count > kShown)
+        body << "    and " << count - kShown << " more (battles.jsonl has them all)\n";
 }
 
 std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& records,
@@ -480,23 +497,25 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
     std::ostringstream out;
     int campaigns = static_cast<int>(info.seedsRun.size());
     out << "talgrove simulate: " << campaigns << " campaign" << (campaigns == 1 ? "" : "s")
-        << " (seeds " << info.seed << ".." << info.seed + static_cast<std::uint32_t>(info.seeds) - 1;
+        << " (seeds " << info.seed << ".."
+        << info.seed + static_cast<std::uint32_t>(info.seeds) - 1;
     if (info.shards > 1) out << ", shard " << info.shard << "/" << info.shards;
     out << "), battle " << info.battle << ", spend " << info.spend << ", ads "
-        << (info.watchAds ? "watch" : "skip") << ", levels " << info.firstLevel << ".." << info.lastLevel
-        << ", at most " << info.maxAttempts << " attempts, battle limit " << Fixed(info.battleLimit, 0)
-        << " s\n\n";
+        << (info.watchAds ? "watch" : "skip") << ", levels " << info.firstLevel << ".."
+        << info.lastLevel << ", at most " << info.maxAttempts << " attempts, battle limit "
+        << Fixed(info.battleLimit, 0) << " s\n\n";
 
     auto section = [&](const char* title, auto&& line) {
         std::ostringstream body;
         for (const auto& [number, level] : levels) line(body, number, level);
         out << title << ":\n" << (body.str().empty() ? "  none\n" : body.str()) << '\n';
     };
-    section("Walls (a campaign stopped there)", [&](std::ostream& body, int number, const LevelFigures& level) {
-        if (level.walls)
-            body << "  level " << number << ": " << level.walls << " of " << level.reached
-                 << " campaigns lost it " << info.maxAttempts << " times\n";
-    });
+    section("Walls (a campaign stopped there)",
+            [&](std::ostream& body, int number, const LevelFigures& level) {
+                if (level.walls)
+                    body << "  level " << number << ": " << level.walls << " of " << level.reached
+                         << " campaigns lost it " << info.maxAttempts << " times\n";
+            });
     section("Stalemates", [&](std::ostream& body, int number, const LevelFigures& level) {
         if (!level.stalemates) return;
         body << "  level " << number << ": " << level.stalemates << '\n';
@@ -509,7 +528,8 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
     });
     section("Odd endings (faults of the game worth a look)",
             [&](std::ostream& body, int number, const LevelFigures& level) {
-                for (const auto& note : level.oddities) body << "  level " << number << ": " << note << '\n';
+                for (const auto& note : level.oddities)
+                    body << "  level " << number << ": " << note << '\n';
             });
     // Battles per campaign that reached the level, failures included.
     std::map<int, double> load;
@@ -539,26 +559,34 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
     for (const BattleRecord& record : records) {
         last[record.seed] = &record;
         seconds += record.seconds;
-        if (record.result == "victory") ++wins;
-        else if (record.result == "defeat") ++defeats;
-        else if (record.result == "stalemate" || record.result == "stuck") ++stalemates;
-        else ++faults;
+        if (record.result == "victory")
+            ++wins;
+        else if (record.result == "defeat")
+            ++defeats;
+        else if (record.result == "stalemate" || record.result == "stuck")
+            ++stalemates;
+        else
+            ++faults;
     }
     for (const auto& [seed, record] : last) {
-        if (WorkerFault(*record)) ++crashed;
-        else if (Failed(*record) && record->attempt >= info.maxAttempts) ++walls;
-        else if (record->result == "victory" && record->level >= info.lastLevel) ++finished;
+        if (WorkerFault(*record))
+            ++crashed;
+        else if (Failed(*record) && record->attempt >= info.maxAttempts)
+            ++walls;
+        else if (record->result == "victory" && record->level >= info.lastLevel)
+            ++finished;
     }
-    out << "Totals: " << records.size() << " battles (" << wins << " victories, " << defeats << " defeats, "
-        << stalemates << " stalemates, " << faults << " crashes), " << Fixed(seconds / 3600, 1)
-        << " simulated hours of battle; campaigns: " << finished << " finished, " << walls
-        << " stopped at a wall, " << crashed << " crashed, "
+    out << "Totals: " << records.size() << " battles (" << wins << " victories, " << defeats
+        << " defeats, " << stalemates << " stalemates, " << faults << " crashes), "
+        << Fixed(seconds / 3600, 1) << " simulated hours of battle; campaigns: " << finished
+        << " finished, " << walls << " stopped at a wall, " << crashed << " crashed, "
         << campaigns - finished - walls - crashed << " stopped otherwise\n";
     double total = info.wallSeconds > 0 ? info.simulatedSeconds / info.wallSeconds : 0;
     double perCore = info.cpuSeconds > 0 ? info.simulatedSeconds / info.cpuSeconds : 0;
-    out << "Speed: " << Fixed(info.simulatedSeconds, 0) << " simulated s in " << Fixed(info.wallSeconds, 1)
-        << " s wall on " << info.jobs << " jobs: " << Fixed(total, 0)
-        << " simulated s per wall s in total, " << Fixed(perCore, 0) << " per core (per CPU second of the workers)\n";
+    out << "Speed: " << Fixed(info.simulatedSeconds, 0) << " simulated s in "
+        << Fixed(info.wallSeconds, 1) << " s wall on " << info.jobs << " jobs: " << Fixed(total, 0)
+        << " simulated s per wall s in total, " << Fixed(perCore, 0)
+        << " per core (per CPU second of the workers)\n";
     return out.str();
 }
 
@@ -572,8 +600,9 @@ void WriteFile(const fs::path& file, const std::string& text) {
 // can change the script and draw it again with `gnuplot report.gnuplot`.
 std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels) {
     std::ostringstream gp;
-    std::string title = "Campaigns: " + std::to_string(info.seedsRun.size()) + ", battle " + info.battle +
-                        ", spend " + info.spend + ", ads " + (info.watchAds ? "watch" : "skip");
+    std::string title = "Campaigns: " + std::to_string(info.seedsRun.size()) + ", battle " +
+                        info.battle + ", spend " + info.spend + ", ads " +
+                        (info.watchAds ? "watch" : "skip");
     gp << "# Drawn by talgrove simulate from levels.csv; run again with: gnuplot report.gnuplot\n"
        << "set datafile separator ','\n"
        << "set key autotitle columnhead noenhanced\n"
@@ -587,35 +616,47 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
     std::string epoch;
     int index = 0;
     for (const auto& [number, level] : levels) {
-        std::string here = index < static_cast<int>(info.epochs.size()) ? info.epochs[static_cast<std::size_t>(index)] : "";
+        std::string here = index < static_cast<int>(info.epochs.size())
+                               ? info.epochs[static_cast<std::size_t>(index)]
+                               : "";
         ++index;
         if (here == epoch) continue;
         epoch = here;
         if (number != info.firstLevel)
             gp << "set arrow from " << number - 0.5 << ", graph 0 to " << number - 0.5
                << ", graph 1 nohead dt 2 lc rgb '#777777'\n";
-        gp << "set label '" << here << "' at " << number - 0.4 << ", graph 0.97 left font ',9' tc rgb '#555555'\n";
+        gp << "set label '" << here << "' at " << number - 0.4
+           << ", graph 0.97 left font ',9' tc rgb '#555555'\n";
     }
     gp << "do for [out in 'svg png'] {\n"
-       << "  if (out eq 'svg') { set terminal svg size 1400,800 dynamic font 'DejaVu Sans,11'; set output 'report.svg' }\n"
-       << "  if (out eq 'png') { set terminal pngcairo size 1400,800 font 'DejaVu Sans,10'; set output 'report.png' }\n"
+       << "  if (out eq 'svg') { set terminal svg size 1400,800 dynamic font 'DejaVu Sans,11'; set "
+          "output 'report.svg' }\n"
+       << "  if (out eq 'png') { set terminal pngcairo size 1400,800 font 'DejaVu Sans,10'; set "
+          "output 'report.png' }\n"
        << "  set multiplot layout 2,1 title '" << title << "'\n"
        << "  set lmargin 10; set rmargin 10\n"
        << "  set ylabel 'first-attempt win rate (%)'; set yrange [0:115]\n"
-       << "  set y2label 'mean attempts to pass'; set y2range [0:" << info.maxAttempts + 1 << "]; set y2tics; set ytics nomirror\n"
+       << "  set y2label 'mean attempts to pass'; set y2range [0:" << info.maxAttempts + 1
+       << "]; set y2tics; set ytics nomirror\n"
        << "  set xlabel ''\n"
        << "  set key outside top center horizontal\n"
-       << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt win rate', \\\n"
-       << "       '' using 1:5 axes x1y2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#38761d' title 'mean attempts', \\\n"
-       << "       '' using 1:($13 > 0 ? 108 : NaN) with points pt 9 ps 1.6 lc rgb '#cc0000' title 'wall'\n"
+       << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt "
+          "win rate', \\\n"
+       << "       '' using 1:5 axes x1y2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#38761d' title "
+          "'mean attempts', \\\n"
+       << "       '' using 1:($13 > 0 ? 108 : NaN) with points pt 9 ps 1.6 lc rgb '#cc0000' title "
+          "'wall'\n"
        << "  unset y2label; unset y2tics; set ytics mirror\n"
        << "  set ylabel 'battle length (simulated s)'; set autoscale y; set yrange [0:*]\n"
        << "  set offsets 0, 0, graph 0.08, 0\n"
        << "  set xlabel 'level'\n"
-       << "  plot 'levels.csv' using 1:7 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#3d85c6' title 'mean length', \\\n"
+       << "  plot 'levels.csv' using 1:7 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#3d85c6' title "
+          "'mean length', \\\n"
        << "       '' using 1:8 with lines dt 3 lw 2 lc rgb '#674ea7' title '95th percentile', \\\n"
-       << "       '' using 1:($14 > 0 ? $8 : NaN) with points pt 5 ps 1.2 lc rgb '#e69138' title 'stalemates', \\\n"
-       << "       '' using 1:($15 > 0 ? $7 : NaN) with points pt 3 ps 1.6 lc rgb '#cc0000' title 'crashes'\n"
+       << "       '' using 1:($14 > 0 ? $8 : NaN) with points pt 5 ps 1.2 lc rgb '#e69138' title "
+          "'stalemates', \\\n"
+       << "       '' using 1:($15 > 0 ? $7 : NaN) with points pt 3 ps 1.6 lc rgb '#cc0000' title "
+          "'crashes'\n"
        << "  unset multiplot\n"
        << "}\n";
     return gp.str();
@@ -642,15 +683,16 @@ void DrawChart(const fs::path& dir, std::ostream& log) {
     }
     std::error_code error;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        log << "report: gnuplot is not installed (apt-get install gnuplot-nox); no report.png or report.svg\n";
+        log << "report: gnuplot is not installed (apt-get install gnuplot-nox); no report.png or "
+               "report.svg\n";
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         log << "report: gnuplot failed; see " << (dir / "report.log").string() << "\n";
     else
         fs::remove(dir / "report.log", error);
 }
 
-void WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records, const fs::path& dir,
-                  std::ostream& log) {
+void WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,
+                  const fs::path& dir, std::ostream& log) {
     auto levels = Figures(info, records);
     std::string jsonl;
     for (const BattleRecord& record : records) jsonl += record.ToJson() + '\n';
@@ -746,10 +788,11 @@ private:
         std::string bar(static_cast<std::size_t>(filled), '#');
         bar.resize(static_cast<std::size_t>(width), '-');
         double elapsed = Elapsed();
-        std::string remaining = battles_ ? Duration(elapsed * (1 - part) / std::max(part, 1e-9)) : "?";
-        log_ << "\r[" << bar << "] " << battles_ << "/" << expected << " battles  " << finished_ << "/"
-             << campaigns_ << " campaigns  " << Duration(elapsed) << " elapsed  " << remaining
-             << " left   " << std::flush;
+        std::string remaining =
+            battles_ ? Duration(elapsed * (1 - part) / std::max(part, 1e-9)) : "?";
+        log_ << "\r[" << bar << "] " << battles_ << "/" << expected << " battles  " << finished_
+             << "/" << campaigns_ << " campaigns  " << Duration(elapsed) << " elapsed  "
+             << remaining << " left   " << std::flush;
     }
 
     std::ostream& log_;
@@ -762,14 +805,16 @@ private:
 engine::PrefMap ReadStore(const fs::path& file, const fs::path& scratch) {
     // A copy is opened, so the given file (and its journal) is never touched.
     std::error_code error;
-    if (!fs::is_regular_file(file, error)) throw SimulateError("--from-store " + file.string() + ": no such file");
+    if (!fs::is_regular_file(file, error))
+        throw SimulateError("--from-store " + file.string() + ": no such file");
     fs::path copy = scratch / "from-store.sqlite";
     fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error);
     if (error) throw SimulateError("--from-store " + file.string() + ": " + error.message());
     for (const char* suffix : {"-wal", "-shm"}) {
         fs::path side = file.string() + suffix;
         if (fs::exists(side, error))
-            fs::copy_file(side, copy.string() + suffix, fs::copy_options::overwrite_existing, error);
+            fs::copy_file(side, copy.string() + suffix, fs::copy_options::overwrite_existing,
+                          error);
     }
     engine::PrefMap entries;
     try {
@@ -784,8 +829,10 @@ engine::PrefMap ReadStore(const fs::path& file, const fs::path& scratch) {
 }  // namespace
 
 int Simulate(const SimulateOptions& options, std::ostream& log) {
-    if (!MakeBattlePolicy(options.battle)) throw SimulateError("--battle: unknown policy \"" + options.battle + "\"");
-    if (!MakeSpendPolicy(options.spend)) throw SimulateError("--spend: unknown policy \"" + options.spend + "\"");
+    if (!MakeBattlePolicy(options.battle))
+        throw SimulateError("--battle: unknown policy \"" + options.battle + "\"");
+    if (!MakeSpendPolicy(options.spend))
+        throw SimulateError("--spend: unknown policy \"" + options.spend + "\"");
     if (options.shard < 1 || options.shard > options.shards)
         throw SimulateError("--shard: K/N needs 1 <= K <= N");
     auto start = Clock::now();
@@ -800,7 +847,8 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     CampaignSetup setup;
     setup.options = &options;
     try {
-        setup.content = LoadAppContent(Talgrove::FindContentDir(options.contentDir, options.executableDir));
+        setup.content =
+            LoadAppContent(Talgrove::FindContentDir(options.contentDir, options.executableDir));
     } catch (const StartupError& failure) {
         throw SimulateError(failure.what());
     }
@@ -828,13 +876,17 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     info.seeds = options.seeds;
     info.shard = options.shard;
     info.shards = options.shards;
-    for (int level = first; level < until; ++level) info.epochs.push_back(LevelEpoch(*setup.content, level));
+    for (int level = first; level < until; ++level)
+        info.epochs.push_back(LevelEpoch(*setup.content, level));
     // The K-th slice: every N-th seed, so each shard gets early and late ones.
     std::vector<std::uint32_t> queue;
     for (int i = 0; i < options.seeds; ++i)
-        if (i % options.shards == options.shard - 1) queue.push_back(options.seed + static_cast<std::uint32_t>(i));
+        if (i % options.shards == options.shard - 1)
+            queue.push_back(options.seed + static_cast<std::uint32_t>(i));
     info.seedsRun = queue;
-    int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int jobs = options.jobs > 0
+                   ? options.jobs
+                   : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::max(1, std::min<int>(jobs, static_cast<int>(queue.size())));
     info.jobs = jobs;
 
@@ -861,9 +913,13 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
             mine.dataDir = scratch / ("seed-" + std::to_string(seed));
             try {
                 double simulated = RunCampaign(
-                    mine, seed, [out](const BattleRecord& record) { WriteAll(out, "R " + record.ToJson() + "\n"); },
+                    mine, seed,
+                    [out](const BattleRecord& record) {
+                        WriteAll(out, "R " + record.ToJson() + "\n");
+                    },
                     [out, seed, &options](int level, int attempt) {
-                        WriteAll(out, "B " + std::to_string(level) + " " + std::to_string(attempt) + "\n");
+                        WriteAll(out, "B " + std::to_string(level) + " " + std::to_string(attempt) +
+                                          "\n");
                         if (options.beforeBattle) options.beforeBattle(seed, level, attempt);
                     });
                 WriteAll(out, "E " + Fixed(simulated, 3) + "\n");
@@ -911,10 +967,14 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
         auto& records = bySeed[worker.seed];
         std::string how;
         if (worker.ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            if (records.empty()) how = "nothing to play";
-            else if (records.back().result == "victory") how = "passed level " + std::to_string(records.back().level);
-            else if (Failed(records.back())) how = "wall at level " + std::to_string(records.back().level);
-            else how = records.back().result + " at level " + std::to_string(records.back().level);
+            if (records.empty())
+                how = "nothing to play";
+            else if (records.back().result == "victory")
+                how = "passed level " + std::to_string(records.back().level);
+            else if (Failed(records.back()))
+                how = "wall at level " + std::to_string(records.back().level);
+            else
+                how = records.back().result + " at level " + std::to_string(records.back().level);
         } else {
             workerFailed = true;
             BattleRecord crash;
@@ -924,11 +984,13 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
             crash.battle = options.battle;
             crash.spend = options.spend;
             crash.result = worker.hung ? "hang" : "crash";
-            crash.detail = worker.hung ? "no report for " + Fixed(options.hangSeconds, 0) + " s of wall time"
-                                       : Describe(status);
+            crash.detail =
+                worker.hung ? "no report for " + Fixed(options.hangSeconds, 0) + " s of wall time"
+                            : Describe(status);
             if (!worker.failure.empty()) crash.detail += ": " + worker.failure;
             records.push_back(crash);
-            how = crash.result + " at level " + std::to_string(crash.level) + " (" + crash.detail + ")";
+            how = crash.result + " at level " + std::to_string(crash.level) + " (" + crash.detail +
+                  ")";
             std::error_code ignored;
             fs::remove_all(scratch / ("seed-" + std::to_string(worker.seed)), ignored);
         }
@@ -936,11 +998,13 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     };
 
     while (nextSeed < queue.size() || !running.empty()) {
-        while (static_cast<int>(running.size()) < jobs && nextSeed < queue.size()) launch(queue[nextSeed++]);
+        while (static_cast<int>(running.size()) < jobs && nextSeed < queue.size())
+            launch(queue[nextSeed++]);
         std::vector<pollfd> fds;
         for (const Worker& worker : running) fds.push_back({worker.fd, POLLIN, 0});
         int ready = ::poll(fds.data(), fds.size(), 200);
-        if (ready < 0 && errno != EINTR) throw SimulateError(std::string("poll: ") + std::strerror(errno));
+        if (ready < 0 && errno != EINTR)
+            throw SimulateError(std::string("poll: ") + std::strerror(errno));
         for (std::size_t i = 0; i < running.size(); ++i) {
             Worker& worker = running[i];
             bool closed = false;
@@ -959,7 +1023,8 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
                 }
             }
             if (!closed && !worker.hung &&
-                std::chrono::duration<double>(Clock::now() - worker.heard).count() > options.hangSeconds) {
+                std::chrono::duration<double>(Clock::now() - worker.heard).count() >
+                    options.hangSeconds) {
                 worker.hung = true;
                 ::kill(worker.pid, SIGKILL);
             }
@@ -1014,10 +1079,12 @@ int MergeSimulations(const std::vector<fs::path>& dirs, const fs::path& out, std
             merged->simulatedSeconds = merged->wallSeconds = merged->cpuSeconds = 0;
             merged->jobs = 0;
         } else if (merged->Settings() != info.Settings()) {
-            throw SimulateError(dir.string() + ": ran with other settings than " + dirs.front().string());
+            throw SimulateError(dir.string() + ": ran with other settings than " +
+                                dirs.front().string());
         }
         if (!shards.insert(info.shard).second)
-            throw SimulateError(dir.string() + ": shard " + std::to_string(info.shard) + " given twice");
+            throw SimulateError(dir.string() + ": shard " + std::to_string(info.shard) +
+                                " given twice");
         merged->simulatedSeconds += info.simulatedSeconds;
         merged->cpuSeconds += info.cpuSeconds;
         merged->wallSeconds = std::max(merged->wallSeconds, info.wallSeconds);
@@ -1036,8 +1103,8 @@ int MergeSimulations(const std::vector<fs::path>& dirs, const fs::path& out, std
         for (std::uint32_t seed : info.seedsRun) merged->seedsRun.push_back(seed);
     }
     if (static_cast<int>(shards.size()) != merged->shards)
-        throw SimulateError("merge: " + std::to_string(shards.size()) + " of " + std::to_string(merged->shards) +
-                            " shards given");
+        throw SimulateError("merge: " + std::to_string(shards.size()) + " of " +
+                            std::to_string(merged->shards) + " shards given");
     std::sort(merged->seedsRun.begin(), merged->seedsRun.end());
     merged->shard = 1;
     merged->shards = 1;

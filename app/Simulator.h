@@ -18,16 +18,16 @@ namespace talgrove_app {
 
 // What `talgrove simulate` plays and where it writes.
 struct SimulateOptions {
-    std::filesystem::path contentDir;     // empty: as the game finds it
+    std::filesystem::path contentDir;  // empty: as the game finds it
     std::filesystem::path executableDir;
-    std::filesystem::path fromStore;      // empty: a fresh store
-    std::optional<int> until;             // last level number to play; none: the last level
+    std::filesystem::path fromStore;  // empty: a fresh store
+    std::optional<int> until;         // last level number to play; none: the last level
     int maxAttempts = 10;
-    double battleLimit = 900;             // simulated seconds before a battle is a stalemate
+    double battleLimit = 900;  // simulated seconds before a battle is a stalemate
     int seeds = 1;
     std::uint32_t seed = 1;
-    int jobs = 0;                         // 0: one per core
-    int shard = 1, shards = 1;            // the K-th of N slices of the seeds
+    int jobs = 0;               // 0: one per core
+    int shard = 1, shards = 1;  // the K-th of N slices of the seeds
     std::string battle = "greedy";
     std::string spend = "sensible";
     bool watchAds = false;
@@ -51,16 +51,16 @@ public:
 // One battle as the designers read it.
 struct BattleRecord {
     std::uint32_t seed = 0;
-    int level = 0;                 // level number, 1 for the first
-    int attempt = 0;               // 1 for the first try at the level
-    std::string battle, spend;     // the policies
-    std::string result;            // victory, defeat, stalemate, crash, hang, stuck
-    double seconds = 0;            // simulated battle length
+    int level = 0;                     // level number, 1 for the first
+    int attempt = 0;                   // 1 for the first try at the level
+    std::string battle, spend;         // the policies
+    std::string result;                // victory, defeat, stalemate, crash, hang, stuck
+    double seconds = 0;                // simulated battle length
     std::uint32_t soft = 0, hard = 0;  // earned by the battle's claim
-    int units = 0;                 // units bought in the battle
-    int purchases = 0;             // purchases between the previous battle and this one
-    double baseHp = 0;             // base hit points left (victories)
-    std::string detail;            // what went wrong, for crashes and hangs
+    int units = 0;                     // units bought in the battle
+    int purchases = 0;                 // purchases between the previous battle and this one
+    double baseHp = 0;                 // base hit points left (victories)
+    std::string detail;                // what went wrong, for crashes and hangs
 
     // One line of battles.jsonl, members in this order, fixed decimals.
     std::string ToJson() const;
@@ -72,7 +72,7 @@ struct BattleRecord {
 // preparations. The content is shared and read once by the caller.
 struct CampaignSetup {
     std::shared_ptr<const Talgrove::GameContent> content;
-    engine::PrefMap store;    // the starting store
+    engine::PrefMap store;          // the starting store
     std::filesystem::path dataDir;  // files the local services write
     const SimulateOptions* options = nullptr;
     int firstLevel = 0, lastLevel = 0;  // level indices

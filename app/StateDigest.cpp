@@ -43,7 +43,7 @@ class Bytes {
 
 public:
     template <class T>
-        requires std::is_integral_v<T> || std::is_enum_v<T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
     void Add(T value) {
         auto wide = static_cast<std::uint64_t>(value);
         for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>(wide >> (8 * i)));
@@ -56,9 +56,7 @@ public:
         Add(text.size());
         bytes_.append(text);
     }
-    void Add(const glm::vec3& v) {
-        Add(v.x), Add(v.y), Add(v.z);
-    }
+    void Add(const glm::vec3& v) { Add(v.x), Add(v.y), Add(v.z); }
     std::uint64_t Hash() const { return XXH3_64bits(bytes_.data(), bytes_.size()); }
 
 private:
@@ -132,7 +130,8 @@ std::uint64_t WalletsPart(const engine::World& world) {
     auto* hard = HardCurrencyManager::Instance();
     bytes.Add(hard != nullptr);
     if (hard) bytes.Add(hard->Currency()), bytes.Add(hard->Stored());
-    for (auto* counter : world.FindObjectsOfType<TemporaryCoinsCounter>()) bytes.Add(counter->Count());
+    for (auto* counter : world.FindObjectsOfType<TemporaryCoinsCounter>())
+        bytes.Add(counter->Count());
     return bytes.Hash();
 }
 
@@ -144,8 +143,10 @@ std::uint64_t KeysPart(const engine::World& world) {
         if (!entry) continue;
         bytes.Add(key);
         bytes.Add(entry->kind);
-        if (entry->kind == engine::PrefKind::Int) bytes.Add(entry->value);
-        else bytes.Add(entry->text);
+        if (entry->kind == engine::PrefKind::Int)
+            bytes.Add(entry->value);
+        else
+            bytes.Add(entry->text);
     }
     return bytes.Hash();
 }
@@ -190,7 +191,8 @@ std::pair<std::string, std::string> EpochAndType(const Unit& unit) {
     auto first = name.find(' ');
     auto second = first == std::string::npos ? std::string::npos : name.find(' ', first + 1);
     std::string epoch = first == std::string::npos ? "-" : name.substr(0, first);
-    std::string type = second == std::string::npos ? name : name.substr(first + 1, second - first - 1);
+    std::string type =
+        second == std::string::npos ? name : name.substr(first + 1, second - first - 1);
     if (dynamic_cast<const Talgrove::TrojanHorse*>(&unit)) type = "TrojanHorse";
     if (dynamic_cast<const Talgrove::CorvaleTank*>(&unit)) type = "CorvaleTank";
     return {epoch, type};
@@ -204,8 +206,12 @@ std::string Fixed(float value, int decimals) {
 
 }  // namespace
 
-std::string_view PartToken(DigestPart part) { return kTokens[static_cast<std::size_t>(part)]; }
-std::string_view PartName(DigestPart part) { return kNames[static_cast<std::size_t>(part)]; }
+std::string_view PartToken(DigestPart part) {
+    return kTokens[static_cast<std::size_t>(part)];
+}
+std::string_view PartName(DigestPart part) {
+    return kNames[static_cast<std::size_t>(part)];
+}
 
 std::optional<DigestPart> PartFromToken(std::string_view token) {
     for (std::size_t i = 0; i < kTokens.size(); ++i)
@@ -213,7 +219,9 @@ std::optional<DigestPart> PartFromToken(std::string_view token) {
     return std::nullopt;
 }
 
-std::uint64_t StateDigest::Total() const { return XXH3_64bits(parts.data(), sizeof parts); }
+std::uint64_t StateDigest::Total() const {
+    return XXH3_64bits(parts.data(), sizeof parts);
+}
 
 StateDigest DigestOf(const engine::World& world) {
     StateDigest digest;

@@ -104,7 +104,9 @@ public:
             log_ << "frame,tick_ms,draw_ms,frame_ms,drawn\n";
     }
     void Add(long frame, double tick, double draw, double whole, bool drawn) {
-        if (log_) log_ << frame << ',' << tick * 1e3 << ',' << draw * 1e3 << ',' << whole * 1e3 << ',' << drawn << '\n';
+        if (log_)
+            log_ << frame << ',' << tick * 1e3 << ',' << draw * 1e3 << ',' << whole * 1e3 << ','
+                 << drawn << '\n';
         sumTick_ += tick, sumDraw_ += draw, sumWhole_ += whole, ++count_;
         if (sumWhole_ < 0.5) return;
         // Twice a second: means over the last half second.
@@ -193,7 +195,9 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     session.renderer = std::make_unique<render::Renderer>(session.target, renderOptions);
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
+    auto seconds = [frequency](Uint64 from, Uint64 to) {
+        return static_cast<double>(to - from) / frequency;
+    };
     FrameTimes times(options.frameLog);
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.f / 60.f;  // the first frame has nothing to measure
@@ -217,12 +221,13 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         const Uint64 ticked = SDL_GetPerformanceCounter();
         if (!world.storeFailure().empty()) {
             // The game stopped (a full disk): the player is told why before the window goes.
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talgrove stopped", world.storeFailure().c_str(),
-                                     session.window);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talgrove stopped",
+                                     world.storeFailure().c_str(), session.window);
             break;
         }
         // A screen that looks as it did is neither drawn nor presented again.
-        bool drawn = session.renderer->DrawIfChanged(world, options.showFps ? times.overlay() : std::string());
+        bool drawn = session.renderer->DrawIfChanged(
+            world, options.showFps ? times.overlay() : std::string());
         if (drawn) SDL_RenderPresent(session.target);
         const Uint64 drew = SDL_GetPerformanceCounter();
         if (options.onFrame) options.onFrame(world);
@@ -240,7 +245,8 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
         }
         Uint64 now = SDL_GetPerformanceCounter();
         dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-        times.Add(frame, seconds(frameStart, ticked), seconds(ticked, drew), seconds(last, now), drawn);
+        times.Add(frame, seconds(frameStart, ticked), seconds(ticked, drew), seconds(last, now),
+                  drawn);
         last = now;
     }
     return 0;

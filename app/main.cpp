@@ -6,14 +6,14 @@
 #include <fstream>
 #include <iostream>
 
-#include "DevCommand.h"
 #include "Autoplay.h"
+#include "DevCommand.h"
 #include "GameApp.h"
 #include "Replay.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
-#include "engine/Debug.h"
 #include "Window.h"
+#include "engine/Debug.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -65,29 +65,40 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window at a fixed step");
     // An empty path would quietly mean the default: the player's own save folder.
     auto nonEmpty = CLI::Validator(
-        [](std::string& text) { return text.empty() ? std::string("needs a path, got an empty one") : std::string(); },
+        [](std::string& text) {
+            return text.empty() ? std::string("needs a path, got an empty one") : std::string();
+        },
         "PATH");
-    cli.add_option("--data", data, "Folder for the preference file and the services' files")->check(nonEmpty);
-    cli.add_option("--prefs", prefs, "Preference file (default <data>/prefs.sqlite)")->check(nonEmpty);
+    cli.add_option("--data", data, "Folder for the preference file and the services' files")
+        ->check(nonEmpty);
+    cli.add_option("--prefs", prefs, "Preference file (default <data>/prefs.sqlite)")
+        ->check(nonEmpty);
     cli.add_option("--content", content, "Content folder")->check(nonEmpty);
     auto* seedOption = cli.add_option("--seed", seed, "Random seed");
-    cli.add_option("--step", options.step, "Frame step in seconds (headless)")->check(CLI::PositiveNumber);
-    auto* secondsOption = cli.add_option("--seconds", seconds, "Simulated seconds to run (headless)")
-                              ->check(CLI::NonNegativeNumber);
+    cli.add_option("--step", options.step, "Frame step in seconds (headless)")
+        ->check(CLI::PositiveNumber);
+    auto* secondsOption =
+        cli.add_option("--seconds", seconds, "Simulated seconds to run (headless)")
+            ->check(CLI::NonNegativeNumber);
     auto* framesOption =
-        cli.add_option("--frames", frames, "Frames to run (the window closes after them)")->check(CLI::NonNegativeNumber);
+        cli.add_option("--frames", frames, "Frames to run (the window closes after them)")
+            ->check(CLI::NonNegativeNumber);
     secondsOption->excludes(framesOption);
     cli.add_option("--script", script, "Script of inputs and checks (headless)")->check(nonEmpty);
     cli.add_option("--log", log, "Append the debug log to this file")->check(nonEmpty);
     bool dev = false, noDev = false;
-    auto* devFlag = cli.add_flag("--dev", dev, "Developer mode: the development panel and the debug keys");
-    auto* noDevFlag = cli.add_flag("--no-dev", noDev, "No developer mode, as a player's game (headless too)");
+    auto* devFlag =
+        cli.add_flag("--dev", dev, "Developer mode: the development panel and the debug keys");
+    auto* noDevFlag =
+        cli.add_flag("--no-dev", noDev, "No developer mode, as a player's game (headless too)");
     devFlag->excludes(noDevFlag);
-    cli.add_option("--store-json", storeJson, "Write the keys of this JSON object into the store first");
+    cli.add_option("--store-json", storeJson,
+                   "Write the keys of this JSON object into the store first");
     auto* recordOption = cli.add_option("--record", record, "Write a replay of this run to FILE");
     auto* replayOption = cli.add_option("--replay", replay, "Play a replay back (headless)");
     replayOption->excludes(recordOption)->excludes(secondsOption)->excludes(framesOption);
-    cli.add_flag("--verify", verify, "With --replay: compare every second's digest with the recorded one")
+    cli.add_flag("--verify", verify,
+                 "With --replay: compare every second's digest with the recorded one")
         ->needs(replayOption);
     cli.add_flag("--force", force, "With --replay: play a replay of other content or format")
         ->needs(replayOption);
@@ -98,18 +109,27 @@ int main(int argc, char** argv) {
     sim.executableDir = options.executableDir;
     std::string simContent, simStore, simOut = "simulation", shard, ads = "skip", progress = "auto";
     int until = 0;
-    auto* simulate = cli.add_subcommand("simulate", "Play whole campaigns with built-in players and report on every level");
+    auto* simulate = cli.add_subcommand(
+        "simulate", "Play whole campaigns with built-in players and report on every level");
     simulate->add_option("--content", simContent, "Content folder");
-    simulate->add_option("--from-store", simStore, "Start from a copy of this preference file (never written)");
-    auto* untilOption = simulate->add_option("--until", until, "Last level number to play (default: the last level)")
-                            ->check(CLI::PositiveNumber);
-    simulate->add_option("--max-attempts", sim.maxAttempts, "Tries at a level before it counts as a wall")
+    simulate->add_option("--from-store", simStore,
+                         "Start from a copy of this preference file (never written)");
+    auto* untilOption =
+        simulate
+            ->add_option("--until", until, "Last level number to play (default: the last level)")
+            ->check(CLI::PositiveNumber);
+    simulate
+        ->add_option("--max-attempts", sim.maxAttempts,
+                     "Tries at a level before it counts as a wall")
         ->check(CLI::PositiveNumber);
-    simulate->add_option("--battle-limit", sim.battleLimit, "Simulated seconds before a battle is a stalemate")
+    simulate
+        ->add_option("--battle-limit", sim.battleLimit,
+                     "Simulated seconds before a battle is a stalemate")
         ->check(CLI::PositiveNumber);
     simulate->add_option("--seeds", sim.seeds, "Campaigns to play")->check(CLI::PositiveNumber);
     simulate->add_option("--seed", sim.seed, "Seed of the first campaign");
-    simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")->check(CLI::PositiveNumber);
+    simulate->add_option("--jobs", sim.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::PositiveNumber);
     simulate->add_option("--shard", shard, "K/N: play only the K-th of N slices of the seeds");
     simulate->add_option("--battle", sim.battle, "Battle policy: greedy, mixed or idle")
         ->check(CLI::IsMember(BattlePolicyNames()));
@@ -119,13 +139,16 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"watch", "skip"}));
     simulate->add_option("--out", simOut, "Output folder");
     simulate->add_option("--step", sim.step, "Frame step in seconds")->check(CLI::PositiveNumber);
-    simulate->add_option("--hang-seconds", sim.hangSeconds, "Wall seconds without a report before a worker is hung")
+    simulate
+        ->add_option("--hang-seconds", sim.hangSeconds,
+                     "Wall seconds without a report before a worker is hung")
         ->check(CLI::PositiveNumber);
     simulate->add_option("--progress", progress, "auto, bar, lines or none")
         ->check(CLI::IsMember({"auto", "bar", "lines", "none"}));
     std::vector<std::string> mergeDirs;
     std::string mergeOut;
-    auto* merge = simulate->add_subcommand("merge", "Join the outputs of shards into the files one run writes");
+    auto* merge = simulate->add_subcommand(
+        "merge", "Join the outputs of shards into the files one run writes");
     merge->add_option("dirs", mergeDirs, "Shard output folders")->required();
     merge->add_option("--out", mergeOut, "Output folder")->required();
     try {
@@ -154,9 +177,10 @@ int main(int argc, char** argv) {
             if (!shard.empty()) {
                 int k = 0, n = 0;
                 char slash = 0, extra = 0;
-                if (std::sscanf(shard.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' ||
-                    n < 1 || k < 1 || k > n) {
-                    std::cerr << "talgrove: --shard needs K/N with 1 <= K <= N, got \"" << shard << "\"\n";
+                if (std::sscanf(shard.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 ||
+                    slash != '/' || n < 1 || k < 1 || k > n) {
+                    std::cerr << "talgrove: --shard needs K/N with 1 <= K <= N, got \"" << shard
+                              << "\"\n";
                     return 2;
                 }
                 sim.shard = k;
@@ -180,7 +204,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (secondsOption->count() &&
-        !(std::isfinite(seconds) && seconds / options.step <= static_cast<double>(ScriptRunner::kMaxFrames))) {
+        !(std::isfinite(seconds) &&
+          seconds / options.step <= static_cast<double>(ScriptRunner::kMaxFrames))) {
         std::cerr << "talgrove: --seconds needs a finite number of at most "
                   << ScriptRunner::kMaxFrames << " frames of --step\n";
         return 2;
@@ -196,7 +221,8 @@ int main(int argc, char** argv) {
     if (noDev) options.developerMode = false;
     if (!replay.empty()) {
         if (!script.empty() || !data.empty() || !prefs.empty() || !storeJson.empty()) {
-            std::cerr << "talgrove: --replay plays on a store of its own; it takes no --script, --data, --prefs or --store-json\n";
+            std::cerr << "talgrove: --replay plays on a store of its own; it takes no --script, "
+                         "--data, --prefs or --store-json\n";
             return 2;
         }
         ReplayOptions replayOptions{options.contentDir, options.executableDir, verify, force};
@@ -230,19 +256,22 @@ int main(int argc, char** argv) {
             return code;
         }
         std::optional<ReplayRecorder> recorder;
-        if (!record.empty()) recorder.emplace(app, false, std::vector<std::filesystem::path>{record});
+        if (!record.empty())
+            recorder.emplace(app, false, std::vector<std::filesystem::path>{record});
         ScriptRunner runner(app.world(), options.step, std::cout);
         Autoplay autoplay;
         AddAutoplayCommand(runner, autoplay, app.world());
-        runner.AddCommand("dev", [dev = DevCommand(app.world()), &recorder](const std::string& action) {
-            // Recorded only once it ran: a refused action changed nothing.
-            dev(action);
-            if (recorder) recorder->NoteDev(action);
-        });
+        runner.AddCommand("dev",
+                          [dev = DevCommand(app.world()), &recorder](const std::string& action) {
+                              // Recorded only once it ran: a refused action changed nothing.
+                              dev(action);
+                              if (recorder) recorder->NoteDev(action);
+                          });
         runner.AddCommand("screenshot", [&app](const std::string& file) {
             if (file.empty()) throw CommandError("screenshot needs a file name");
             std::string error;
-            if (!SaveScreenshot(app.world(), file, &error)) throw CommandError("screenshot: " + error);
+            if (!SaveScreenshot(app.world(), file, &error))
+                throw CommandError("screenshot: " + error);
         });
         auto failure = runner.Run(lines);
         if (!failure && options.seconds) runner.Wait(*options.seconds);

@@ -72,7 +72,8 @@ struct Played {
 };
 
 fs::path ScratchDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("talgrove_bench_" + std::to_string(::getpid())) / name;
+    fs::path dir =
+        fs::temp_directory_path() / ("talgrove_bench_" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -86,7 +87,8 @@ void WriteLateStore(const fs::path& file, int epoch, int level) {
     prefs.SetString("currentEpochIndex", std::to_string(epoch));
     std::string passed = "[";
     for (int step = 0; step < 7; ++step)
-        passed += (step ? "," : "") + std::string("{\"ID\":") + std::to_string(step) + ",\"IsPassed\":true}";
+        passed += (step ? "," : "") + std::string("{\"ID\":") + std::to_string(step) +
+                  ",\"IsPassed\":true}";
     prefs.SetString("TutorialPassed", passed + "]");
     for (const char* unit : {"Unit1", "Unit2", "Unit3"}) {
         prefs.SetString(std::string(unit) + "unitIsUnlocked", "true");
@@ -126,7 +128,8 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
         while (played.frames < limit) {
             auto* manager = GameManager::Instance();
             if (!manager || manager->State() != GameState::Game) break;
-            if (count) played.unitFrames += static_cast<double>(world.FindObjectsOfType<Unit>().size());
+            if (count)
+                played.unitFrames += static_cast<double>(world.FindObjectsOfType<Unit>().size());
             runner.Frames(1);
             ++played.frames;
         }
@@ -143,7 +146,8 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
 const Played& Counted(const std::string& name, int epoch, int level) {
     static std::map<std::string, Played> counted;
     auto found = counted.find(name);
-    if (found == counted.end()) found = counted.emplace(name, PlayBattle(name, epoch, level, true)).first;
+    if (found == counted.end())
+        found = counted.emplace(name, PlayBattle(name, epoch, level, true)).first;
     return found->second;
 }
 
@@ -153,7 +157,8 @@ void Report(benchmark::State& state, const Played& counted, double wallSeconds, 
     state.counters["x_real"] = simulated / wallSeconds;
     state.counters["x_cpu"] = simulated / cpuSeconds;
     state.counters["units"] = counted.frames ? counted.unitFrames / counted.frames : 0;
-    state.counters["ns_per_unit"] = counted.unitFrames > 0 ? 1e9 * wallSeconds / counted.unitFrames : 0;
+    state.counters["ns_per_unit"] =
+        counted.unitFrames > 0 ? 1e9 * wallSeconds / counted.unitFrames : 0;
 }
 
 void RunBattle(benchmark::State& state, const std::string& name, int epoch, int level) {
@@ -169,7 +174,9 @@ void RunBattle(benchmark::State& state, const std::string& name, int epoch, int 
     Report(state, counted, wall, cpu);
 }
 
-void FirstLevel(benchmark::State& state) { RunBattle(state, "FirstLevel", 0, 0); }
+void FirstLevel(benchmark::State& state) {
+    RunBattle(state, "FirstLevel", 0, 0);
+}
 void HeaviestLevel(benchmark::State& state) {
     int epoch = static_cast<int>(state.range(0));
     RunBattle(state, "Heaviest" + std::to_string(epoch), epoch, 6 * epoch + 5);
@@ -193,8 +200,9 @@ public:
                 if (immortal) stats.healthPoints = 1e9f;
                 return Talgrove::Units::MakeUnitTemplate(content, stats, side == 1);
             };
-            engine::Template<Unit> kinds[] = {make(Talgrove::UnitType::UnitMelee), make(Talgrove::UnitType::Unit1),
-                                              make(Talgrove::UnitType::Unit1), make(Talgrove::UnitType::Unit3)};
+            engine::Template<Unit> kinds[] = {
+                make(Talgrove::UnitType::UnitMelee), make(Talgrove::UnitType::Unit1),
+                make(Talgrove::UnitType::Unit1), make(Talgrove::UnitType::Unit3)};
             float direction = side == 0 ? -1.f : 1.f;
             for (int row = 0; row < units / 2; ++row) {
                 glm::vec3 at{direction * 0.6f, row * 0.8f, 0};
@@ -246,15 +254,37 @@ void RunCrowd(benchmark::State& state, bool immortal) {
     state.counters["cpu_ns_per_unit"] = 1e9 * cpu / unitFrames;
 }
 
-void CrowdFight(benchmark::State& state) { RunCrowd(state, false); }
-void ImmortalCrowd(benchmark::State& state) { RunCrowd(state, true); }
+void CrowdFight(benchmark::State& state) {
+    RunCrowd(state, false);
+}
+void ImmortalCrowd(benchmark::State& state) {
+    RunCrowd(state, true);
+}
 
-BENCHMARK(FirstLevel)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(HeaviestLevel)->DenseRange(0, 7)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)
+BENCHMARK(FirstLevel)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(CrowdFight)->Arg(100)->Arg(400)->Arg(1600)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)
+BENCHMARK(HeaviestLevel)
+    ->DenseRange(0, 7)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(ImmortalCrowd)->Arg(1600)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)
+BENCHMARK(CrowdFight)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ImmortalCrowd)
+    ->Arg(1600)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 // Keeps the fastest run of each benchmark with its counters.
@@ -267,7 +297,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string key = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            std::string key = run.run_name.function_name +
+                              (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             double seconds = run.real_accumulated_time / double(run.iterations);
             auto [at, fresh] = best.try_emplace(key, Best{seconds, run.counters});
             if (!fresh && seconds < at->second.seconds) at->second = {seconds, run.counters};
@@ -275,7 +306,8 @@ public:
                 auto c = run.counters.find(counter);
                 if (c == run.counters.end()) continue;
                 // Larger is better for a speed, smaller for a cost.
-                double value = std::string(counter) == "x_cpu" ? -double(c->second) : double(c->second);
+                double value =
+                    std::string(counter) == "x_cpu" ? -double(c->second) : double(c->second);
                 auto [least, first] = leastCpu.try_emplace(key, value);
                 if (!first) least->second = std::min(least->second, value);
             }
@@ -303,7 +335,9 @@ int main(int argc, char** argv) {
     };
     auto xReal = [&](const std::string& key) {
         auto found = best.find(key);
-        return found == best.end() || found->second.seconds <= 0 ? 0.0 : value(key, "sim_s") / found->second.seconds;
+        return found == best.end() || found->second.seconds <= 0
+                   ? 0.0
+                   : value(key, "sim_s") / found->second.seconds;
     };
     auto perUnit = [&](const std::string& key, double seconds) {
         double units = value(key, "units"), frames = value(key, "sim_s") / kFrame;
@@ -311,29 +345,36 @@ int main(int argc, char** argv) {
     };
     std::printf("\nfastest runs:\n");
     if (best.count("FirstLevel"))
-        std::printf("  first level            %7.0fx real time (goal at least 3000x)\n", xReal("FirstLevel"));
+        std::printf("  first level            %7.0fx real time (goal at least 3000x)\n",
+                    xReal("FirstLevel"));
     double crowdPerUnit = value("CrowdFight/1600", "ns_per_unit");
     for (int epoch = 0; epoch < 8; ++epoch) {
         std::string key = "HeaviestLevel/" + std::to_string(epoch);
         if (!best.count(key)) continue;
         double unitCost = perUnit(key, best[key].seconds);
-        std::printf("  heaviest of epoch %d    %7.0fx real time, %5.1f units, %6.0f ns a unit a frame", epoch,
-                    xReal(key), value(key, "units"), unitCost);
+        std::printf(
+            "  heaviest of epoch %d    %7.0fx real time, %5.1f units, %6.0f ns a unit a frame",
+            epoch, xReal(key), value(key, "units"), unitCost);
         if (crowdPerUnit > 0) std::printf(" (%.1fx the crowd's)", unitCost / crowdPerUnit);
         std::printf("\n");
     }
     for (int units : {100, 400, 1600}) {
         std::string key = "CrowdFight/" + std::to_string(units);
         if (best.count(key))
-            std::printf("  crowd of %4d          %7.0f ns a unit a frame, %7.1f us a frame\n", units,
-                        value(key, "ns_per_unit"), value(key, "us_per_frame"));
+            std::printf("  crowd of %4d          %7.0f ns a unit a frame, %7.1f us a frame\n",
+                        units, value(key, "ns_per_unit"), value(key, "us_per_frame"));
     }
     if (double small = value("CrowdFight/100", "ns_per_unit"); small > 0 && crowdPerUnit > 0)
-        std::printf("crowd's cost a unit, 1600 vs 100 (goal at most 2): %.2fx\n", crowdPerUnit / small);
-    if (double immortal = value("ImmortalCrowd/1600", "ns_per_unit"); immortal > 0 && crowdPerUnit > 0)
-        std::printf("crowd of 1600, a unit that fights and dies vs one that never dies (the old benchmark): %.2fx\n",
-                    crowdPerUnit / immortal);
-    std::printf("goals: heaviest battle at least 1000x real time, a unit within 2x of the crowd's\n");
+        std::printf("crowd's cost a unit, 1600 vs 100 (goal at most 2): %.2fx\n",
+                    crowdPerUnit / small);
+    if (double immortal = value("ImmortalCrowd/1600", "ns_per_unit");
+        immortal > 0 && crowdPerUnit > 0)
+        std::printf(
+            "crowd of 1600, a unit that fights and dies vs one that never dies (the old "
+            "benchmark): %.2fx\n",
+            crowdPerUnit / immortal);
+    std::printf(
+        "goals: heaviest battle at least 1000x real time, a unit within 2x of the crowd's\n");
     // The same battles by the game thread's CPU time, to compare builds on a
     // busy machine (a preempted run loses wall time, not CPU time).
     std::printf("\nby CPU time (best run):\n");

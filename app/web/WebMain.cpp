@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kDataDir = "/data";
 constexpr const char* kContentDir = "/content";
-constexpr float kMaxFrameTime = 0.1f;      // a stall is not simulated as one huge step
-constexpr double kFlushSeconds = 5;        // the services' files reach IndexedDB this often
+constexpr float kMaxFrameTime = 0.1f;  // a stall is not simulated as one huge step
+constexpr double kFlushSeconds = 5;    // the services' files reach IndexedDB this often
 
 // The data folder from IndexedDB; starts the game once it is read (or could
 // not be: then the game starts on what the folder holds, an empty store).
@@ -36,10 +36,11 @@ EM_JS(void, MountSaves, (const char* dir), {
     var path = UTF8ToString(dir);
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
-    FS.syncfs(true, function(err) {
-        if (err) console.error('talgrove: saved data could not be read: ' + err);
-        Module._talgrove_web_start();
-    });
+    FS.syncfs(
+        true, function(err) {
+            if (err) console.error('talgrove: saved data could not be read: ' + err);
+            Module._talgrove_web_start();
+        });
 });
 
 // Writes the data folder back to IndexedDB. One write at a time; changes made
@@ -68,8 +69,10 @@ EM_JS(void, FlushSaves, (), {
 // The game stopped (its store could not be written): the player is told why.
 EM_JS(void, ShowStopped, (const char* message), {
     var text = UTF8ToString(message);
-    if (Module.talgroveStopped) Module.talgroveStopped(text);
-    else alert('Talgrove stopped: ' + text);
+    if (Module.talgroveStopped)
+        Module.talgroveStopped(text);
+    else
+        alert('Talgrove stopped: ' + text);
 });
 
 struct WebGame {
@@ -77,8 +80,8 @@ struct WebGame {
     SDL_Window* window = nullptr;
     SDL_Renderer* target = nullptr;
     std::unique_ptr<render::Renderer> renderer;
-    double last = 0;            // ms, of the previous frame
-    double lastFlush = 0;       // ms
+    double last = 0;       // ms, of the previous frame
+    double lastFlush = 0;  // ms
     bool focused = true;
 };
 
@@ -120,8 +123,9 @@ void HandleEvent(const SDL_Event& event) {
             int width = 0, height = 0;
             SDL_GetWindowSize(game->window, &width, &height);
             const auto& application = world.application();
-            if (auto point = talgrove_app::WindowToLogical({event.button.x + 0.5f, event.button.y + 0.5f}, width,
-                                                           height, application.screenWidth, application.screenHeight))
+            if (auto point = talgrove_app::WindowToLogical(
+                    {event.button.x + 0.5f, event.button.y + 0.5f}, width, height,
+                    application.screenWidth, application.screenHeight))
                 world.QueueTap(*point);
             break;
         }
@@ -157,7 +161,8 @@ void Frame() {
 bool OpenWindow(WebGame& web) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // The page sizes the canvas (the whole screen); SDL follows its size.
-    web.window = SDL_CreateWindow("Talgrove", 0, 0, 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    web.window = SDL_CreateWindow("Talgrove", 0, 0, 540, 960,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!web.window) return false;
     web.target = SDL_CreateRenderer(web.window, -1, SDL_RENDERER_ACCELERATED);
     if (!web.target) web.target = SDL_CreateRenderer(web.window, -1, SDL_RENDERER_SOFTWARE);
@@ -221,14 +226,16 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
         auto& prefs = game->app->prefs();
         for (const std::string& key : prefs.Keys())
             if (auto entry = prefs.Get(key))
-                out["prefs"][key] = entry->kind == engine::PrefKind::Int ? nlohmann::ordered_json(entry->value)
-                                                                         : nlohmann::ordered_json(entry->text);
+                out["prefs"][key] = entry->kind == engine::PrefKind::Int
+                                        ? nlohmann::ordered_json(entry->value)
+                                        : nlohmann::ordered_json(entry->text);
     }
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(kDataDir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const auto& path = it->path();
-        if (!it->is_regular_file(error) || path.filename().string().rfind("prefs.sqlite", 0) == 0) continue;
+        if (!it->is_regular_file(error) || path.filename().string().rfind("prefs.sqlite", 0) == 0)
+            continue;
         std::ifstream in(path, std::ios::binary);
         out["files"][path.string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -237,7 +244,9 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
 }
 
 // Writes the data folder back to IndexedDB now (the page's test, before it reloads).
-EMSCRIPTEN_KEEPALIVE void talgrove_web_flush() { FlushSaves(); }
+EMSCRIPTEN_KEEPALIVE void talgrove_web_flush() {
+    FlushSaves();
+}
 
 // The browser's back gesture: the phone's back key, which the game reads as Escape.
 EMSCRIPTEN_KEEPALIVE void talgrove_web_back() {

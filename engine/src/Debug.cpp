@@ -18,9 +18,15 @@ LogState& State() {
 
 }  // namespace
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     auto& state = State();
@@ -28,7 +34,9 @@ void Debug::Write(LogLevel level, std::string_view message) {
     for (auto& [id, sink] : state.sinks) sink(level, message);
 }
 
-const std::vector<std::string>& Debug::Lines() { return State().lines; }
+const std::vector<std::string>& Debug::Lines() {
+    return State().lines;
+}
 
 bool Debug::Contains(std::string_view text) {
     for (const auto& line : State().lines)
@@ -36,7 +44,9 @@ bool Debug::Contains(std::string_view text) {
     return false;
 }
 
-void Debug::Clear() { State().lines.clear(); }
+void Debug::Clear() {
+    State().lines.clear();
+}
 
 int Debug::AddSink(Sink sink) {
     auto& state = State();

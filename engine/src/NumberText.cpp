@@ -22,7 +22,9 @@ char DecimalPoint() {
     return point && point[0] ? point[0] : '.';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool StartsWithNoCase(const char* first, const char* last, const char* word) {
     for (; *word; ++word, ++first)
@@ -53,12 +55,14 @@ std::from_chars_result Read(const char* first, const char* last, T& value) {
         // nan(chars): the chars are letters, digits and '_'.
         if (at != last && *at == '(') {
             const char* close = at + 1;
-            while (close != last && (IsDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') ||
-                                     *close == '_'))
+            while (close != last &&
+                   (IsDigit(*close) || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z') ||
+                    *close == '_'))
                 ++close;
             if (close != last && *close == ')') at = close + 1;
         }
-        value = negative ? -std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::quiet_NaN();
+        value =
+            negative ? -std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::quiet_NaN();
         return {at, std::errc()};
     }
     // The longest prefix of the form digits[.digits][e[sign]digits].
@@ -67,7 +71,8 @@ std::from_chars_result Read(const char* first, const char* last, T& value) {
     for (; at != last && IsDigit(*at); ++at) text += *at, anyDigit = true, nonZero |= *at != '0';
     if (at != last && *at == '.') {
         text += DecimalPoint();
-        for (++at; at != last && IsDigit(*at); ++at) text += *at, anyDigit = true, nonZero |= *at != '0';
+        for (++at; at != last && IsDigit(*at); ++at)
+            text += *at, anyDigit = true, nonZero |= *at != '0';
     }
     if (!anyDigit) return {first, std::errc::invalid_argument};
     if (at != last && (*at == 'e' || *at == 'E')) {
@@ -102,7 +107,8 @@ void Scientific(T value, int digits, std::string& out, int& exponent) {
 
 template <class T>
 bool ReadsBack(const std::string& digits, int exponent, T value) {
-    std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
+    std::string text =
+        digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
     T back = 0;
     auto result = Read(text.data(), text.data() + text.size(), back);
     return result.ec == std::errc() && back == value;
@@ -169,8 +175,12 @@ std::string Shortest(T value) {
 
 }  // namespace
 
-std::string ShortestText(double value) { return Shortest(value); }
-std::string ShortestText(float value) { return Shortest(value); }
+std::string ShortestText(double value) {
+    return Shortest(value);
+}
+std::string ShortestText(float value) {
+    return Shortest(value);
+}
 
 std::from_chars_result ReadNumber(const char* first, const char* last, double& value) {
     return Read(first, last, value);

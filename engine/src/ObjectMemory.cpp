@@ -24,8 +24,12 @@ namespace engine::detail {
 
 #if defined(TALGROVE_GENERAL_HEAP)
 
-void* AllocateObjectMemory(std::size_t size) { return ::operator new(size); }
-void FreeObjectMemory(void* block, std::size_t) noexcept { ::operator delete(block); }
+void* AllocateObjectMemory(std::size_t size) {
+    return ::operator new(size);
+}
+void FreeObjectMemory(void* block, std::size_t) noexcept {
+    ::operator delete(block);
+}
 RootObjectScope::RootObjectScope(bool active) : active_(active) {}
 RootObjectScope::~RootObjectScope() = default;
 
@@ -33,11 +37,11 @@ RootObjectScope::~RootObjectScope() = default;
 
 namespace {
 
-constexpr std::size_t kGrain = 16;            // every block but the smallest is aligned to this
-constexpr std::size_t kSmallest = 8;          // life tokens: eight to a cache line
-constexpr std::size_t kLargest = 2048;        // bigger ones go to the general heap
-constexpr std::size_t kChunk = 2 << 20;       // one huge page
-constexpr std::size_t kRun = 64 << 10;        // a size's share of a chunk at a time
+constexpr std::size_t kGrain = 16;       // every block but the smallest is aligned to this
+constexpr std::size_t kSmallest = 8;     // life tokens: eight to a cache line
+constexpr std::size_t kLargest = 2048;   // bigger ones go to the general heap
+constexpr std::size_t kChunk = 2 << 20;  // one huge page
+constexpr std::size_t kRun = 64 << 10;   // a size's share of a chunk at a time
 constexpr std::size_t kLine = detail::kCacheLine;
 constexpr std::size_t kClasses = kLargest / kGrain + 1;
 
@@ -94,7 +98,9 @@ private:
 
     // Blocks of up to eight bytes have a class of their own (nothing that
     // small needs more than eight-byte alignment); then one per grain.
-    static std::size_t ClassOf(std::size_t size) { return size <= kSmallest ? 0 : 1 + (size - 1) / kGrain; }
+    static std::size_t ClassOf(std::size_t size) {
+        return size <= kSmallest ? 0 : 1 + (size - 1) / kGrain;
+    }
     // Runs start on cache lines; blocks of a line or more are whole lines, so
     // an object's first fields, which every frame reads, share one line.
     static std::size_t BlockBytes(std::size_t index) {

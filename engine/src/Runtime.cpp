@@ -11,21 +11,39 @@
 
 namespace engine {
 
-float Time::deltaTime() { return World::Current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return World::Current().time().unscaledDeltaTime; }
-float Time::timeScale() { return World::Current().time().timeScale; }
-void Time::setTimeScale(float scale) { World::Current().time().timeScale = std::max(0.f, scale); }
-double Time::time() { return World::Current().time().time; }
-double Time::unscaledTime() { return World::Current().time().unscaledTime; }
-std::uint64_t Time::frameCount() { return World::Current().time().frameCount; }
+float Time::deltaTime() {
+    return World::Current().time().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return World::Current().time().unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return World::Current().time().timeScale;
+}
+void Time::setTimeScale(float scale) {
+    World::Current().time().timeScale = std::max(0.f, scale);
+}
+double Time::time() {
+    return World::Current().time().time;
+}
+double Time::unscaledTime() {
+    return World::Current().time().unscaledTime;
+}
+std::uint64_t Time::frameCount() {
+    return World::Current().time().frameCount;
+}
 
-bool Input::GetKeyDown(Key key) { return World::Current().KeyDownThisFrame(key); }
+bool Input::GetKeyDown(Key key) {
+    return World::Current().KeyDownThisFrame(key);
+}
 bool Input::anyKeyDown() {
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)
         if (World::Current().KeyDownThisFrame(static_cast<Key>(k))) return true;
     return false;
 }
-const std::vector<glm::vec2>& Input::taps() { return World::Current().tapsThisFrame(); }
+const std::vector<glm::vec2>& Input::taps() {
+    return World::Current().tapsThisFrame();
+}
 
 Key KeyFromName(std::string_view name) {
     static constexpr std::string_view named[] = {"Space", "Return", "Escape", "Backspace", "Tab",
@@ -70,27 +88,55 @@ glm::vec2 RandomSource::InsideUnitCircle() {
     }
 }
 
-void Random::InitState(std::uint32_t seed) { World::Current().random().Seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    World::Current().random().Seed(seed);
+}
 int Random::Range(int minInclusive, int maxExclusive) {
     return World::Current().random().Range(minInclusive, maxExclusive);
 }
-float Random::Range(float min, float max) { return World::Current().random().Range(min, max); }
-float Random::Value() { return World::Current().random().Value(); }
-glm::vec2 Random::InsideUnitCircle() { return World::Current().random().InsideUnitCircle(); }
+float Random::Range(float min, float max) {
+    return World::Current().random().Range(min, max);
+}
+float Random::Value() {
+    return World::Current().random().Value();
+}
+glm::vec2 Random::InsideUnitCircle() {
+    return World::Current().random().InsideUnitCircle();
+}
 
-const std::string& Application::version() { return World::Current().application().version; }
-int Application::targetFrameRate() { return World::Current().application().targetFrameRate; }
+const std::string& Application::version() {
+    return World::Current().application().version;
+}
+int Application::targetFrameRate() {
+    return World::Current().application().targetFrameRate;
+}
 void Application::setTargetFrameRate(int framesPerSecond) {
     World::Current().application().targetFrameRate = framesPerSecond;
 }
-void Application::Quit() { World::Current().application().quitRequested = true; }
-bool Application::isFocused() { return World::Current().application().focused; }
-bool Application::lostFocusThisFrame() { return World::Current().application().lostFocusThisFrame; }
+void Application::Quit() {
+    World::Current().application().quitRequested = true;
+}
+bool Application::isFocused() {
+    return World::Current().application().focused;
+}
+bool Application::lostFocusThisFrame() {
+    return World::Current().application().lostFocusThisFrame;
+}
 
-int Screen::width() { return World::Current().application().screenWidth; }
-int Screen::height() { return World::Current().application().screenHeight; }
-ScreenRect Screen::safeArea() { return World::Current().application().safeArea; }
-int Screen::sleepTimeout() { return World::Current().application().sleepTimeout; }
-void Screen::setSleepTimeout(int timeout) { World::Current().application().sleepTimeout = timeout; }
+int Screen::width() {
+    return World::Current().application().screenWidth;
+}
+int Screen::height() {
+    return World::Current().application().screenHeight;
+}
+ScreenRect Screen::safeArea() {
+    return World::Current().application().safeArea;
+}
+int Screen::sleepTimeout() {
+    return World::Current().application().sleepTimeout;
+}
+void Screen::setSleepTimeout(int timeout) {
+    World::Current().application().sleepTimeout = timeout;
+}
 
 }  // namespace engine

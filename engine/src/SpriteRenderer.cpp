@@ -13,7 +13,8 @@ namespace {
 
 // The slot of a property among the inline ones, then the list; none if unset.
 template <class Inline, class List>
-auto FindSlot(Inline& inline_, std::uint8_t count, List& more, std::uint32_t id) -> decltype(&inline_[0]) {
+auto FindSlot(Inline& inline_, std::uint8_t count, List& more, std::uint32_t id)
+    -> decltype(&inline_[0]) {
     for (std::size_t i = 0; i < count; ++i)
         if (inline_[i].id == id) return &inline_[i];
     for (auto& slot : more)
@@ -22,7 +23,8 @@ auto FindSlot(Inline& inline_, std::uint8_t count, List& more, std::uint32_t id)
 }
 
 template <class Slot, std::size_t N>
-Slot& FindOrAdd(std::array<Slot, N>& inline_, std::uint8_t& count, std::vector<Slot>& more, std::uint32_t id) {
+Slot& FindOrAdd(std::array<Slot, N>& inline_, std::uint8_t& count, std::vector<Slot>& more,
+                std::uint32_t id) {
     if (Slot* slot = FindSlot(inline_, count, more, id)) return *slot;
     Slot& slot = count < N ? inline_[count++] : more.emplace_back();
     slot.id = id;

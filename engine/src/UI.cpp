@@ -39,8 +39,8 @@ void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInacti
 
 // The same walk over active objects, building a draw list. `path` holds the
 // canvas groups from the world's root down to `at`'s parent, farthest first.
-void CollectDrawList(const Transform& at, bool isRoot, DrawList& list, std::vector<const CanvasGroup*>& path,
-                     Nested& nested) {
+void CollectDrawList(const Transform& at, bool isRoot, DrawList& list,
+                     std::vector<const CanvasGroup*>& path, Nested& nested) {
     const GameObject& object = at.gameObject();
     if (!object.activeInHierarchy()) return;
     if (!isRoot) {
@@ -110,7 +110,8 @@ const DrawList& DrawListOf(const Canvas& canvas) {
         static thread_local std::vector<const CanvasGroup*> path;  // empty between walks
         path.clear();
         for (const Transform* at = canvas.transform().parent(); at; at = at->parent())
-            if (const auto* group = at->gameObject().GetComponent<CanvasGroup>()) path.push_back(group);
+            if (const auto* group = at->gameObject().GetComponent<CanvasGroup>())
+                path.push_back(group);
         std::reverse(path.begin(), path.end());
         CollectDrawList(canvas.transform(), true, list, path, canvas.drawListNested_);
         canvas.drawListVersion_ = canvas.world().hierarchyVersion();
@@ -132,7 +133,8 @@ void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out) {
         return a->creationIndex() > b->creationIndex();
     };
     for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && above(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+        for (std::size_t j = i; j > 0 && above(out[j], out[j - 1]); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Canvas*> CanvasesTopFirst(const World& world) {

@@ -50,8 +50,12 @@ World& World::Current() {
     if (!current_) throw std::logic_error("World::Current: no world exists; create one first");
     return *current_;
 }
-bool World::HasCurrent() { return current_ != nullptr; }
-void World::MakeCurrent() { current_ = this; }
+bool World::HasCurrent() {
+    return current_ != nullptr;
+}
+void World::MakeCurrent() {
+    current_ = this;
+}
 
 PreferenceStore& World::prefs() const {
     if (!prefs_) throw std::logic_error("World::prefs: no preference store was set");
@@ -71,7 +75,8 @@ void World::Tick(float unscaledDeltaTime) {
     constexpr float kMostSteps = 16;  // beyond that the steps grow longer instead
     const float scale = std::min(time_.timeScale, kMostSteps);
     const int steps = scale > 1 ? static_cast<int>(std::ceil(scale)) : 1;
-    for (int step = 0; step < steps; ++step) Step(unscaledDeltaTime / static_cast<float>(steps), step == 0);
+    for (int step = 0; step < steps; ++step)
+        Step(unscaledDeltaTime / static_cast<float>(steps), step == 0);
     if (frameObserver_) frameObserver_->FrameEnd(*this);
 }
 
@@ -148,7 +153,8 @@ void World::RunUpdates() {
     // Each hop fetches one line and relies on what this pass reads being in it.
     static_assert(sizeof(Behaviour) <= kCacheLine, "the pass reads a behaviour's header");
     TALGROVE_LAYOUT_CHECKS_BEGIN
-    static_assert(offsetof(GameObject, released_) < kCacheLine && offsetof(GameObject, transform_) < kCacheLine &&
+    static_assert(offsetof(GameObject, released_) < kCacheLine &&
+                      offsetof(GameObject, transform_) < kCacheLine &&
                       offsetof(GameObject, activeInHierarchy_) < kCacheLine,
                   "the pass reads an object's transform and flags from its first line");
     static_assert(offsetof(Transform, localPosition_) + sizeof(glm::vec3) <= kCacheLine &&
@@ -164,14 +170,17 @@ void World::RunUpdates() {
             __builtin_prefetch(behaviour + kCacheLine);
         }
         if (i + 2 * kAhead < n)
-            if (Behaviour* ahead = behaviours_[i + 2 * kAhead]) __builtin_prefetch(ahead->gameObject_);
+            if (Behaviour* ahead = behaviours_[i + 2 * kAhead])
+                __builtin_prefetch(ahead->gameObject_);
         if (i + kAhead < n)
-            if (Behaviour* ahead = behaviours_[i + kAhead]) __builtin_prefetch(ahead->gameObject_->transform_);
+            if (Behaviour* ahead = behaviours_[i + kAhead])
+                __builtin_prefetch(ahead->gameObject_->transform_);
         Behaviour* behaviour = behaviours_[i];
         if (!behaviour || !behaviour->started_ || !behaviour->isActiveAndEnabled()) continue;
         Guard([&] { behaviour->Update(); });
         // Nothing to tick: leave the list (its slot stays for the sweep).
-        if (!behaviour->updateOverridden_) behaviours_[i] = nullptr, ++vacantSlots_, sweepNeeded_ = true;
+        if (!behaviour->updateOverridden_)
+            behaviours_[i] = nullptr, ++vacantSlots_, sweepNeeded_ = true;
     }
 }
 
@@ -184,7 +193,9 @@ PhysicsWorld& World::physics() {
     return *physics_;
 }
 
-void World::RegisterAnimated(AnimatedComponent* animated) { animated_.push_back(animated); }
+void World::RegisterAnimated(AnimatedComponent* animated) {
+    animated_.push_back(animated);
+}
 void World::UnregisterAnimated(AnimatedComponent* animated) {
     auto it = std::find(animated_.begin(), animated_.end(), animated);
     if (it != animated_.end()) *it = nullptr;
@@ -204,8 +215,12 @@ void World::RunAnimators() {
     std::erase(animated_, nullptr);
 }
 
-void World::RegisterCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
-void World::UnregisterCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+void World::RegisterCanvas(Canvas* canvas) {
+    canvases_.push_back(canvas);
+}
+void World::UnregisterCanvas(Canvas* canvas) {
+    std::erase(canvases_, canvas);
+}
 
 void World::EndOfFrame() {
     RunDestroyQueues();
@@ -235,11 +250,13 @@ void World::Quit() {
     for (const auto& object : objects_) {
         if (!Live(object)) continue;
         for (const auto& component : object->components())
-            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get())) everyone.emplace_back(behaviour);
+            if (auto* behaviour = detail::CachedCast<Behaviour>(component.get()))
+                everyone.emplace_back(behaviour);
     }
-    std::sort(everyone.begin(), everyone.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
-        return a->creationIndex() < b->creationIndex();
-    });
+    std::sort(everyone.begin(), everyone.end(),
+              [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+                  return a->creationIndex() < b->creationIndex();
+              });
     for (const auto& ref : everyone) {
         Behaviour* behaviour = ref.get();
         if (!behaviour || !behaviour->awoken_ || !behaviour->isActiveAndEnabled()) continue;
@@ -249,7 +266,8 @@ void World::Quit() {
 }
 
 void World::HandleHookException(const std::exception& error) {
-    if (dynamic_cast<const PreferenceStoreError*>(&error) && storeFailure_.empty()) storeFailure_ = error.what();
+    if (dynamic_cast<const PreferenceStoreError*>(&error) && storeFailure_.empty())
+        storeFailure_ = error.what();
     if (rethrowExceptions_) throw;
     Debug::LogError(std::string("Exception: ") + error.what());
 }

@@ -9,8 +9,8 @@ using Managers::GameManager;
 using Managers::GameState;
 
 void BoosterController::Awake() {
-    _defeatedLevelCount =
-        std::make_unique<HCTalgroveCore::SavableValue<int>>("defeatLevelCount", 0, HCTalgroveCore::UsableCount);
+    _defeatedLevelCount = std::make_unique<HCTalgroveCore::SavableValue<int>>(
+        "defeatLevelCount", 0, HCTalgroveCore::UsableCount);
 }
 
 void BoosterController::OnEnable() {

@@ -4,7 +4,9 @@
 
 namespace Talgrove {
 
-void ButtonCooldown::Cooldown(std::function<void()> callback) { StartCoroutine(CooldownButton(std::move(callback))); }
+void ButtonCooldown::Cooldown(std::function<void()> callback) {
+    StartCoroutine(CooldownButton(std::move(callback)));
+}
 
 engine::Routine ButtonCooldown::CooldownButton(std::function<void()> callback) {
     _onCooldown = true;

@@ -8,8 +8,8 @@
 #include "battle/Cannon.h"
 #include "battle/ReleaseUnits.h"
 #include "engine/Input.h"
-#include "services/GameServices.h"
 #include "engine/Time.h"
+#include "services/GameServices.h"
 
 namespace Talgrove {
 

@@ -9,15 +9,18 @@
 
 namespace Talgrove::Managers {
 
-void CurrencyManager::Awake() { _instance = engine::Ref<CurrencyManager>(this); }
+void CurrencyManager::Awake() {
+    _instance = engine::Ref<CurrencyManager>(this);
+}
 
 void CurrencyManager::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Add(
+        this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
 }
 
 void CurrencyManager::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(this,
-                                                        &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(
+        this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
 }
 
 void CurrencyManager::Start() {

@@ -11,11 +11,14 @@ const engine::MaterialProperty kFlashColor("_FlashColor");
 const engine::MaterialProperty kFlashAmount("_FlashAmount");
 }  // namespace
 
-void DamageFlash::Awake() { Init(); }
+void DamageFlash::Awake() {
+    Init();
+}
 
 void DamageFlash::Init() {
     _spriteRenderers.clear();
-    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>()) _spriteRenderers.emplace_back(renderer);
+    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>())
+        _spriteRenderers.emplace_back(renderer);
 }
 
 void DamageFlash::CallDamageFlash() {

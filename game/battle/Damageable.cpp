@@ -15,7 +15,9 @@ namespace {
 std::array<std::uint32_t, 2> layersInUse{};
 }  // namespace
 
-std::uint32_t Damageable::LayersOf(bool isEnemy) { return layersInUse[isEnemy ? 1 : 0]; }
+std::uint32_t Damageable::LayersOf(bool isEnemy) {
+    return layersInUse[isEnemy ? 1 : 0];
+}
 
 void Damageable::Count(const Entry& entry, int change) {
     int side = entry.isEnemy ? 1 : 0;
@@ -31,8 +33,8 @@ void Damageable::RegisterColliders() {
     // The first Damageable of the object is the one a lookup would find.
     Damageable* owner = gameObject().GetComponent<Damageable>();
     for (engine::Collider2D* collider : gameObject().GetComponents<engine::Collider2D>()) {
-        Entry entry{owner, collider->creationIndex(), static_cast<std::uint8_t>(collider->layer() & 31),
-                    owner->IsEnemy()};
+        Entry entry{owner, collider->creationIndex(),
+                    static_cast<std::uint8_t>(collider->layer() & 31), owner->IsEnemy()};
         auto [at, fresh] = _byCollider.try_emplace(collider, entry);
         if (!fresh) {
             if (at->second.colliderIndex == collider->creationIndex()) Count(at->second, -1);
@@ -45,7 +47,8 @@ void Damageable::RegisterColliders() {
 void Damageable::UnregisterColliders() {
     for (engine::Collider2D* collider : gameObject().GetComponents<engine::Collider2D>()) {
         auto found = _byCollider.find(collider);
-        if (found != _byCollider.end() && found->second.colliderIndex == collider->creationIndex()) {
+        if (found != _byCollider.end() &&
+            found->second.colliderIndex == collider->creationIndex()) {
             Count(found->second, -1);
             _byCollider.erase(found);
         }

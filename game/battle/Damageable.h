@@ -14,11 +14,16 @@ namespace Talgrove {
 inline constexpr int kPlayerSideLayer = 8;
 inline constexpr int kEnemySideLayer = 9;
 inline constexpr int kPlayerStructureLayer = 10;
-constexpr int SideLayer(bool isEnemy) { return isEnemy ? kEnemySideLayer : kPlayerSideLayer; }
-constexpr std::uint32_t SideMask(bool isEnemy) {
-    return isEnemy ? 1u << kEnemySideLayer : (1u << kPlayerSideLayer) | (1u << kPlayerStructureLayer);
+constexpr int SideLayer(bool isEnemy) {
+    return isEnemy ? kEnemySideLayer : kPlayerSideLayer;
 }
-constexpr std::uint32_t OpposingSideMask(bool isEnemy) { return ~SideMask(isEnemy); }
+constexpr std::uint32_t SideMask(bool isEnemy) {
+    return isEnemy ? 1u << kEnemySideLayer
+                   : (1u << kPlayerSideLayer) | (1u << kPlayerStructureLayer);
+}
+constexpr std::uint32_t OpposingSideMask(bool isEnemy) {
+    return ~SideMask(isEnemy);
+}
 
 // Units find each other, the base and the fence through queries; the only
 // contacts a battle needs are with the field's triggers (way points, meteors)
@@ -27,7 +32,8 @@ constexpr std::uint32_t OpposingSideMask(bool isEnemy) { return ~SideMask(isEnem
 inline void SetUpSideContacts(engine::PhysicsWorld& physics) {
     for (int a : {kPlayerSideLayer, kEnemySideLayer, kPlayerStructureLayer})
         for (int b : {kPlayerSideLayer, kEnemySideLayer, kPlayerStructureLayer})
-            if (a <= b && !(a == kEnemySideLayer && b == kPlayerStructureLayer)) physics.IgnoreLayerCollision(a, b);
+            if (a <= b && !(a == kEnemySideLayer && b == kPlayerStructureLayer))
+                physics.IgnoreLayerCollision(a, b);
 }
 
 // Anything that can be attacked: units, the fence and the bases.

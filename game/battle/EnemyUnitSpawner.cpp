@@ -15,11 +15,13 @@ void EnemyUnitSpawner::Start() {
     glm::vec3 direction = length > 0.00001f ? offset / length : glm::vec3(0);
     float step = length / static_cast<float>(n - 1);
     positions.clear();
-    for (int i = 0; i < n; ++i) positions.push_back(start + direction * (step * static_cast<float>(i)));
+    for (int i = 0; i < n; ++i)
+        positions.push_back(start + direction * (step * static_cast<float>(i)));
 }
 
 glm::vec3 EnemyUnitSpawner::GetRandomPosition() const {
-    return positions[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(positions.size())))];
+    return positions[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(positions.size())))];
 }
 
 Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
@@ -27,7 +29,8 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
     // Without a base (it fell) the enemy has nowhere to go and stays where it appeared.
-    engine::Transform* point = playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;
+    engine::Transform* point =
+        playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;
     if (!point) return enemy;
     engine::Ref<Units::Unit> sent(&enemy);
     engine::Ref<UnitSpawner> base = playerUnitSpawner;

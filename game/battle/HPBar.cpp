@@ -13,7 +13,8 @@ void HPBar::Awake() {
 
 void HPBar::Init() {
     _spriteRenderers.clear();
-    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>()) _spriteRenderers.emplace_back(renderer);
+    for (auto* renderer : GetComponentsInChildren<engine::SpriteRenderer>())
+        _spriteRenderers.emplace_back(renderer);
 }
 
 void HPBar::Setup(float health) {

@@ -13,7 +13,9 @@ namespace Talgrove {
 namespace {
 const glm::vec3 kAimRaise{0, 1, 0};
 
-glm::quat AboutViewAxis(float radians) { return glm::angleAxis(radians, glm::vec3(0, 0, 1)); }
+glm::quat AboutViewAxis(float radians) {
+    return glm::angleAxis(radians, glm::vec3(0, 0, 1));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -37,7 +39,8 @@ void Projectile::SetTarget(Damageable* target, float damage, Units::Unit* instig
     if (instigator) {
         _shooter = instigator;
         _isSplashDamage = instigator->HasSplashAttack();
-        if (_isSplashDamage) instigator->GetSplashInfo(_splashArea, _splashDamage, _isEnemyProjectile);
+        if (_isSplashDamage)
+            instigator->GetSplashInfo(_splashArea, _splashDamage, _isEnemyProjectile);
     }
     _target = target;
     _damage = damage;
@@ -70,7 +73,8 @@ void Projectile::DirectFlight() {
         Destroy();
         return;
     }
-    glm::vec3 position = MoveTowards(transform().position(), _targetPosition, speed * engine::Time::deltaTime());
+    glm::vec3 position =
+        MoveTowards(transform().position(), _targetPosition, speed * engine::Time::deltaTime());
     transform().setPosition(position);
     glm::vec3 left = _targetPosition - position;
     if (glm::dot(left, left) < 1e-10f) Destroy();
@@ -88,7 +92,8 @@ void Projectile::BallisticFlight() {
     _remainingY = std::abs(_targetY - position.y);
     // Launched at the aim height: already there.
     _progress = _distanceY > 0 ? 1 - _remainingY / _distanceY : 1.f;
-    float nextX = _startPosition.x + (_targetX - _startPosition.x) * std::clamp(_progress, 0.f, 1.f) +
+    float nextX = _startPosition.x +
+                  (_targetX - _startPosition.x) * std::clamp(_progress, 0.f, 1.f) +
                   mXCurve.Evaluate(_progress);
     _nextY = MoveTowards(position.y, _targetY, speed * dt);
     glm::quat heading = AboutViewAxis(std::atan2(_nextY - position.y, nextX - position.x));
@@ -103,7 +108,8 @@ void Projectile::Destroy() {
     if (trail) trail->SetParent(nullptr, true);
     if (Damageable* target = _target.get()) {
         target->TakeDamage(_damage);
-        if (auto* struck = dynamic_cast<Units::Unit*>(target); struck && _shooter) struck->ShotBy(*_shooter);
+        if (auto* struck = dynamic_cast<Units::Unit*>(target); struck && _shooter)
+            struck->ShotBy(*_shooter);
     }
     if (hitEffect) world().Instantiate(hitEffect, transform().position());
     if (_isSplashDamage) SplashAttack();
@@ -117,7 +123,8 @@ void Projectile::SplashAttack() {
     std::vector<Damageable*> struck;
     for (engine::Collider2D* collider : world().physics().OverlapCircle(centre, _splashArea)) {
         Damageable* candidate = Damageable::On(*collider);
-        if (!candidate || candidate->IsEnemy() == _isEnemyProjectile || candidate == target) continue;
+        if (!candidate || candidate->IsEnemy() == _isEnemyProjectile || candidate == target)
+            continue;
         struck.push_back(candidate);
     }
     for (Damageable* victim : struck) victim->TakeDamage(_splashDamage);

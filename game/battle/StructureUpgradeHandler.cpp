@@ -14,8 +14,9 @@ void StructureUpgradeHandler::Awake() {
     std::string kind(ToString(structureType));
     // A level outside the price table has no price and no next step.
     _level = std::make_unique<HCTalgroveCore::SavableValue<int>>(
-        "CurrencyIncomeLevels" + kind, 0,
-        [this](const int& level) { return level >= 0 && (!upgradeCostSO || level <= upgradeCostSO->MaxLevel()); });
+        "CurrencyIncomeLevels" + kind, 0, [this](const int& level) {
+            return level >= 0 && (!upgradeCostSO || level <= upgradeCostSO->MaxLevel());
+        });
     _isStructureUnlocked = std::make_unique<HCTalgroveCore::SavableValue<bool>>(
         "IsStructureUnlocked" + kind, isUnlockedByDefault);
 }

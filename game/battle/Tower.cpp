@@ -16,10 +16,12 @@
 namespace Talgrove {
 
 void Tower::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(this, &Tower::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Add(this,
+                                                     &Tower::StructureUpgradeOnOnStructureUpgraded);
 }
 void Tower::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &Tower::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(
+        this, &Tower::StructureUpgradeOnOnStructureUpgraded);
 }
 
 void Tower::Update() {
@@ -41,7 +43,8 @@ void Tower::SearchForTarget() {
     glm::vec2 at(transform().position());
     _targetUnit = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (engine::Collider2D* collider : engine::Physics2D::OverlapCircleAll(at, attackRange, OpposingSideMask(isEnemy))) {
+    for (engine::Collider2D* collider :
+         engine::Physics2D::OverlapCircleAll(at, attackRange, OpposingSideMask(isEnemy))) {
         // Only units: fences and bases are not tower targets.
         auto* unit = collider->gameObject().GetComponent<Units::Unit>();
         if (!unit || unit->IsEnemy() == isEnemy) continue;
@@ -71,11 +74,13 @@ void Tower::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 }
 
 void Fence::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Add(this,
+                                                     &Fence::StructureUpgradeOnOnStructureUpgraded);
     Damageable::OnEnable();
 }
 void Fence::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(
+        this, &Fence::StructureUpgradeOnOnStructureUpgraded);
     Damageable::OnDisable();
 }
 

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "battle/Damageable.h"
-#include "battle/IUnit.h"
 #include "battle/IStructure.h"
+#include "battle/IUnit.h"
 #include "data/CostSO.h"
 #include "engine/World.h"
 

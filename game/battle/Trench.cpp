@@ -9,7 +9,8 @@ namespace Talgrove {
 
 void Trench::Start() {
     // The trench's own placeholder picture; the markers made next stay.
-    if (auto* placeholder = GetComponentInChildren<engine::SpriteRenderer>()) placeholder->setEnabled(false);
+    if (auto* placeholder = GetComponentInChildren<engine::SpriteRenderer>())
+        placeholder->setEnabled(false);
     unitPositions.clear();
     unitPositions.reserve(static_cast<std::size_t>(std::max(unitCapacity, 0)));
     CalculateTrenchPoints();
@@ -26,7 +27,8 @@ void Trench::CalculateTrenchPoints() {
     for (int i = 0; i < unitCapacity; ++i) {
         glm::vec3 point = s + direction * spacing * static_cast<float>(i);
         points.push_back(point);
-        if (positionVisual) world().Instantiate(positionVisual, point, glm::quat(1, 0, 0, 0), &transform());
+        if (positionVisual)
+            world().Instantiate(positionVisual, point, glm::quat(1, 0, 0, 0), &transform());
     }
     SetDictionary(points);
 }
@@ -86,7 +88,8 @@ std::vector<Units::Unit*> Trench::GetUnitsInTrenche() const {
 Units::Unit* Trench::GetRandomUnit() const {
     auto units = GetUnitsInTrenche();
     if (units.empty()) return nullptr;
-    return units[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(units.size())))];
+    return units[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(units.size())))];
 }
 
 }  // namespace Talgrove

@@ -37,7 +37,8 @@ void Unit::OnDisable() {
 
 void Unit::Start() {
     // Nobody sent it anywhere: it stays where it was made.
-    if (glm::dot(_moveTargetPosition, _moveTargetPosition) < 1e-10f) _moveTargetPosition = transform().position();
+    if (glm::dot(_moveTargetPosition, _moveTargetPosition) < 1e-10f)
+        _moveTargetPosition = transform().position();
     // After the spawner's raises, so a full bar includes them.
     if (_hpBar) _hpBar->Setup(healthPoints);
 }
@@ -114,7 +115,9 @@ std::vector<engine::Collider2D*> Unit::OverlapCircle(glm::vec2 centre, float rad
     return world().physics().OverlapCircle(centre, radius, layerMask);
 }
 
-void Unit::SearchForTarget() { _targetUnit = NearestTarget(); }
+void Unit::SearchForTarget() {
+    _targetUnit = NearestTarget();
+}
 
 Damageable* Unit::NearestTarget() const {
     // Only the layers where the other side stands: the rest hold nothing
@@ -128,7 +131,8 @@ Damageable* Unit::NearestTarget() const {
     for (engine::Collider2D* collider : OverlapCircle(position, attackRange, layers)) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy) continue;
-        float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
+        float distance =
+            glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
         if (distance < best) {
             best = distance;
             nearest = candidate;
@@ -159,7 +163,8 @@ void Unit::SplashAttack() {
     Damageable* target = _targetUnit.get();
     glm::vec2 centre(target ? target->transform().position() : transform().position());
     std::vector<Damageable*> struck;
-    for (engine::Collider2D* collider : OverlapCircle(centre, splashArea, OpposingSideMask(isEnemy))) {
+    for (engine::Collider2D* collider :
+         OverlapCircle(centre, splashArea, OpposingSideMask(isEnemy))) {
         Damageable* candidate = Damageable::On(*collider);
         if (!candidate || candidate->IsEnemy() == isEnemy || candidate == target) continue;
         struck.push_back(candidate);  // twice for an object with two colliders here
@@ -191,7 +196,9 @@ void Unit::Die() {
     world().Destroy(gameObject());
 }
 
-glm::vec3 Unit::GetPosition() const { return transform().position(); }
+glm::vec3 Unit::GetPosition() const {
+    return transform().position();
+}
 
 void Unit::MoveToPoint(const engine::Transform& point, std::function<void()> onPointReached) {
     _onPointReached = std::move(onPointReached);
@@ -221,7 +228,8 @@ void Unit::OnTriggerEnter2D(engine::Collider2D& other) {
     } else if (tag == "PlayerSpawn") {
         if (!_isMovingToPlayerSpawn) return;
         auto* game = Managers::GameManager::Instance();
-        if (game && game->State() != Managers::GameState::Defeat) game->ChangeState(Managers::GameState::Defeat);
+        if (game && game->State() != Managers::GameState::Defeat)
+            game->ChangeState(Managers::GameState::Defeat);
         // Gone without dying: no coins, no wave count.
         world().Destroy(gameObject());
     } else if (tag == "Meteor") {

@@ -103,7 +103,8 @@ protected:
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnAnimationEvent(std::string_view function) override;
 
-    virtual bool HandleMovement(const glm::vec3& movePosition, float stopingDistance, bool isAttacking);
+    virtual bool HandleMovement(const glm::vec3& movePosition, float stopingDistance,
+                                bool isAttacking);
     virtual bool HandleAttack();
     virtual void Die();
 

@@ -57,7 +57,9 @@ void UnitButton::CheckForAvailable() {
     SetUsable(currency && currency->Currency() >= cost);
 }
 
-void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) { CheckForAvailable(); }
+void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
+    CheckForAvailable();
+}
 
 void UnitButton::Click() {
     if (auto* cooldown = Cooldown()) cooldown->Cooldown([this] { CheckForAvailable(); });
@@ -82,7 +84,8 @@ void UnitButtonsController::OnDisable() {
 }
 
 void UnitButtonsController::LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked) {
-    engine::Debug::Log(std::string(ToString(type)) + " is unlocked" + (isUnlocked ? "True" : "False"));
+    engine::Debug::Log(std::string(ToString(type)) + " is unlocked" +
+                       (isUnlocked ? "True" : "False"));
     engine::Ref<Core::UnitButton> chosen;
     switch (type) {
         case UnitType::Unit1:

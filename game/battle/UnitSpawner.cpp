@@ -33,9 +33,9 @@ void UnitSpawner::OnDisable() {
 
 float UnitSpawner::HealthPointsFor(Epoch epoch) const {
     RequireDefined(epoch, "epoch");
-    const float values[] = {healthPointsCave, healthPointsGreek,  healthPointsMiddleAges,
-                            healthPointsRenaissance, healthPointsWW1, healthPointsWW2,
-                            healthPointsModernity, healthPointsFuture};
+    const float values[] = {healthPointsCave,        healthPointsGreek, healthPointsMiddleAges,
+                            healthPointsRenaissance, healthPointsWW1,   healthPointsWW2,
+                            healthPointsModernity,   healthPointsFuture};
     return values[static_cast<int>(epoch)];
 }
 
@@ -81,8 +81,10 @@ void UnitSpawner::Fall() {
 
 void UnitSpawner::SpawnUnit(UnitType type) {
     OnPlayerUnitSpawned.Invoke();
-    auto unitTemplate = unitsCollection->GetUnit(EpochController::Instance()->currentEpoch, type, false);
-    Units::Unit& unit = world().Instantiate(unitTemplate, spawnPoint->position(), spawnPoint->rotation());
+    auto unitTemplate =
+        unitsCollection->GetUnit(EpochController::Instance()->currentEpoch, type, false);
+    Units::Unit& unit =
+        world().Instantiate(unitTemplate, spawnPoint->position(), spawnPoint->rotation());
     // The trench is chosen now and kept, even if the first frees up on the way.
     engine::Ref<Trench> chosen = trench->HasFreePosition() ? trench : secondTrench;
     engine::Ref<Units::Unit> sent(&unit);

@@ -36,7 +36,8 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-GameObject& Child(World& world, const std::string& name, Transform& parent, glm::vec3 position = glm::vec3(0)) {
+GameObject& Child(World& world, const std::string& name, Transform& parent,
+                  glm::vec3 position = glm::vec3(0)) {
     GameObject& object = world.CreateObject(name, &parent);
     object.transform().setLocalPosition(position);
     return object;
@@ -82,9 +83,15 @@ std::shared_ptr<const engine::AnimatorController> IceController() {
 std::string UnitSpriteId(UnitType type, bool isEnemy, Epoch epoch) {
     std::string kind;
     switch (type) {
-        case UnitType::UnitMelee: kind = "melee"; break;
-        case UnitType::Boss: kind = "boss"; break;
-        default: kind = Lower(ToString(type)); break;
+        case UnitType::UnitMelee:
+            kind = "melee";
+            break;
+        case UnitType::Boss:
+            kind = "boss";
+            break;
+        default:
+            kind = Lower(ToString(type));
+            break;
     }
     return "unit_" + kind + (isEnemy ? "_enemy_" : "_player_") + Lower(ToString(epoch));
 }
@@ -99,11 +106,13 @@ Template<Transform> MakeEffectTemplate(const EffectData& effect) {
     });
 }
 
-Template<Projectile> MakeProjectileTemplate(const UnitsContent& content, const ProjectileData& projectile,
-                                            bool isEnemy) {
+Template<Projectile> MakeProjectileTemplate(const UnitsContent& content,
+                                            const ProjectileData& projectile, bool isEnemy) {
     Template<Transform> hitEffect;
-    if (const EffectData* effect = content.FindEffect(projectile.hitEffect)) hitEffect = MakeEffectTemplate(*effect);
-    std::string sprite = isEnemy && !projectile.enemySprite.empty() ? projectile.enemySprite : projectile.sprite;
+    if (const EffectData* effect = content.FindEffect(projectile.hitEffect))
+        hitEffect = MakeEffectTemplate(*effect);
+    std::string sprite =
+        isEnemy && !projectile.enemySprite.empty() ? projectile.enemySprite : projectile.sprite;
     return Template<Projectile>("Projectile " + projectile.name,
                                 [projectile, hitEffect, sprite](World& world) -> Projectile& {
                                     GameObject& object = world.CreateObject(projectile.name);
@@ -123,13 +132,15 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
     if (const ProjectileData* shot = content.FindProjectile(stats.projectile))
         projectile = MakeProjectileTemplate(content, *shot, isEnemy);
     Template<Transform> blood;
-    if (const EffectData* effect = content.FindEffect(content.blood)) blood = MakeEffectTemplate(*effect);
+    if (const EffectData* effect = content.FindEffect(content.blood))
+        blood = MakeEffectTemplate(*effect);
     Template<Transform> shootParticle;
-    if (const EffectData* effect = content.FindEffect(stats.shootParticle)) shootParticle = MakeEffectTemplate(*effect);
+    if (const EffectData* effect = content.FindEffect(stats.shootParticle))
+        shootParticle = MakeEffectTemplate(*effect);
     auto bodyController = BodyController(stats);
     std::string sprite = UnitSpriteId(stats.type, isEnemy, stats.epoch);
-    std::string name = std::string(ToString(stats.epoch)) + " " + std::string(ToString(stats.type)) +
-                       (isEnemy ? " enemy" : " player");
+    std::string name = std::string(ToString(stats.epoch)) + " " +
+                       std::string(ToString(stats.type)) + (isEnemy ? " enemy" : " player");
 
     return Template<Unit>(name, [=](World& world) -> Unit& {
         const float size = stats.size;
@@ -137,7 +148,8 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         GameObject& root = world.CreateObject(name);
         // The fighting component first, so lookups of it on hit objects are quick.
         Unit& unit = factory ? factory(root, ranged)
-                             : (ranged ? static_cast<Unit&>(root.AddComponent<Shooter>()) : root.AddComponent<Unit>());
+                             : (ranged ? static_cast<Unit&>(root.AddComponent<Shooter>())
+                                       : root.AddComponent<Unit>());
         root.AddComponent<engine::Animator>().setController(bodyController);
         root.AddComponent<DamageFlash>();
         auto& collider = root.AddComponent<engine::Collider2D>();
@@ -148,11 +160,14 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
 
         // Everything drawn faces right; the enemy's body starts turned.
         GameObject& character = Child(world, "character", root.transform());
-        if (isEnemy) character.transform().setLocalRotation(glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)));
+        if (isEnemy)
+            character.transform().setLocalRotation(
+                glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)));
         GameObject& body = Child(world, "body", character.transform(), {0, 0.5f * size, 0});
         layers.body = &Sprite(body, sprite);
         if (ranged) {
-            GameObject& hand = Child(world, "hand", character.transform(), {0.2f * size, 0.55f * size, 0});
+            GameObject& hand =
+                Child(world, "hand", character.transform(), {0.2f * size, 0.55f * size, 0});
             // Along the hand's forward axis, which is turned to the aim point.
             GameObject& weapon = Child(world, "weapon", hand.transform(), {0, 0, 0.3f * size});
             unit.hand = &hand.transform();
@@ -207,7 +222,8 @@ std::shared_ptr<const UnitsCollection> BuildUnitsCollection(const UnitsContent& 
         const SpecialUnitData* special = content.FindSpecial(stats.epoch, stats.type);
         collection->EpochUnits[row->second].Units.push_back(
             {stats.type, MakeUnitTemplate(content, stats, false),
-             special ? MakeSpecialUnitTemplate(content, *special) : MakeUnitTemplate(content, stats, true)});
+             special ? MakeSpecialUnitTemplate(content, *special)
+                     : MakeUnitTemplate(content, stats, true)});
     }
     return collection;
 }

@@ -21,15 +21,15 @@ using UnitFactory = std::function<Unit&(engine::GameObject& root, bool ranged)>;
 std::string UnitSpriteId(UnitType type, bool isEnemy, Epoch epoch);
 
 engine::Template<engine::Transform> MakeEffectTemplate(const EffectData& effect);
-engine::Template<Projectile> MakeProjectileTemplate(const UnitsContent& content, const ProjectileData& projectile,
-                                                    bool isEnemy);
+engine::Template<Projectile> MakeProjectileTemplate(const UnitsContent& content,
+                                                    const ProjectileData& projectile, bool isEnemy);
 
 // A unit of one side: its body animator ("Attack" trigger calling
 // "AttackEvent" at the hit moment, "IsMoving"), hit flash, collider, drawing
 // order, character with body sprite (and hand and weapon when ranged), ice
 // overlay with its own animator ("isFrozen") and HP bar.
-engine::Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& stats, bool isEnemy,
-                                        UnitFactory factory = {});
+engine::Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& stats,
+                                        bool isEnemy, UnitFactory factory = {});
 
 // A hit-point bar under parent, its frame at `at` (local): back and fill
 // sprites, the fill scaled from the bar's left end. Units, the base and the

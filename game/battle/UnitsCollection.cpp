@@ -6,7 +6,8 @@ engine::Template<Unit> UnitsCollection::GetUnit(Epoch epoch, UnitType type, bool
     for (const auto& entry : EpochUnits) {
         if (entry.Epoch != epoch) continue;
         for (const UnitInfo& info : entry.Units)
-            if (info.Type == type) return isEnemy ? info.EnemyUnitTemplate : info.PlayerUnitTemplate;
+            if (info.Type == type)
+                return isEnemy ? info.EnemyUnitTemplate : info.PlayerUnitTemplate;
     }
     return {};
 }

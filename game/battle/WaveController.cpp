@@ -20,13 +20,15 @@ void WaveController::OnEnable() {
 
 void WaveController::OnDisable() {
     Units::Unit::OnAnyUnitDead.Remove(this, &WaveController::UnitOnOnAnyUnitDead);
-    GameManager::OnAfterStateChanged.Remove(this, &WaveController::GameManagerOnOnAfterStateChanged);
+    GameManager::OnAfterStateChanged.Remove(this,
+                                            &WaveController::GameManagerOnOnAfterStateChanged);
 }
 
 void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Game) return;
     auto* levels = LevelManager::Instance();
-    int total = levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
+    int total =
+        levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
     if (levelVisual) levelVisual->SetLevelVisual(total);
 }
 
@@ -63,7 +65,8 @@ engine::Routine WaveController::WaveSequence(int level, int wave) {
     const WavesSO& waves = LevelManager::Instance()->GetLevels();
     auto units = waves.GetUnits(level, wave);
     // The booster is only looked up when someone listens.
-    if (OnWaveHaveBooster.HasHandlers()) OnWaveHaveBooster.Invoke(waves.GetBoosterOnWave(level, wave));
+    if (OnWaveHaveBooster.HasHandlers())
+        OnWaveHaveBooster.Invoke(waves.GetBoosterOnWave(level, wave));
     _waveCount = wave + 1;
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();

@@ -14,7 +14,8 @@ std::string Shown(float value) {
     return text.str();
 }
 
-glm::vec2 Point(const ContentReader& reader, const json& object, const std::string& key, const std::string& where) {
+glm::vec2 Point(const ContentReader& reader, const json& object, const std::string& key,
+                const std::string& where) {
     const json& value = reader.Member(object, key, where);
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
         reader.Fail(where + "." + key, "expected a point [x, y]");
@@ -36,7 +37,8 @@ std::shared_ptr<const FloatListValuesSO> Table(const ContentReader& reader, cons
     const json& values = reader.Array(entry, "values", at);
     if (values.empty()) reader.Fail(at + ".values", "a level table needs at least one value");
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (!values[i].is_number()) reader.Fail(at + ".values[" + std::to_string(i) + "]", "expected a number");
+        if (!values[i].is_number())
+            reader.Fail(at + ".values[" + std::to_string(i) + "]", "expected a number");
         table->values.push_back(values[i].get<float>());
     }
     return table;
@@ -45,10 +47,11 @@ std::shared_ptr<const FloatListValuesSO> Table(const ContentReader& reader, cons
 // A structure bought or levelled into a level whose value is 0 (a fence
 // that falls to the first blow, a tower that never hurts) does nothing for
 // its price.
-void RequireEveryLevelWorks(const ContentReader& reader, const FloatListValuesSO& table, const std::string& at,
-                            const std::string& what) {
+void RequireEveryLevelWorks(const ContentReader& reader, const FloatListValuesSO& table,
+                            const std::string& at, const std::string& what) {
     auto check = [&](float value, const std::string& where) {
-        if (!(value > 0)) reader.Fail(where, "a level with " + Shown(value) + " " + what + " does nothing");
+        if (!(value > 0))
+            reader.Fail(where, "a level with " + Shown(value) + " " + what + " does nothing");
     };
     check(table.DefaultValue, at + ".default");
     for (std::size_t i = 0; i < table.values.size(); ++i)
@@ -87,12 +90,15 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     const json& wayPoint = reader.Member(root, "wayPoint", "root");
     content.wayPoint = Point(reader, wayPoint, "position", "wayPoint");
     const json& approach = reader.Array(wayPoint, "approachPoints", "wayPoint");
-    if (approach.empty()) reader.Fail("wayPoint.approachPoints", "enemies need at least one approach point");
+    if (approach.empty())
+        reader.Fail("wayPoint.approachPoints", "enemies need at least one approach point");
     for (std::size_t i = 0; i < approach.size(); ++i)
-        content.approachPoints.push_back(PointAt(reader, approach[i], "wayPoint.approachPoints[" + std::to_string(i) + "]"));
+        content.approachPoints.push_back(
+            PointAt(reader, approach[i], "wayPoint.approachPoints[" + std::to_string(i) + "]"));
 
     const json& trenches = reader.Array(root, "trenches", "root");
-    if (trenches.size() != 2) reader.Fail("trenches", "expected the first trench and the fallback trench");
+    if (trenches.size() != 2)
+        reader.Fail("trenches", "expected the first trench and the fallback trench");
     for (std::size_t i = 0; i < trenches.size(); ++i) {
         std::string at = "trenches[" + std::to_string(i) + "]";
         TrenchLayout trench;
@@ -108,7 +114,8 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     content.enemySpawnEnd = Point(reader, enemySpawn, "end", "enemySpawn");
     content.enemySpawnPositions = reader.Integer(enemySpawn, "positions", "enemySpawn");
     // The spacing divides by the count less one.
-    if (content.enemySpawnPositions < 2) reader.Fail("enemySpawn.positions", "needs at least two spawn points");
+    if (content.enemySpawnPositions < 2)
+        reader.Fail("enemySpawn.positions", "needs at least two spawn points");
 
     const json& fence = reader.Member(root, "fence", "root");
     content.fencePosition = Point(reader, fence, "position", "fence");
@@ -123,12 +130,13 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     content.towerDamage = Table(reader, towers, "damage", "towers");
     content.towerAttacksInSec = Table(reader, towers, "attacksInSec", "towers");
     RequireEveryLevelWorks(reader, *content.towerDamage, "towers.damage", "damage");
-    RequireEveryLevelWorks(reader, *content.towerAttacksInSec, "towers.attacksInSec", "attacks per second");
+    RequireEveryLevelWorks(reader, *content.towerAttacksInSec, "towers.attacksInSec",
+                           "attacks per second");
 
     content.income = Table(reader, root, "income", "root");
     RequireEveryLevelWorks(reader, *content.income, "income", "income per second");
-    content.unitButtonCooldown =
-        static_cast<float>(reader.Number(reader.Member(root, "unitButtons", "root"), "cooldown", "unitButtons"));
+    content.unitButtonCooldown = static_cast<float>(
+        reader.Number(reader.Member(root, "unitButtons", "root"), "cooldown", "unitButtons"));
 
     const json& costs = reader.Member(root, "spawnCosts", "root");
     auto table = std::make_shared<UnitSpawnCostSO>();
@@ -140,7 +148,8 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
         for (UnitType type : {UnitType::Unit1, UnitType::Unit2, UnitType::Unit3}) {
             std::string typeName(ToString(type));
             int cost = reader.Integer(row, typeName, "spawnCosts." + epochName);
-            if (cost < 0) reader.Fail("spawnCosts." + epochName + "." + typeName, "cannot be negative");
+            if (cost < 0)
+                reader.Fail("spawnCosts." + epochName + "." + typeName, "cannot be negative");
             entry.UnitCosts.push_back({type, static_cast<std::uint32_t>(cost)});
         }
         table->UnitsSpawnCost.push_back(std::move(entry));

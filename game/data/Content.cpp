@@ -42,7 +42,8 @@ const json* ContentReader::Optional(const json& object, const std::string& key) 
     return it == object.end() ? nullptr : &*it;
 }
 
-double ContentReader::Number(const json& object, const std::string& key, const std::string& where) const {
+double ContentReader::Number(const json& object, const std::string& key,
+                             const std::string& where) const {
     const json& value = Member(object, key, where);
     if (!value.is_number()) Fail(where + "." + key, "expected a number");
     return value.get<double>();
@@ -53,7 +54,8 @@ double ContentReader::Number(const json& object, const std::string& key, const s
     return Optional(object, key) ? Number(object, key, where) : fallback;
 }
 
-int ContentReader::Integer(const json& object, const std::string& key, const std::string& where) const {
+int ContentReader::Integer(const json& object, const std::string& key,
+                           const std::string& where) const {
     const json& value = Member(object, key, where);
     if (!value.is_number_integer()) Fail(where + "." + key, "expected a whole number");
     // get<int> would wrap 4294967297 into 1.
@@ -137,7 +139,8 @@ LevelsContent LoadLevels(const std::filesystem::path& contentDir) {
     }
     content.levelLoopStart = reader.Integer(root, "levelLoopStart", "root", 0);
     if (content.levelLoopStart < 0 || content.levelLoopStart >= static_cast<int>(levels.size()))
-        reader.Fail("levelLoopStart", "must name one of the " + std::to_string(levels.size()) + " levels");
+        reader.Fail("levelLoopStart",
+                    "must name one of the " + std::to_string(levels.size()) + " levels");
     content.waves = std::make_shared<const WavesSO>(std::move(levels));
     return content;
 }

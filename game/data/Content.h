@@ -32,13 +32,16 @@ public:
     const nlohmann::json& Member(const nlohmann::json& object, const std::string& key,
                                  const std::string& where) const;
     const nlohmann::json* Optional(const nlohmann::json& object, const std::string& key) const;
-    double Number(const nlohmann::json& object, const std::string& key, const std::string& where) const;
+    double Number(const nlohmann::json& object, const std::string& key,
+                  const std::string& where) const;
     double Number(const nlohmann::json& object, const std::string& key, const std::string& where,
                   double fallback) const;
-    int Integer(const nlohmann::json& object, const std::string& key, const std::string& where) const;
+    int Integer(const nlohmann::json& object, const std::string& key,
+                const std::string& where) const;
     int Integer(const nlohmann::json& object, const std::string& key, const std::string& where,
                 int fallback) const;
-    std::string Text(const nlohmann::json& object, const std::string& key, const std::string& where) const;
+    std::string Text(const nlohmann::json& object, const std::string& key,
+                     const std::string& where) const;
     bool Flag(const nlohmann::json& object, const std::string& key, const std::string& where,
               bool fallback) const;
     const nlohmann::json& Array(const nlohmann::json& object, const std::string& key,

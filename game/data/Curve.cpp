@@ -34,7 +34,8 @@ float Curve::Evaluate(float time) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-Curve ReadCurve(const ContentReader& reader, const nlohmann::json& value, const std::string& where) {
+Curve ReadCurve(const ContentReader& reader, const nlohmann::json& value,
+                const std::string& where) {
     if (!value.is_object()) reader.Fail(where, "expected a curve object");
     auto interpolation = Curve::Interpolation::Hermite;
     if (reader.Optional(value, "interpolation")) {
@@ -50,7 +51,8 @@ Curve ReadCurve(const ContentReader& reader, const nlohmann::json& value, const 
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::string at = where + ".keys[" + std::to_string(i) + "]";
         auto number = [&](const char* key, bool required) {
-            double read = required ? reader.Number(list[i], key, at) : reader.Number(list[i], key, at, 0.0);
+            double read =
+                required ? reader.Number(list[i], key, at) : reader.Number(list[i], key, at, 0.0);
             if (!std::isfinite(read)) reader.Fail(at + "." + key, "must be a finite number");
             return static_cast<float>(read);
         };

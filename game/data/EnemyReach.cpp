@@ -27,7 +27,8 @@ std::vector<glm::vec2> Line(glm::vec2 start, glm::vec2 end, int count) {
     glm::vec2 direction = length > 1e-5f ? (end - start) / length : glm::vec2(0);
     float spacing = count > 1 ? length / static_cast<float>(count - 1) : 0.f;
     std::vector<glm::vec2> points;
-    for (int i = 0; i < count; ++i) points.push_back(start + direction * (spacing * static_cast<float>(i)));
+    for (int i = 0; i < count; ++i)
+        points.push_back(start + direction * (spacing * static_cast<float>(i)));
     return points;
 }
 
@@ -78,8 +79,10 @@ struct Standing {
 // The first place, over every walk and every trench position a player
 // unit may hold, where the enemy stops out of reach of everything the
 // player has.
-std::optional<Standing> OutOfReach(const UnitStats& enemy, const std::vector<const UnitStats*>& players,
-                                   const std::vector<glm::vec2>& positions, const std::vector<Walk>& walks,
+std::optional<Standing> OutOfReach(const UnitStats& enemy,
+                                   const std::vector<const UnitStats*>& players,
+                                   const std::vector<glm::vec2>& positions,
+                                   const std::vector<Walk>& walks,
                                    const BattlefieldContent& field) {
     auto reached = [&](glm::vec2 feet) {
         glm::vec2 centre = HitCentre(enemy, feet);
@@ -120,9 +123,11 @@ void CheckEnemiesInReach(const UnitsContent& units, const BattlefieldContent& fi
                          const std::filesystem::path& unitsFile) {
     std::vector<glm::vec2> positions;
     for (const TrenchLayout& trench : field.trenches)
-        for (glm::vec2 point : Line(trench.start, trench.end, trench.capacity)) positions.push_back(point);
+        for (glm::vec2 point : Line(trench.start, trench.end, trench.capacity))
+            positions.push_back(point);
     std::vector<Walk> walks;
-    for (glm::vec2 spawn : Line(field.enemySpawnStart, field.enemySpawnEnd, field.enemySpawnPositions))
+    for (glm::vec2 spawn :
+         Line(field.enemySpawnStart, field.enemySpawnEnd, field.enemySpawnPositions))
         walks.push_back({{spawn, ApproachPoint(field, spawn), field.basePosition}});
 
     // Epochs in file order, for the entry's path.
@@ -141,8 +146,8 @@ void CheckEnemiesInReach(const UnitsContent& units, const BattlefieldContent& fi
         for (UnitType type : kBuyable)
             if (const UnitStats* stats = units.Find(epoch, type)) {
                 players.push_back(stats);
-                playerRanges += std::string(playerRanges.empty() ? "" : ", ") + std::string(ToString(type)) + " " +
-                                Shown(stats->attackRange);
+                playerRanges += std::string(playerRanges.empty() ? "" : ", ") +
+                                std::string(ToString(type)) + " " + Shown(stats->attackRange);
             }
         for (UnitType type : AllValues<UnitType>()) {
             const SpecialUnitData* special = units.FindSpecial(epoch, type);
@@ -152,10 +157,12 @@ void CheckEnemiesInReach(const UnitsContent& units, const BattlefieldContent& fi
             std::optional<Standing> standing = OutOfReach(*enemy, players, positions, walks, field);
             if (!standing) continue;
             std::string typeName(ToString(type));
-            std::string where = "epochs[" + std::to_string(index) + "]." + (special ? "special." : "units.") + typeName;
+            std::string where = "epochs[" + std::to_string(index) + "]." +
+                                (special ? "special." : "units.") + typeName;
             std::string kind = special ? std::string(ToString(special->kind)) + ", " : "";
-            throw ContentError(unitsFile.string() + ": " + where + ": the " + epochName + " " + typeName +
-                               " enemy (" + kind + "attackRange " + Shown(enemy->attackRange) + ") can stop at " +
+            throw ContentError(unitsFile.string() + ": " + where + ": the " + epochName + " " +
+                               typeName + " enemy (" + kind + "attackRange " +
+                               Shown(enemy->attackRange) + ") can stop at " +
                                Point(standing->feet) + ", shooting at a unit in the trench at " +
                                Point(standing->target) + ", out of reach of every " + epochName +
                                " player unit (attackRange " + playerRanges + ")" + towers);

@@ -25,18 +25,41 @@ enum class GameState : std::int32_t {
 };
 }  // namespace Managers
 
-enum class Epoch : std::int32_t { Cave, Greek, MiddleAges, Renaissance, WW1, WW2, Modernity, Future };
+enum class Epoch : std::int32_t {
+    Cave,
+    Greek,
+    MiddleAges,
+    Renaissance,
+    WW1,
+    WW2,
+    Modernity,
+    Future
+};
 enum class UnitType : std::int32_t { Unit1, Unit2, Unit3, UnitMelee, Boss };
 enum class Boosters : std::int32_t { None, Currency, Froze, Meteor };
 enum class StructureUpgrade : std::int32_t { Income, Fence, Turrets };
 enum class Upgrades : std::int32_t { Health, Attack };
 enum class ArtifactType : std::int32_t {
-    AttackDamage, AttackSpeed, UnitHP, StructuresHP, Income,
-    AttackDamage2, AttackSpeed2, UnitHP2, StructuresHP2, Income2
+    AttackDamage,
+    AttackSpeed,
+    UnitHP,
+    StructuresHP,
+    Income,
+    AttackDamage2,
+    AttackSpeed2,
+    UnitHP2,
+    StructuresHP2,
+    Income2
 };
 enum class Tutorials : std::int32_t {
-    StartTutorial_1, StartTutorial_2, UnlockUnit_1, UnlockUnit_2, UnlockUnit_3,
-    BuyArtifact_1, BuyArtifact_2, None
+    StartTutorial_1,
+    StartTutorial_2,
+    UnlockUnit_1,
+    UnlockUnit_2,
+    UnlockUnit_3,
+    BuyArtifact_1,
+    BuyArtifact_2,
+    None
 };
 enum class AdsType : std::int32_t { rewarded, interstitial };
 enum class PlacementType : std::int32_t { Lose, CoinsX2, Meat, Meteor, Froze, None };
@@ -45,11 +68,12 @@ enum class PlacementType : std::int32_t { Lose, CoinsX2, Meat, Meteor, Froze, No
 template <class E>
 struct EnumNames;
 
-#define TALGROVE_ENUM_NAMES(Type, ...)                                              \
-    template <>                                                                     \
-    struct EnumNames<Type> {                                                        \
-        static constexpr std::array<std::string_view, std::initializer_list<const char*>{__VA_ARGS__}.size()> \
-            names{__VA_ARGS__};                                                     \
+#define TALGROVE_ENUM_NAMES(Type, ...)                                                      \
+    template <>                                                                             \
+    struct EnumNames<Type> {                                                                \
+        static constexpr std::array<std::string_view,                                       \
+                                    std::initializer_list<const char*>{__VA_ARGS__}.size()> \
+            names{__VA_ARGS__};                                                             \
     };
 
 TALGROVE_ENUM_NAMES(Managers::GameState, "None", "LoadingMainMenu", "MainMenu", "UpgradeMenu",
@@ -63,8 +87,8 @@ TALGROVE_ENUM_NAMES(StructureUpgrade, "Income", "Fence", "Turrets")
 TALGROVE_ENUM_NAMES(Upgrades, "Health", "Attack")
 TALGROVE_ENUM_NAMES(ArtifactType, "AttackDamage", "AttackSpeed", "UnitHP", "StructuresHP", "Income",
                     "AttackDamage2", "AttackSpeed2", "UnitHP2", "StructuresHP2", "Income2")
-TALGROVE_ENUM_NAMES(Tutorials, "StartTutorial_1", "StartTutorial_2", "UnlockUnit_1",
-                    "UnlockUnit_2", "UnlockUnit_3", "BuyArtifact_1", "BuyArtifact_2", "None")
+TALGROVE_ENUM_NAMES(Tutorials, "StartTutorial_1", "StartTutorial_2", "UnlockUnit_1", "UnlockUnit_2",
+                    "UnlockUnit_3", "BuyArtifact_1", "BuyArtifact_2", "None")
 TALGROVE_ENUM_NAMES(AdsType, "rewarded", "interstitial")
 TALGROVE_ENUM_NAMES(PlacementType, "Lose", "CoinsX2", "Meat", "Meteor", "Froze", "None")
 #undef TALGROVE_ENUM_NAMES

@@ -45,20 +45,21 @@ std::string Shown(double value) {
 }
 
 // A number in [low, high]; open ends exclude the bound itself.
-float Bounded(const ContentReader& reader, const json& object, const std::string& key, const std::string& where,
-              double low, bool lowOpen, double high = kInfinity) {
+float Bounded(const ContentReader& reader, const json& object, const std::string& key,
+              const std::string& where, double low, bool lowOpen, double high = kInfinity) {
     double value = reader.Number(object, key, where);
     bool fits = std::isfinite(value) && (lowOpen ? value > low : value >= low) && value <= high;
     if (!fits) {
         std::string range = lowOpen ? "greater than " + Shown(low) : "at least " + Shown(low);
         if (high != kInfinity) range += " and at most " + Shown(high);
-        reader.Fail(where + "." + key, "must be " + range + ", not " + reader.Member(object, key, where).dump());
+        reader.Fail(where + "." + key,
+                    "must be " + range + ", not " + reader.Member(object, key, where).dump());
     }
     return static_cast<float>(value);
 }
 
-float Bounded(const ContentReader& reader, const json& object, const std::string& key, const std::string& where,
-              double low, bool lowOpen, double high, double fallback) {
+float Bounded(const ContentReader& reader, const json& object, const std::string& key,
+              const std::string& where, double low, bool lowOpen, double high, double fallback) {
     return reader.Optional(object, key) ? Bounded(reader, object, key, where, low, lowOpen, high)
                                         : static_cast<float>(fallback);
 }
@@ -67,7 +68,8 @@ std::string EffectName(const ContentReader& reader, const json& object, const st
                        const std::string& where, const UnitsContent& content) {
     if (!reader.Optional(object, key)) return {};
     std::string name = reader.Text(object, key, where);
-    if (!content.FindEffect(name)) reader.Fail(where + "." + key, "no effect named \"" + name + "\"");
+    if (!content.FindEffect(name))
+        reader.Fail(where + "." + key, "no effect named \"" + name + "\"");
     return name;
 }
 
@@ -87,13 +89,15 @@ void ReadEffects(const ContentReader& reader, const json& root, UnitsContent& co
 
 void ReadProjectiles(const ContentReader& reader, const json& root, UnitsContent& content) {
     const json& projectiles = reader.Member(root, "projectiles", "root");
-    if (!projectiles.is_object()) reader.Fail("projectiles", "expected an object of named projectiles");
+    if (!projectiles.is_object())
+        reader.Fail("projectiles", "expected an object of named projectiles");
     for (const auto& [name, entry] : projectiles.items()) {
         std::string at = "projectiles." + name;
         ProjectileData projectile;
         projectile.name = name;
         projectile.sprite = reader.Text(entry, "sprite", at);
-        if (reader.Optional(entry, "enemySprite")) projectile.enemySprite = reader.Text(entry, "enemySprite", at);
+        if (reader.Optional(entry, "enemySprite"))
+            projectile.enemySprite = reader.Text(entry, "enemySprite", at);
         projectile.speed = Bounded(reader, entry, "speed", at, 0, true);
         projectile.isBallistic = reader.Flag(entry, "ballistic", at, false);
         if (const json* curve = reader.Optional(entry, "xCurve"))
@@ -105,8 +109,8 @@ void ReadProjectiles(const ContentReader& reader, const json& root, UnitsContent
     }
 }
 
-UnitStats ReadStats(const ContentReader& reader, const json& entry, const std::string& at, Epoch epoch,
-                    UnitType type, const UnitsContent& content) {
+UnitStats ReadStats(const ContentReader& reader, const json& entry, const std::string& at,
+                    Epoch epoch, UnitType type, const UnitsContent& content) {
     if (!entry.is_object()) reader.Fail(at, "expected an object");
     UnitStats stats;
     stats.epoch = epoch;
@@ -132,7 +136,8 @@ UnitStats ReadStats(const ContentReader& reader, const json& entry, const std::s
     stats.shootParticle = EffectName(reader, entry, "shootParticle", at, content);
     const json& attack = reader.Member(entry, "attack", at);
     stats.attackLength = Bounded(reader, attack, "length", at + ".attack", 0, true);
-    stats.attackHitTime = Bounded(reader, attack, "hitTime", at + ".attack", 0, false, stats.attackLength);
+    stats.attackHitTime =
+        Bounded(reader, attack, "hitTime", at + ".attack", 0, false, stats.attackLength);
     stats.size = Bounded(reader, entry, "size", at, 0, true, kInfinity, 1.0);
     return stats;
 }
@@ -193,15 +198,18 @@ UnitsContent ReadUnits(const std::filesystem::path& file, const json& document) 
         std::string at = "epochs[" + std::to_string(i) + "]";
         Epoch epoch = reader.Enum<Epoch>(epochs[i], "epoch", at);
         for (const auto& stats : content.units)
-            if (stats.epoch == epoch) reader.Fail(at + ".epoch", "epoch " + std::string(ToString(epoch)) + " twice");
+            if (stats.epoch == epoch)
+                reader.Fail(at + ".epoch", "epoch " + std::string(ToString(epoch)) + " twice");
         const json& units = reader.Member(epochs[i], "units", at);
         if (!units.is_object()) reader.Fail(at + ".units", "expected an object keyed by unit type");
         for (const auto& [name, entry] : units.items())
-            if (!ParseEnum<UnitType>(name)) reader.Fail(at + ".units." + name, "\"" + name + "\" is not a unit type");
+            if (!ParseEnum<UnitType>(name))
+                reader.Fail(at + ".units." + name, "\"" + name + "\" is not a unit type");
         for (UnitType type : AllValues<UnitType>()) {
             std::string typeName(ToString(type));
             const json& entry = reader.Member(units, typeName, at + ".units");
-            content.units.push_back(ReadStats(reader, entry, at + ".units." + typeName, epoch, type, content));
+            content.units.push_back(
+                ReadStats(reader, entry, at + ".units." + typeName, epoch, type, content));
         }
         ReadSpecials(reader, epochs[i], at, epoch, content);
     }

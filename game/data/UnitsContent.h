@@ -40,11 +40,11 @@ struct UnitStats {
     bool isSplashDamage = false;
     float splashDamage = 0;
     float splashArea = 0;
-    std::string projectile;     // empty: melee
-    std::string shootParticle;  // an effect name, or empty
-    float attackLength = 0.5f;  // seconds of the attack animation
-    float attackHitTime = 0.3f; // its hit moment
-    float size = 1;             // body height in world units
+    std::string projectile;      // empty: melee
+    std::string shootParticle;   // an effect name, or empty
+    float attackLength = 0.5f;   // seconds of the attack animation
+    float attackHitTime = 0.3f;  // its hit moment
+    float size = 1;              // body height in world units
 
     // The circle that searches and contacts find, as shares of `size`: its
     // radius and the height of its centre above the unit's feet. Searches

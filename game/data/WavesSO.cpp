@@ -20,7 +20,9 @@ const Wave& WavesSO::WaveAt(int level, int wave) const {
     return entry.waves[static_cast<std::size_t>(wave)];
 }
 
-int WavesSO::WavesCount(int level) const { return static_cast<int>(LevelAt(level).waves.size()); }
+int WavesSO::WavesCount(int level) const {
+    return static_cast<int>(LevelAt(level).waves.size());
+}
 
 Boosters WavesSO::GetBoosterOnWave(int level, int waveCount) const {
     return WaveAt(level, waveCount).boosterInWave;

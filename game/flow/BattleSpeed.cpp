@@ -43,7 +43,8 @@ void BattleSpeed::Toggle() {
     _speed = _speed == 2 ? 1 : 2;
     _speedSave->SetValue(_speed);
     // A frozen or paused battle takes the new speed when it goes on.
-    if (InBattle() && engine::Time::timeScale() > 0) engine::Time::setTimeScale(static_cast<float>(_speed));
+    if (InBattle() && engine::Time::timeScale() > 0)
+        engine::Time::setTimeScale(static_cast<float>(_speed));
     Show();
 }
 

@@ -20,7 +20,7 @@ public:
     static float RunningTimeScale();
 
     engine::Ref<engine::Button> speedButton;
-    engine::Ref<engine::Text> speedText;  // "x1", "x2"
+    engine::Ref<engine::Text> speedText;    // "x1", "x2"
     engine::Ref<engine::Image> background;  // lit while the battle runs fast
     engine::Color normalColor = engine::Color::Hex(0x35507a);
     engine::Color fastColor = engine::Color::Hex(0xd9822b);

@@ -26,7 +26,9 @@ engine::Routine Fader::FadeIn(float time) {
     group->interactable = false;
 }
 
-void Fader::FadeOutImmediate() { _canvasGroup->alpha = 1; }
+void Fader::FadeOutImmediate() {
+    _canvasGroup->alpha = 1;
+}
 
 void Fader::FateInstantly(float fadeAmount) {
     _canvasGroup->interactable = true;

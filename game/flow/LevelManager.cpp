@@ -1,13 +1,13 @@
 #include "flow/LevelManager.h"
 
 #include "engine/Input.h"
-#include "services/GameServices.h"
 #include "flow/Constants.h"
 #include "flow/Fader.h"
 #include "flow/GameManager.h"
 #include "meta/ClaimCoins.h"
 #include "presentation/LevelMapUI.h"
 #include "services/CustomAnalytics.h"
+#include "services/GameServices.h"
 
 namespace Talgrove::Managers {
 
@@ -17,8 +17,10 @@ void LevelManager::Awake() {
     PersistentSingleton::Awake();
     using HCTalgroveCore::UsableCount;
     _level = std::make_unique<SavableValue<int>>(Constants::LEVEL, 0, UsableCount);
-    _totalLevelsCompleted = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0, UsableCount);
-    _levelAttempts = std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0, UsableCount);
+    _totalLevelsCompleted =
+        std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL, 0, UsableCount);
+    _levelAttempts =
+        std::make_unique<SavableValue<int>>(Constants::TOTAL_LEVEL_ATTEMPTS, 0, UsableCount);
 }
 
 void LevelManager::OnEnable() {
@@ -57,7 +59,8 @@ void LevelManager::ReloadLevel() {
     auto* manager = GameManager::Instance();
     if (!manager) return;
     GameState state = manager->State();
-    if (state != GameState::Victory && state != GameState::Defeat && state != GameState::LevelMap) return;
+    if (state != GameState::Victory && state != GameState::Defeat && state != GameState::LevelMap)
+        return;
     StartCoroutine(ReloadSequence());
 }
 

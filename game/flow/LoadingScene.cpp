@@ -4,10 +4,13 @@
 
 namespace Talgrove::System {
 
-void LoadingScene::Start() { StartCoroutine(Load()); }
+void LoadingScene::Start() {
+    StartCoroutine(Load());
+}
 
 engine::Routine LoadingScene::Load() {
-    auto operation = engine::SceneManager::LoadSceneAsync(Managers::LevelManager::Instance()->CurrentLevel());
+    auto operation =
+        engine::SceneManager::LoadSceneAsync(Managers::LevelManager::Instance()->CurrentLevel());
     operation.setAllowSceneActivation(false);
     co_await engine::WaitForSeconds(secondsToLoad);
     operation.setAllowSceneActivation(true);

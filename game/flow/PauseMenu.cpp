@@ -73,7 +73,8 @@ void PauseMenu::Pause() {
     if (auto* sound = SoundManager::Instance()) {
         _heldSounds.clear();
         for (const auto& [code, data] : sound->SourceMedia())
-            if (!data.IsMusic && !data.IsOnPause && sound->IsClipPlaying(code)) _heldSounds.push_back(code);
+            if (!data.IsMusic && !data.IsOnPause && sound->IsClipPlaying(code))
+                _heldSounds.push_back(code);
         for (int code : _heldSounds) sound->PausePlayingClip(code);
         sound->SetMusicLevel(pausedMusicLevel);
     }

@@ -39,10 +39,13 @@ void StartGameUI::Start() {
 }
 
 void VersionVisual::Start() {
-    if (auto* text = GetComponent<engine::Text>()) text->text = "v." + engine::Application::version();
+    if (auto* text = GetComponent<engine::Text>())
+        text->text = "v." + engine::Application::version();
 }
 
-void UIVisualUpdate::OnEnable() { EpochController::OnEpochChanged.Add(this, &UIVisualUpdate::UpdateVisual); }
+void UIVisualUpdate::OnEnable() {
+    EpochController::OnEpochChanged.Add(this, &UIVisualUpdate::UpdateVisual);
+}
 void UIVisualUpdate::OnDisable() {
     EpochController::OnEpochChanged.Remove(this, &UIVisualUpdate::UpdateVisual);
 }

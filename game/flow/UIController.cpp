@@ -9,11 +9,21 @@ using Managers::GameState;
 
 namespace {
 using Element = UIController::Element;
-void Activate(const Element& e) { e->gameObject().SetActive(true); }
-void Show(const Element& e) { e->Show(); }
-void Hide(const Element& e) { e->Hide(); }
-void ShowNow(const Element& e) { e->ShowInstantly(); }
-void HideNow(const Element& e) { e->HideInstantly(); }
+void Activate(const Element& e) {
+    e->gameObject().SetActive(true);
+}
+void Show(const Element& e) {
+    e->Show();
+}
+void Hide(const Element& e) {
+    e->Hide();
+}
+void ShowNow(const Element& e) {
+    e->ShowInstantly();
+}
+void HideNow(const Element& e) {
+    e->HideInstantly();
+}
 }  // namespace
 
 void UIController::OnEnable() {

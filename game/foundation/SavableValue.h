@@ -71,8 +71,12 @@ inline int RecordInt(const nlohmann::json& record, const char* field) {
 // Counters (levels played, attempts, points) stop one short of the int's
 // end, so shown as "+1" or raised once more they never overflow.
 inline constexpr int kMaxCount = std::numeric_limits<int>::max() - 1;
-inline bool UsableCount(const int& value) { return value >= 0 && value <= kMaxCount; }
-inline int CountUp(int value) { return value < kMaxCount ? value + 1 : kMaxCount; }
+inline bool UsableCount(const int& value) {
+    return value >= 0 && value <= kMaxCount;
+}
+inline int CountUp(int value) {
+    return value < kMaxCount ? value + 1 : kMaxCount;
+}
 
 // A typed value bound to one preference key, written through to the store
 // on every assignment.
@@ -115,7 +119,8 @@ public:
     const T& PrevValue() const { return _prevValue; }
 
     void SaveToPrefs() {
-        engine::World::Current().prefs().SetString(_prefsPath, SavedCodec<T>::Encode(_value).dump());
+        engine::World::Current().prefs().SetString(_prefsPath,
+                                                   SavedCodec<T>::Encode(_value).dump());
     }
 
 private:
@@ -138,7 +143,8 @@ private:
             _value = std::move(stored);
             if (dropped)
                 engine::Debug::LogWarning("Saved value \"" + _prefsPath + "\": left out " +
-                                          std::to_string(dropped) + " entries that are not records");
+                                          std::to_string(dropped) +
+                                          " entries that are not records");
         } catch (const std::exception&) {
             // A damaged entry must not stop the game: keep the default.
             engine::Debug::LogWarning("Saved value \"" + _prefsPath +

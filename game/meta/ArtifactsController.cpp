@@ -34,7 +34,8 @@ void ArtifactsController::Awake() {
     if (popup) popup->UpdatePopup();
 }
 
-std::vector<ArtifactInfo> ArtifactsController::UsableRecords(const std::vector<ArtifactInfo>& stored) const {
+std::vector<ArtifactInfo> ArtifactsController::UsableRecords(
+    const std::vector<ArtifactInfo>& stored) const {
     std::vector<ArtifactInfo> kept;
     for (const ArtifactInfo& info : stored) {
         bool usable = IsDefined(info.type) && artifactsSo->HasRow(info.type) && info.level >= 0 &&

@@ -42,7 +42,8 @@ ArtifactInfo ArtifactInfo::FromJson(const nlohmann::json& json) {
     info.type = static_cast<ArtifactType>(RecordInt(json, "type"));
     if (json.contains("level")) info.level = RecordInt(json, "level");
     if (json.contains("count")) info.count = RecordInt(json, "count");
-    if (json.contains("amountForUpgrade")) info.amountForUpgrade = RecordInt(json, "amountForUpgrade");
+    if (json.contains("amountForUpgrade"))
+        info.amountForUpgrade = RecordInt(json, "amountForUpgrade");
     return info;
 }
 

@@ -1,9 +1,9 @@
 #include "meta/ClaimExp.h"
 
 #include "engine/Input.h"
-#include "services/GameServices.h"
 #include "engine/Random.h"
 #include "meta/EvolutionBar.h"
+#include "services/GameServices.h"
 
 namespace Talgrove {
 
@@ -12,8 +12,7 @@ void ClaimExp::Awake() {
 }
 
 void ClaimExp::Update() {
-    if (DebugKeyDown(engine::Key::S) && _coinsSpawnPosition)
-        StartCoroutine(AnimateCoins());
+    if (DebugKeyDown(engine::Key::S) && _coinsSpawnPosition) StartCoroutine(AnimateCoins());
 }
 
 void ClaimExp::SpawnCoins(engine::RectTransform& position) {

@@ -7,7 +7,8 @@
 namespace Talgrove {
 
 void EpochController::Awake() {
-    _currentEpochIndex = std::make_unique<HCTalgroveCore::SavableValue<int>>("currentEpochIndex", 0);
+    _currentEpochIndex =
+        std::make_unique<HCTalgroveCore::SavableValue<int>>("currentEpochIndex", 0);
     _instance = engine::Ref<EpochController>(this);
     // A stored number outside the list (a damaged store) clamps to it.
     int stored = std::clamp(_currentEpochIndex->Value(), 0, EnumCount<Epoch>() - 1);

@@ -27,8 +27,8 @@ bool Approximately(float a, float b) {
 
 void EvolutionBar::Awake() {
     _instance = engine::Ref<EvolutionBar>(this);
-    _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>("evolutionPoints", 0,
-                                                                          HCTalgroveCore::UsableCount);
+    _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>(
+        "evolutionPoints", 0, HCTalgroveCore::UsableCount);
 }
 
 void EvolutionBar::Start() {

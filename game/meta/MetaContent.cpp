@@ -177,7 +177,8 @@ std::shared_ptr<const ArtifactsSO> ReadArtifacts(const ContentReader& reader, co
             row.Type = type;
             row.Icon = reader.Text(entry, "icon", at);
             row.Description = reader.Text(entry, "description", at);
-            row.Name = reader.Optional(entry, "name") ? reader.Text(entry, "name", at) : row.Description;
+            row.Name =
+                reader.Optional(entry, "name") ? reader.Text(entry, "name", at) : row.Description;
             row.Percent = Numbers(reader, entry, "percent", at);
             if (row.Percent.empty())
                 reader.Fail(at + ".percent", "needs at least the first level's bonus");

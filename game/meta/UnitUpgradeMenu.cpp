@@ -34,10 +34,10 @@ void AddPoint() {
 
 void UnitUpgradeMenu::Awake() {
     std::string name(ToString(type));
-    _attackLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "attack_level", 0,
-                                                                           HCTalgroveCore::UsableCount);
-    _hpLevelSave =
-        std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "hp_level", 0, HCTalgroveCore::UsableCount);
+    _attackLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(
+        name + "attack_level", 0, HCTalgroveCore::UsableCount);
+    _hpLevelSave = std::make_unique<HCTalgroveCore::SavableValue<int>>(name + "hp_level", 0,
+                                                                       HCTalgroveCore::UsableCount);
 }
 
 void UnitUpgradeMenu::OnEnable() {

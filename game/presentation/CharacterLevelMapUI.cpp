@@ -16,7 +16,8 @@ void CharacterLevelMapUI::Move(engine::Ref<LevelGridUI> from, engine::Ref<LevelG
     StartCoroutine(MoveToLevelGrid(std::move(from), std::move(to)));
 }
 
-engine::Routine CharacterLevelMapUI::MoveToLevelGrid(engine::Ref<LevelGridUI> from, engine::Ref<LevelGridUI> to) {
+engine::Routine CharacterLevelMapUI::MoveToLevelGrid(engine::Ref<LevelGridUI> from,
+                                                     engine::Ref<LevelGridUI> to) {
     auto* animator = GetComponent<engine::Animator>();
     if (animator) animator->SetBool("isMoving", true);
     float t = 0;

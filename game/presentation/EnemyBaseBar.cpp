@@ -24,7 +24,8 @@ void EnemyBaseBar::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Game || !bar) return;
     auto* levels = Managers::LevelManager::Instance();
     if (!levels) return;
-    _enemiesLeft = levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
+    _enemiesLeft =
+        levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
     if (_enemiesLeft <= 0) return;
     bar->Setup(static_cast<float>(_enemiesLeft));
     bar->UpdateHPBar(static_cast<float>(_enemiesLeft));

@@ -9,7 +9,9 @@
 
 namespace Talgrove {
 
-engine::Text* LevelGridUI::TextMesh() const { return GetComponentInChildren<engine::Text>(true); }
+engine::Text* LevelGridUI::TextMesh() const {
+    return GetComponentInChildren<engine::Text>(true);
+}
 
 void LevelGridUI::SetupGrid(int count) {
     if (auto* text = TextMesh()) text->text = std::to_string(count + 1);
@@ -22,7 +24,8 @@ void LevelGridUI::Connect(const LevelGridUI& to) {
     glm::vec2 from(transform().position());
     glm::vec2 target(to.transform().position());
     float scale = 1;
-    if (auto* canvas = GetComponentInParent<engine::Canvas>()) scale = canvas->rootCanvas()->scaleFactor();
+    if (auto* canvas = GetComponentInParent<engine::Canvas>())
+        scale = canvas->rootCanvas()->scaleFactor();
     glm::vec2 size = connector->sizeDelta();
     connector->setSizeDelta({size.x, glm::distance(from, target) / scale});
     // Up axis along the direction, forward axis unchanged.
@@ -48,9 +51,13 @@ void LevelGridUI::HideTextMesh() {
     if (auto* text = TextMesh()) text->gameObject().SetActive(false);
 }
 
-void LevelGridUI::SetPosition(const glm::vec3& position) { transform().setLocalPosition(position); }
+void LevelGridUI::SetPosition(const glm::vec3& position) {
+    transform().setLocalPosition(position);
+}
 
-void LevelGridUI::Awake() { _clips = GetComponent<engine::Animation>(); }
+void LevelGridUI::Awake() {
+    _clips = GetComponent<engine::Animation>();
+}
 
 void LevelGridUI::Pump() {
     if (!_clips) return;

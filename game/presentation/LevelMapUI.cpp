@@ -6,7 +6,9 @@ namespace Talgrove {
 
 using Managers::LevelManager;
 
-int LevelMapUI::NodeIndex(int level) const { return LevelManager::Instance()->LevelDataIndex(level); }
+int LevelMapUI::NodeIndex(int level) const {
+    return LevelManager::Instance()->LevelDataIndex(level);
+}
 
 void LevelMapUI::Start() {
     int current = LevelManager::Instance()->CurrentLevel();

@@ -5,12 +5,17 @@
 
 namespace Talgrove::Core {
 
-void LevelVisual::OnEnable() { Units::Unit::OnAnyUnitDead.Add(this, &LevelVisual::UnitOnOnAnyUnitDead); }
-void LevelVisual::OnDisable() { Units::Unit::OnAnyUnitDead.Remove(this, &LevelVisual::UnitOnOnAnyUnitDead); }
+void LevelVisual::OnEnable() {
+    Units::Unit::OnAnyUnitDead.Add(this, &LevelVisual::UnitOnOnAnyUnitDead);
+}
+void LevelVisual::OnDisable() {
+    Units::Unit::OnAnyUnitDead.Remove(this, &LevelVisual::UnitOnOnAnyUnitDead);
+}
 
 void LevelVisual::Start() {
     if (levelText)
-        levelText->text = "Level " + std::to_string(Managers::LevelManager::Instance()->CurrentLevel() + 1);
+        levelText->text =
+            "Level " + std::to_string(Managers::LevelManager::Instance()->CurrentLevel() + 1);
 }
 
 void LevelVisual::SetLevelVisual(int amount) {
@@ -27,7 +32,8 @@ void LevelVisual::UnitOnOnAnyUnitDead(Units::Unit* unit) {
 }
 
 void LevelVisual::Refresh() {
-    if (enemyCountTextMesh) enemyCountTextMesh->text = "Enemy left " + std::to_string(_enemyUnitsCount);
+    if (enemyCountTextMesh)
+        enemyCountTextMesh->text = "Enemy left " + std::to_string(_enemyUnitsCount);
     if (barFillImage)
         barFillImage->fillAmount =
             static_cast<float>(_deadEnemyUnitsCount) / static_cast<float>(_wholeAmountOfEnemyUnits);

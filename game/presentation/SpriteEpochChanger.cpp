@@ -9,12 +9,17 @@ void SpriteEpochChanger::OnEnable() {
 }
 
 void SpriteEpochChanger::OnDisable() {
-    EpochController::OnEpochChanged.Remove(this, &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
+    EpochController::OnEpochChanged.Remove(this,
+                                           &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
 }
 
-void SpriteEpochChanger::Start() { ChangeSprite(); }
+void SpriteEpochChanger::Start() {
+    ChangeSprite();
+}
 
-void SpriteEpochChanger::EpochControllerOnOnEpochChanged() { ChangeSprite(); }
+void SpriteEpochChanger::EpochControllerOnOnEpochChanged() {
+    ChangeSprite();
+}
 
 void SpriteEpochChanger::ChangeSprite() {
     auto* epochs = EpochController::Instance();

@@ -33,7 +33,8 @@ void SpriteLayersQueueController::UpdateOrder() {
     Put(barBG, b + 4);
     Put(bar, b + 5);
     for (const Attachment& attachment : attachments)
-        for (const auto& renderer : attachment.Renderer) Put(renderer, b + attachment.SortingOrderChange);
+        for (const auto& renderer : attachment.Renderer)
+            Put(renderer, b + attachment.SortingOrderChange);
     for (const auto& renderer : secondBody) Put(renderer, b);
     Put(leftHand, b + 3);
     Put(rightHand, b - 1);

@@ -4,7 +4,9 @@
 
 namespace Talgrove {
 
-void UIContainer::Awake() { _instance = engine::Ref<UIContainer>(this); }
+void UIContainer::Awake() {
+    _instance = engine::Ref<UIContainer>(this);
+}
 
 const Talgrove::EpochUISO* UIContainer::EpochUISO(Epoch epoch) const {
     for (const auto& catalogue : epochUI)

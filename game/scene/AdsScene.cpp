@@ -35,7 +35,8 @@ std::shared_ptr<const SceneKit::UiScreen> LoadAdsUi(const std::filesystem::path&
     return SceneKit::LoadUiScreen(contentDir, "ads", kNeeds);
 }
 
-Ads::AdsManager& BuildAds(World& world, const AdsContent& content, const AdsProductSettings& product) {
+Ads::AdsManager& BuildAds(World& world, const AdsContent& content,
+                          const AdsProductSettings& product) {
     auto ui = content.ui ? content.ui : LoadAdsUi(FindContentDir({}, {}));
     auto& manager = world.CreateObject("AdsManager").AddComponent<Ads::AdsManager>();
     manager.sdkKey = product.sdkKey;

@@ -36,7 +36,8 @@ AdsContent LoadAdsContent(const std::filesystem::path& contentDir);
 
 // The ads manager and the overlay that draws a simulated ad on its own
 // canvas above everything (unreleased, like the rest of the scene).
-Ads::AdsManager& BuildAds(engine::World& world, const AdsContent& content, const AdsProductSettings& product);
+Ads::AdsManager& BuildAds(engine::World& world, const AdsContent& content,
+                          const AdsProductSettings& product);
 
 // The loading indicator a rewarded-ad button shows while no ad is ready.
 engine::Template<engine::Transform> AdLoadingImage(float size = 90);

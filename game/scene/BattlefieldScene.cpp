@@ -12,13 +12,13 @@
 #include "battle/UnitSpawner.h"
 #include "battle/UnitTemplates.h"
 #include "battle/WaveController.h"
-#include "meta/UpgradeUnitsListener.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
 #include "meta/TemporaryCoinsCounter.h"
+#include "meta/UpgradeUnitsListener.h"
 #include "presentation/EnemyBaseBar.h"
 #include "presentation/LevelVisual.h"
 #include "scene/UiBuilder.h"
@@ -53,8 +53,8 @@ const BuyButton* FindBuyButton(const SceneKit::UiVars& vars) {
     return nullptr;
 }
 
-
-GameObject& At(World& world, const std::string& name, glm::vec2 position, Transform* parent = nullptr) {
+GameObject& At(World& world, const std::string& name, glm::vec2 position,
+               Transform* parent = nullptr) {
     GameObject& object = world.CreateObject(name, parent);
     object.transform().setLocalPosition({position, 0});
     return object;
@@ -103,22 +103,27 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
     // Plain earth under the grass line, tiled down past the bottom of the screen.
     for (int column = 0; column < 8; ++column)
         for (int row = 0; row < 6; ++row)
-            Sprite(At(world, "earth", {-8.96f + column * 2.56f, -0.35f - row * 2.56f}, &scenery.transform()),
+            Sprite(At(world, "earth", {-8.96f + column * 2.56f, -0.35f - row * 2.56f},
+                      &scenery.transform()),
                    "earth", -21);
     // Below the battle screen's panels at the top, so none drifts behind one.
-    for (glm::vec2 at : {glm::vec2(-5, 8.5f), glm::vec2(3.5f, 7.5f), glm::vec2(6, 9), glm::vec2(-1, 6)})
+    for (glm::vec2 at :
+         {glm::vec2(-5, 8.5f), glm::vec2(3.5f, 7.5f), glm::vec2(6, 9), glm::vec2(-1, 6)})
         Sprite(At(world, "cloud", at, &scenery.transform()), "cloud", -40);
     // The enemy base mirrors the player's, whole inside the view.
-    auto& enemyBase = At(world, "enemyBase", {-field.basePosition.x, field.basePosition.y}, &scenery.transform());
+    auto& enemyBase =
+        At(world, "enemyBase", {-field.basePosition.x, field.basePosition.y}, &scenery.transform());
     Sprite(At(world, "picture", {0, 1.5f}, &enemyBase.transform()), "base_enemy", -6).flipX = true;
-    enemyBase.AddComponent<Core::EnemyBaseBar>().bar = &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
+    enemyBase.AddComponent<Core::EnemyBaseBar>().bar =
+        &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
 }
 
 }  // namespace
 
 void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
-                      std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
-                      const BattleScreens& screens, float firstWaveDelay) {
+                      std::shared_ptr<const Units::UnitsCollection> collection,
+                      const MetaSceneParts& meta, const BattleScreens& screens,
+                      float firstWaveDelay) {
     SetUpSideContacts(world.physics());
     GameObject& camera = At(world, "MainCamera", field.cameraPosition);
     camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
@@ -128,7 +133,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
-    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2}).setLayer(kPlayerStructureLayer);
+    BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2})
+        .setLayer(kPlayerStructureLayer);
     GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
     Sprite(picture, field.baseSprite, -5);
     picture.AddComponent<Units::DamageFlash>();
@@ -157,8 +163,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     wayPoint.setTag("MovePoint");
     wayPoint.AddComponent<engine::Collider2D>().setRadius(0.3f);
     for (std::size_t i = 0; i < field.approachPoints.size(); ++i) {
-        GameObject& point = At(world, "approach" + std::to_string(i), field.approachPoints[i] - field.wayPoint,
-                               &wayPoint.transform());
+        GameObject& point = At(world, "approach" + std::to_string(i),
+                               field.approachPoints[i] - field.wayPoint, &wayPoint.transform());
         point.setTag("MovePoint");
         point.AddComponent<engine::Collider2D>().setRadius(0.3f);
     }
@@ -224,7 +230,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     auto& waveController = waves.AddComponent<WaveController>();
     waveController.timeToSpawnNextWave = firstWaveDelay;
     auto& enemies = waves.AddComponent<Spawners::EnemyUnitSpawner>();
-    enemies.startTrench = &At(world, "spawnStart", field.enemySpawnStart, &waves.transform()).transform();
+    enemies.startTrench =
+        &At(world, "spawnStart", field.enemySpawnStart, &waves.transform()).transform();
     enemies.endTrench = &At(world, "spawnEnd", field.enemySpawnEnd, &waves.transform()).transform();
     enemies.spawnPositions = field.enemySpawnPositions;
     enemies.unitsCollection = collection;
@@ -246,20 +253,22 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     counter.coinsCollectedTextMesh = &coins.Label("coinsCollectedText");
 
     SceneKit::BuiltWidgets currencyPanel = SceneKit::Build(world, ui, "currencyPanel", hud);
-    auto& currency = currencyPanel.Object("currencyPanel").AddComponent<Managers::CurrencyManager>();
+    auto& currency =
+        currencyPanel.Object("currencyPanel").AddComponent<Managers::CurrencyManager>();
     currency.structure = StructureUpgrade::Income;
     currency.fillImage = &currencyPanel.Image("currencyFill");
     currency.currencyText = &currencyPanel.Label("currencyText");
     currency.currencyIncomeValuesSO = field.income;
 
-    auto& buttons =
-        SceneKit::Build(world, ui, "unitButtons", hud).Root().AddComponent<Units::UnitButtonsController>();
+    auto& buttons = SceneKit::Build(world, ui, "unitButtons", hud)
+                        .Root()
+                        .AddComponent<Units::UnitButtonsController>();
     buttons.unitSpawnCostSO = field.spawnCosts;
     const auto& instances = ui.Part("unitButton").instances;
     for (std::size_t i = 0; i < instances.size(); ++i) {
         const BuyButton* slot = FindBuyButton(instances[i]);
-        SceneKit::BuiltWidgets built =
-            SceneKit::Build(world, ui, "unitButton", &buttons.transform(), instances[i], static_cast<int>(i));
+        SceneKit::BuiltWidgets built = SceneKit::Build(
+            world, ui, "unitButton", &buttons.transform(), instances[i], static_cast<int>(i));
         auto& button = built.Button(slot->name);
         auto& unitButton = button.gameObject().AddComponent<Core::UnitButton>();
         unitButton.unitType = slot->type;

@@ -13,7 +13,7 @@ struct UnitsCollection;
 
 // The screens the battle writes to.
 struct BattleScreens {
-    engine::Transform& mainGame;       // the in-battle interface
+    engine::Transform& mainGame;  // the in-battle interface
     engine::Transform& victoryScreen;
     engine::Transform& defeatScreen;
     std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/battle.json
@@ -25,8 +25,10 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
 // Builds the battlefield (base, waypoints, trenches, enemy spawn line,
 // fence and towers switched off until their kind is unlocked), the battle
 // drivers and the in-battle interface, and wires them to the meta parts.
-void BuildBattlefield(engine::World& world, const BattlefieldContent& field, const UnitsContent& units,
-                      std::shared_ptr<const Units::UnitsCollection> collection, const MetaSceneParts& meta,
-                      const BattleScreens& screens, float firstWaveDelay);
+void BuildBattlefield(engine::World& world, const BattlefieldContent& field,
+                      const UnitsContent& units,
+                      std::shared_ptr<const Units::UnitsCollection> collection,
+                      const MetaSceneParts& meta, const BattleScreens& screens,
+                      float firstWaveDelay);
 
 }  // namespace Talgrove

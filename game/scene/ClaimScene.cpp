@@ -74,7 +74,9 @@ void BuildResultClaim(World& world, const SceneKit::UiScreen& ui, const ClaimCon
     const std::string prefix = isWin ? "winScreen" : "loseScreen";
     SceneKit::BuiltWidgets built =
         SceneKit::Build(world, ui, "result", &screen.transform(),
-                        {{"prefix", prefix}, {"suffix", suffix}, {"label", isWin ? content.winLabel : content.loseLabel}});
+                        {{"prefix", prefix},
+                         {"suffix", suffix},
+                         {"label", isWin ? content.winLabel : content.loseLabel}});
     auto& claim = built.Button("claimButton" + suffix);
     // The listener sits on the x2 button itself: hiding the button after a
     // claim takes the listener's parts with it, so a later ad load cannot
@@ -117,7 +119,8 @@ ClaimContent LoadClaimContent(const std::filesystem::path& contentDir) {
     // bounds every coin lands in under six seconds and the claim ends.
     constexpr double kMaxScatter = 540, kMinCoinSpeed = 500;
     double radius = reader.Number(flight, "scatterRadius", "flight");
-    if (!(radius >= 0 && radius <= kMaxScatter)) reader.Fail("flight.scatterRadius", "must be from 0 to 540");
+    if (!(radius >= 0 && radius <= kMaxScatter))
+        reader.Fail("flight.scatterRadius", "must be from 0 to 540");
     content.scatterRadius = static_cast<float>(radius);
     content.coinSpeed = Positive(reader, flight, "coinSpeed", "flight");
     if (content.coinSpeed < kMinCoinSpeed) reader.Fail("flight.coinSpeed", "must be at least 500");
@@ -132,7 +135,8 @@ std::shared_ptr<const SceneKit::UiScreen> LoadClaimUi(const std::filesystem::pat
 void BuildClaim(World& world, const ClaimContent& content, const ClaimScreens& screens) {
     auto ui = screens.ui ? screens.ui : LoadClaimUi(FindContentDir({}, {}));
     // Last on the canvas, so the coins fly above the screens and the wallets.
-    auto& claim = SceneKit::Build(world, *ui, "coinLayer", &screens.canvas).Root().AddComponent<ClaimCoins>();
+    auto& claim =
+        SceneKit::Build(world, *ui, "coinLayer", &screens.canvas).Root().AddComponent<ClaimCoins>();
     claim.coinsDestination = &WalletIcon(screens.canvas, "walletBar/coinsWallet/coinsWalletIcon");
     claim.hardValueDestination =
         &WalletIcon(screens.canvas, "walletBar/hardCurrencyWallet/hardCurrencyWalletIcon");

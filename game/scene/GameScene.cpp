@@ -14,8 +14,8 @@
 #include "presentation/LevelVisual.h"
 #include "presentation/UIContainer.h"
 #include "scene/BattlefieldScene.h"
-#include "scene/ClaimScene.h"
 #include "scene/BoosterScene.h"
+#include "scene/ClaimScene.h"
 #include "scene/MetaScene.h"
 #include "scene/SettingsScene.h"
 #include "scene/ShopScene.h"
@@ -35,10 +35,12 @@ using SceneKit::Place;
 
 namespace {
 
-Color ParseColor(const ContentReader& reader, const nlohmann::json& value, const std::string& where) {
+Color ParseColor(const ContentReader& reader, const nlohmann::json& value,
+                 const std::string& where) {
     if (!value.is_string()) reader.Fail(where, "expected a colour like \"#rrggbb\"");
     std::string text = value.get<std::string>();
-    if (text.size() != 7 || text[0] != '#') reader.Fail(where, "expected a colour like \"#rrggbb\"");
+    if (text.size() != 7 || text[0] != '#')
+        reader.Fail(where, "expected a colour like \"#rrggbb\"");
     try {
         return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
     } catch (const std::exception&) {
@@ -62,17 +64,20 @@ glm::vec2 PointAt(const ContentReader& reader, const nlohmann::json& entry, cons
                   const std::string& where, glm::vec2 fallback) {
     const auto* value = reader.Optional(entry, key);
     if (!value) return fallback;
-    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number())
+    if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
+        !(*value)[1].is_number())
         reader.Fail(where + "." + key, "expected [x, y]");
     return {(*value)[0].get<float>(), (*value)[1].get<float>()};
 }
 
-ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screens, const std::string& name) {
+ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screens,
+                       const std::string& name) {
     std::string at = "screens." + name;
     const auto& entry = reader.Member(screens, name, "screens");
     ScreenStyle style;
     std::string kind = reader.Text(entry, "kind", at);
-    if (kind != "fade" && kind != "scale") reader.Fail(at + ".kind", "must be \"fade\" or \"scale\"");
+    if (kind != "fade" && kind != "scale")
+        reader.Fail(at + ".kind", "must be \"fade\" or \"scale\"");
     style.fade = kind == "fade";
     style.hidden = reader.Flag(entry, "hidden", at, false);
     style.showDelay = static_cast<float>(reader.Number(entry, "showDelay", at, 0.5));
@@ -104,7 +109,8 @@ HCTalgroveCore::UIElement& MakeScreen(World& world, const SceneKit::UiScreen& ui
     }
     if (!style.title.empty() && underMenuBar) {
         // A solid strip under the menu bar: what scrolls passes beneath the title.
-        auto built = SceneKit::Build(world, ui, "menuTitle", &object->transform(), {{"title", style.title}});
+        auto built =
+            SceneKit::Build(world, ui, "menuTitle", &object->transform(), {{"title", style.title}});
         Color strip = style.color;
         strip.a = 1;
         built.Image("titleBar").color = strip;
@@ -136,7 +142,8 @@ void BuildFader(World& world) {
     // Its own canvas above every screen, so the cover takes every tap.
     auto& canvasObject = world.CreateUIObject("FaderCanvas");
     canvasObject.AddComponent<engine::Canvas>().sortingOrder = 1000;
-    auto& cover = SceneKit::Panel(world, "fader", canvasObject.transform(), Place::Fill(), Color::Black());
+    auto& cover =
+        SceneKit::Panel(world, "fader", canvasObject.transform(), Place::Fill(), Color::Black());
     auto& group = cover.gameObject().AddComponent<engine::CanvasGroup>();
     group.alpha = 0;
     group.interactable = false;
@@ -179,8 +186,8 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     auto screens = ContentReader::Open(contentDir / "screens.json");
     content.screens = screens.root();
     // Check every screen now, so a bad file stops start-up, not a reload.
-    for (const char* name : {"upgradeMenu", "upgradeMetaMenu", "startBattleButton", "mainMenu", "mainGame",
-                             "victoryScreen", "defeatScreen", "levelMap", "shop"})
+    for (const char* name : {"upgradeMenu", "upgradeMetaMenu", "startBattleButton", "mainMenu",
+                             "mainGame", "victoryScreen", "defeatScreen", "levelMap", "shop"})
         ReadScreen(screens, screens.Member(screens.root(), "screens", "root"), name);
     return content;
 }
@@ -237,10 +244,12 @@ void BuildGameScene(World& world, const GameContent& content) {
     SceneKit::Build(world, ui, "version", &canvas).Root().AddComponent<VersionVisual>();
 
     // The start-battle button panel.
-    auto& startPanel = MakeScreen(world, ui, canvas, "startBattleButton", style("startBattleButton"));
+    auto& startPanel =
+        MakeScreen(world, ui, canvas, "startBattleButton", style("startBattleButton"));
     auto& start = startPanel.gameObject().AddComponent<StartGameUI>();
     // The level the button starts, above it.
-    SceneKit::BuiltWidgets startButton = SceneKit::Build(world, ui, "startButton", &startPanel.transform());
+    SceneKit::BuiltWidgets startButton =
+        SceneKit::Build(world, ui, "startButton", &startPanel.transform());
     start.startGameButton = &startButton.Button("startGameButton");
     startButton.Object("nextLevelPanel").AddComponent<Core::LevelVisual>().levelText =
         &startButton.Label("nextLevelText");
@@ -252,7 +261,6 @@ void BuildGameScene(World& world, const GameContent& content) {
     defeat.gameObject().AddComponent<UI::DefeatScreen>();
     defeat.gameObject().SetActive(false);
 
-
     controller.upgradeMenu = &upgradeMenu;
     controller.upgradeMetaMenu = &upgradeMetaMenu;
     controller.startBattleButton = &startPanel;
@@ -263,10 +271,12 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.levelMap = &levelMap;
     controller.shop = &shop;
 
-    MetaSceneParts meta = BuildMetaScene(world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
-    BuildBattlefield(world, content.battlefield, content.units, content.unitsCollection, meta,
-                     {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
-                     content.levels.timeToSpawnNextWave);
+    MetaSceneParts meta = BuildMetaScene(
+        world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
+    BuildBattlefield(
+        world, content.battlefield, content.units, content.unitsCollection, meta,
+        {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
+        content.levels.timeToSpawnNextWave);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);

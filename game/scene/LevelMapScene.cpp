@@ -25,11 +25,14 @@ Color ReadColor(const ContentReader& reader, const json& object, const std::stri
     std::string at = where + "." + key;
     if (!value->is_string()) reader.Fail(at, "expected a colour like \"#rrggbb\" or \"#rrggbbaa\"");
     std::string text = value->get<std::string>();
-    bool hexDigits = text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    bool hexDigits =
+        text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || !hexDigits)
         reader.Fail(at, "expected a colour like \"#rrggbb\" or \"#rrggbbaa\"");
     unsigned long rgb = std::stoul(text.substr(1, 6), nullptr, 16);
-    float alpha = text.size() == 9 ? static_cast<float>(std::stoul(text.substr(7, 2), nullptr, 16)) / 255.f : 1.f;
+    float alpha = text.size() == 9
+                      ? static_cast<float>(std::stoul(text.substr(7, 2), nullptr, 16)) / 255.f
+                      : 1.f;
     return Color::Hex(static_cast<unsigned>(rgb), alpha);
 }
 
@@ -46,40 +49,41 @@ std::string Sprite(const ContentReader& reader, const json& object, const std::s
 }
 
 engine::Template<LevelGridUI> NodeTemplate(const LevelMapContent& content) {
-    return {"levelGrid", [content](World& world) -> LevelGridUI& {
-                auto& root = world.CreateUIObject("levelGrid");
-                auto& rect = SceneKit::Rect(root);
-                // Anchored at the map's pivot, so its local position is
-                // measured from the map's bottom centre.
-                rect.setAnchors({0.5f, 0}, {0.5f, 0});
-                rect.setSizeDelta({content.nodeSize, content.nodeSize});
-                auto& grid = root.AddComponent<LevelGridUI>();
-                auto& clips = root.AddComponent<engine::Animation>();
-                clips.clips.push_back({LevelGridUI::kPumpClip, content.pumpSeconds, false, {}});
+    return {
+        "levelGrid", [content](World& world) -> LevelGridUI& {
+            auto& root = world.CreateUIObject("levelGrid");
+            auto& rect = SceneKit::Rect(root);
+            // Anchored at the map's pivot, so its local position is
+            // measured from the map's bottom centre.
+            rect.setAnchors({0.5f, 0}, {0.5f, 0});
+            rect.setSizeDelta({content.nodeSize, content.nodeSize});
+            auto& grid = root.AddComponent<LevelGridUI>();
+            auto& clips = root.AddComponent<engine::Animation>();
+            clips.clips.push_back({LevelGridUI::kPumpClip, content.pumpSeconds, false, {}});
 
-                Place bar{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {content.connectorWidth, 0}};
-                auto& connector = SceneKit::Panel(world, "connector", root.transform(), bar,
-                                                  content.connectorColor, content.connectorSprite);
-                connector.raycastTarget = false;
-                auto& fill = SceneKit::Panel(world, "fill", connector.transform(), Place::Fill(),
-                                             content.fillColor, content.connectorSprite);
-                fill.type = engine::Image::Type::Filled;
-                fill.fillMethod = engine::Image::FillMethod::Vertical;
-                fill.fillAmount = 0;
-                fill.raycastTarget = false;
-                auto& picture = SceneKit::Panel(world, "picture", root.transform(), Place::Fill(),
-                                                content.nodeColor, content.nodeSprite);
-                picture.raycastTarget = false;
-                picture.preserveAspect = true;
-                auto& number = SceneKit::Label(world, "number", root.transform(), Place::Fill(), "",
-                                               content.numberSize, content.numberColor);
-                number.bold = true;
+            Place bar{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {content.connectorWidth, 0}};
+            auto& connector = SceneKit::Panel(world, "connector", root.transform(), bar,
+                                              content.connectorColor, content.connectorSprite);
+            connector.raycastTarget = false;
+            auto& fill = SceneKit::Panel(world, "fill", connector.transform(), Place::Fill(),
+                                         content.fillColor, content.connectorSprite);
+            fill.type = engine::Image::Type::Filled;
+            fill.fillMethod = engine::Image::FillMethod::Vertical;
+            fill.fillAmount = 0;
+            fill.raycastTarget = false;
+            auto& picture = SceneKit::Panel(world, "picture", root.transform(), Place::Fill(),
+                                            content.nodeColor, content.nodeSprite);
+            picture.raycastTarget = false;
+            picture.preserveAspect = true;
+            auto& number = SceneKit::Label(world, "number", root.transform(), Place::Fill(), "",
+                                           content.numberSize, content.numberColor);
+            number.bold = true;
 
-                grid.connectImage = &connector.rectTransform();
-                grid.fillConnectionImage = &fill;
-                grid.levelImage = &picture;
-                return grid;
-            }};
+            grid.connectImage = &connector.rectTransform();
+            grid.fillConnectionImage = &fill;
+            grid.levelImage = &picture;
+            return grid;
+        }};
 }
 
 }  // namespace
@@ -94,7 +98,8 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     content.bottomSpacing = Positive(reader, root, "bottomSpacing", at, content.bottomSpacing);
     content.positionX = static_cast<float>(reader.Number(root, "positionX", at, content.positionX));
     content.topMargin = static_cast<float>(reader.Number(root, "topMargin", at, content.topMargin));
-    content.bottomMargin = static_cast<float>(reader.Number(root, "bottomMargin", at, content.bottomMargin));
+    content.bottomMargin =
+        static_cast<float>(reader.Number(root, "bottomMargin", at, content.bottomMargin));
     content.dividerHeight = Positive(reader, root, "dividerHeight", at, content.dividerHeight);
     content.dividerColor = ReadColor(reader, root, "dividerColor", at, content.dividerColor);
     content.completedLevelSprite = Sprite(reader, root, "completedLevelSprite", at);
@@ -109,9 +114,11 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     content.pumpSeconds = Positive(reader, node, "pumpSeconds", "node", content.pumpSeconds);
 
     const json& connector = reader.Member(root, "connector", at);
-    content.connectorWidth = Positive(reader, connector, "width", "connector", content.connectorWidth);
+    content.connectorWidth =
+        Positive(reader, connector, "width", "connector", content.connectorWidth);
     content.connectorSprite = Sprite(reader, connector, "sprite", "connector");
-    content.connectorColor = ReadColor(reader, connector, "color", "connector", content.connectorColor);
+    content.connectorColor =
+        ReadColor(reader, connector, "color", "connector", content.connectorColor);
     content.fillColor = ReadColor(reader, connector, "fillColor", "connector", content.fillColor);
 
     const json& character = reader.Member(root, "character", at);
@@ -133,9 +140,13 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     return content;
 }
 
-LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen, const LevelMapContent& content) {
+LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen,
+                          const LevelMapContent& content) {
     // The view below the title; drawn first so the title stays on top.
-    Place view{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (content.bottomMargin - content.topMargin) / 2},
+    Place view{{0, 0},
+               {1, 1},
+               {0.5f, 0.5f},
+               {0, (content.bottomMargin - content.topMargin) / 2},
                {0, -content.topMargin - content.bottomMargin}};
     auto& viewport = SceneKit::Node(world, "levelMapView", levelMapScreen, view);
     viewport.transform().SetSiblingIndex(0);
@@ -147,10 +158,10 @@ LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen, const
     auto& bands = SceneKit::Node(world, "bands", map.transform(), layer);
     auto& dividers = SceneKit::Node(world, "dividers", map.transform(), layer);
 
-    auto& characterImage = SceneKit::Panel(world, "character", map.transform(),
-                                           {{0, 0}, {0, 0}, {0.5f, 0.2f}, {0, 0},
-                                            {content.characterSize, content.characterSize}},
-                                           Color::White(), content.characterSprite);
+    auto& characterImage = SceneKit::Panel(
+        world, "character", map.transform(),
+        {{0, 0}, {0, 0}, {0.5f, 0.2f}, {0, 0}, {content.characterSize, content.characterSize}},
+        Color::White(), content.characterSprite);
     characterImage.raycastTarget = false;
     characterImage.preserveAspect = true;
     auto& character = characterImage.gameObject().AddComponent<CharacterLevelMapUI>();

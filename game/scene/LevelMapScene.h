@@ -17,7 +17,7 @@ struct LevelMapContent {
     float spacing = 240;
     float bottomSpacing = 240;
     float positionX = 170;
-    float topMargin = 260;  // room left for the menu bar and the screen's title
+    float topMargin = 260;   // room left for the menu bar and the screen's title
     float bottomMargin = 0;  // room left for the tab bar
     float dividerHeight = 6;
     engine::Color dividerColor = engine::Color::White();

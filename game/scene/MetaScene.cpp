@@ -44,8 +44,8 @@ struct TabState {
     GameState state;
 };
 constexpr TabState kTabStates[] = {
-    {"upgradeTab", GameState::UpgradeMenu},  {"battleTab", GameState::GameField},
-    {"mapTab", GameState::LevelMap},         {"artifactsTab", GameState::UpgradeMetaMenu},
+    {"upgradeTab", GameState::UpgradeMenu}, {"battleTab", GameState::GameField},
+    {"mapTab", GameState::LevelMap},        {"artifactsTab", GameState::UpgradeMetaMenu},
     {"shopTab", GameState::Shop},
 };
 
@@ -200,7 +200,8 @@ Tabs BuildTabs(World& world, const UiScreen& ui, Transform& mainMenu) {
     const auto& instances = ui.Part("tab").instances;
     for (std::size_t i = 0; i < instances.size(); ++i) {
         std::string name = VarOf(instances[i], "name");
-        BuiltWidgets built = SceneKit::Build(world, ui, "tab", &bar, instances[i], static_cast<int>(i));
+        BuiltWidgets built =
+            SceneKit::Build(world, ui, "tab", &bar, instances[i], static_cast<int>(i));
         auto& tab = built.Object(name + "Slot").AddComponent<MainMenuButtons>();
         tab.selectedObject = &built.Object(name + "Selected");
         tab.lockedObject = &built.Object(name + "Lock");
@@ -230,13 +231,18 @@ EvolutionBar& BuildEvolutionBar(World& world, const UiScreen& ui, Transform& men
 
 // ------------------------------------------------------------ unit cards
 
-void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const UnitCard& card, int index) {
+void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const UnitCard& card,
+                   int index) {
     std::string prefix = std::string(ToString(card.type)) + "_";
-    BuiltWidgets built =
-        SceneKit::Build(world, ui, "unitCard", &menu, {{"prefix", prefix}, {"title", card.title}}, index);
+    BuiltWidgets built = SceneKit::Build(world, ui, "unitCard", &menu,
+                                         {{"prefix", prefix}, {"title", card.title}}, index);
     auto part = [&](const std::string& name) -> GameObject& { return built.Object(prefix + name); };
-    auto button = [&](const std::string& name) -> engine::Button& { return built.Button(prefix + name); };
-    auto label = [&](const std::string& name) -> engine::Text& { return built.Label(prefix + name); };
+    auto button = [&](const std::string& name) -> engine::Button& {
+        return built.Button(prefix + name);
+    };
+    auto label = [&](const std::string& name) -> engine::Text& {
+        return built.Label(prefix + name);
+    };
     AddDisabledLook(button("healthIncrease"), part("healthIncreaseShade"), label("hpCost"));
     AddDisabledLook(button("attackIncrease"), part("attackIncreaseShade"), label("attackCost"));
     AddDisabledLook(button("unlockButton"), part("unlockButtonShade"), label("unlockCost"));
@@ -266,7 +272,8 @@ void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const Unit
 
 // ------------------------------------------------------------ structures
 
-void BuildStructures(World& world, const UiScreen& ui, Transform& menu, const MetaContent& content) {
+void BuildStructures(World& world, const UiScreen& ui, Transform& menu,
+                     const MetaContent& content) {
     Transform& panel = SceneKit::Build(world, ui, "structurePanel", &menu).Root().transform();
     int index = 0;
     for (const StructureOffer& offer : content.structures) {
@@ -322,7 +329,8 @@ ArtifactsController& BuildArtifacts(World& world, const std::shared_ptr<const Ui
     const auto& instances = ui.Part("summaryLine").instances;
     for (std::size_t i = 0; i < instances.size(); ++i) {
         std::string name = VarOf(instances[i], "name");
-        BuiltWidgets line = SceneKit::Build(world, ui, "summaryLine", &lines, instances[i], static_cast<int>(i));
+        BuiltWidgets line =
+            SceneKit::Build(world, ui, "summaryLine", &lines, instances[i], static_cast<int>(i));
         auto& text = line.Object(name).AddComponent<ArtifactInfoText>();
         text.descriptionTextMesh = &line.Label(name + "Description");
         text.percentTextMesh = &line.Label(name + "Percent");

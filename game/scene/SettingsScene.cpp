@@ -126,7 +126,8 @@ void BuildSettings(World& world, const std::filesystem::path& contentDir,
         .channels = LoadNotificationChannels(contentDir);
     auto ui = screens.ui ? screens.ui : LoadSettingsUi(contentDir);
 
-    auto& open = SceneKit::Build(world, *ui, "openButton", &screens.menuBar).Button("settingsButton");
+    auto& open =
+        SceneKit::Build(world, *ui, "openButton", &screens.menuBar).Button("settingsButton");
 
     // Its own canvas, so the panel covers every screen and takes their taps.
     BuiltWidgets built = SceneKit::Build(world, *ui, "settingsPanel", &screens.canvas);
@@ -144,7 +145,8 @@ void BuildSettings(World& world, const std::filesystem::path& contentDir,
     panel.closeButton = &built.Button("settingsCloseButton");
 }
 
-void BuildBattleControls(World& world, const SceneKit::UiScreen& ui, Transform& canvas, Transform& mainGame) {
+void BuildBattleControls(World& world, const SceneKit::UiScreen& ui, Transform& canvas,
+                         Transform& mainGame) {
     // On the in-battle interface, in the top corners beside the level panel.
     BuiltWidgets controls = SceneKit::Build(world, ui, "battleButtons", &mainGame);
     auto& speed = controls.Button("speedButton");

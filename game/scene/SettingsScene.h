@@ -39,7 +39,7 @@ void BuildSettings(engine::World& world, const std::filesystem::path& contentDir
 // vibration switches as the settings panel, give up with its question),
 // drawn above the tutorial's dimmer. Build it after the battlefield: giving
 // up lets its base fall.
-void BuildBattleControls(engine::World& world, const SceneKit::UiScreen& ui, engine::Transform& canvas,
-                         engine::Transform& mainGame);
+void BuildBattleControls(engine::World& world, const SceneKit::UiScreen& ui,
+                         engine::Transform& canvas, engine::Transform& mainGame);
 
 }  // namespace Talgrove

@@ -61,7 +61,8 @@ std::shared_ptr<const SceneKit::UiScreen> LoadShopUi(const std::filesystem::path
 }
 
 IAPManager& BuildShop(World& world, const std::filesystem::path& contentDir,
-                      HCTalgroveCore::UIElement& shop, std::shared_ptr<const SceneKit::UiScreen> ui) {
+                      HCTalgroveCore::UIElement& shop,
+                      std::shared_ptr<const SceneKit::UiScreen> ui) {
     if (!ui) ui = LoadShopUi(contentDir);
     auto& shopRect = static_cast<engine::RectTransform&>(shop.transform());
     // Between the screen's title under the menu bar and the tabs at the bottom.

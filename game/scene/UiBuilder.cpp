@@ -16,10 +16,14 @@ using nlohmann::json;
 
 const char* ToString(WidgetKind kind) {
     switch (kind) {
-        case WidgetKind::Node: return "node";
-        case WidgetKind::Image: return "image";
-        case WidgetKind::Label: return "label";
-        case WidgetKind::Button: return "button";
+        case WidgetKind::Node:
+            return "node";
+        case WidgetKind::Image:
+            return "image";
+        case WidgetKind::Label:
+            return "label";
+        case WidgetKind::Button:
+            return "button";
     }
     return "?";
 }
@@ -39,7 +43,9 @@ std::string Expand(std::string text, const UiVars& vars) {
     return text;
 }
 
-bool HasVariable(const std::string& text) { return text.find('{') != std::string::npos; }
+bool HasVariable(const std::string& text) {
+    return text.find('{') != std::string::npos;
+}
 
 // Reads one screen file; every fault goes through the reader, so it names
 // the file and the entry.
@@ -81,7 +87,8 @@ public:
         if (!value.is_string()) _reader.Fail(where, expected);
         std::string text = value.get<std::string>();
         if (text.starts_with("#")) {
-            if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            if (text.size() != 7 ||
+                text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
                 _reader.Fail(where, expected);
             return Color::Hex(static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16)));
         }
@@ -96,7 +103,8 @@ public:
         if (_reader.Optional(entry, "include")) {
             for (const auto& [key, value] : entry.items())
                 if (key != "include" && key != "position")
-                    _reader.Fail(where + "." + key, "an include has only \"include\" and \"position\"");
+                    _reader.Fail(where + "." + key,
+                                 "an include has only \"include\" and \"position\"");
             WidgetSpec include;
             include.where = where;
             include.include = _reader.Text(entry, "include", where);
@@ -104,10 +112,11 @@ public:
             return include;
         }
         static const std::set<std::string> kFields = {
-            "name",   "kind",     "fill",       "anchor",   "anchorMin", "anchorMax",      "pivot",
-            "position", "size",   "active",     "color",    "alpha",     "raycast",        "sprite",
-            "fillMethod", "fillAmount", "preserveAspect", "text", "fontSize", "bold", "align",
-            "canvasGroup", "canvas", "grid",    "children"};
+            "name",       "kind",           "fill",     "anchor",   "anchorMin",
+            "anchorMax",  "pivot",          "position", "size",     "active",
+            "color",      "alpha",          "raycast",  "sprite",   "fillMethod",
+            "fillAmount", "preserveAspect", "text",     "fontSize", "bold",
+            "align",      "canvasGroup",    "canvas",   "grid",     "children"};
         for (const auto& [key, value] : entry.items())
             if (!kFields.contains(key)) _reader.Fail(where + "." + key, "is not a widget field");
         WidgetSpec spec;
@@ -126,8 +135,9 @@ public:
         if (_reader.Flag(entry, "fill", where, false)) spec.place = Place::Fill();
         glm::vec2 anchor = Vec(entry, "anchor", where, spec.place.anchorMin);
         spec.place.anchorMin = Vec(entry, "anchorMin", where, anchor);
-        spec.place.anchorMax = Vec(entry, "anchorMax", where,
-                                   _reader.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
+        spec.place.anchorMax =
+            Vec(entry, "anchorMax", where,
+                _reader.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
         spec.place.pivot = Vec(entry, "pivot", where, spec.place.pivot);
         spec.place.position = Vec(entry, "position", where, spec.place.position);
         spec.place.size = Vec(entry, "size", where, spec.place.size);
@@ -144,7 +154,8 @@ public:
         only("raycast", graphic, "images, labels and buttons");
         for (const char* key : {"sprite", "fillMethod", "fillAmount", "preserveAspect"})
             only(key, image, "images and buttons");
-        for (const char* key : {"bold", "align"}) only(key, spec.kind == WidgetKind::Label, "labels");
+        for (const char* key : {"bold", "align"})
+            only(key, spec.kind == WidgetKind::Label, "labels");
         only("text", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
              "labels and buttons");
         only("fontSize", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
@@ -165,37 +176,49 @@ public:
         if (_reader.Optional(entry, "fillMethod")) {
             std::string method = _reader.Text(entry, "fillMethod", where);
             spec.filled = true;
-            if (method == "horizontal") spec.fillMethod = engine::Image::FillMethod::Horizontal;
-            else if (method == "vertical") spec.fillMethod = engine::Image::FillMethod::Vertical;
-            else if (method == "radial") spec.fillMethod = engine::Image::FillMethod::Radial360;
-            else _reader.Fail(where + ".fillMethod", "must be \"horizontal\", \"vertical\" or \"radial\"");
+            if (method == "horizontal")
+                spec.fillMethod = engine::Image::FillMethod::Horizontal;
+            else if (method == "vertical")
+                spec.fillMethod = engine::Image::FillMethod::Vertical;
+            else if (method == "radial")
+                spec.fillMethod = engine::Image::FillMethod::Radial360;
+            else
+                _reader.Fail(where + ".fillMethod",
+                             "must be \"horizontal\", \"vertical\" or \"radial\"");
         }
         if (_reader.Optional(entry, "fillAmount")) {
             double amount = _reader.Number(entry, "fillAmount", where);
-            if (!(amount >= 0 && amount <= 1)) _reader.Fail(where + ".fillAmount", "must be from 0 to 1");
+            if (!(amount >= 0 && amount <= 1))
+                _reader.Fail(where + ".fillAmount", "must be from 0 to 1");
             spec.fillAmount = static_cast<float>(amount);
         }
         spec.preserveAspect = _reader.Flag(entry, "preserveAspect", where, false);
         if (_reader.Optional(entry, "text")) spec.text = _reader.Text(entry, "text", where);
         if (_reader.Optional(entry, "fontSize")) {
             double size = _reader.Number(entry, "fontSize", where);
-            if (!(size > 0 && size <= 400)) _reader.Fail(where + ".fontSize", "must be above 0 and at most 400");
+            if (!(size > 0 && size <= 400))
+                _reader.Fail(where + ".fontSize", "must be above 0 and at most 400");
             spec.fontSize = static_cast<float>(size);
             spec.hasFontSize = true;
         }
         spec.bold = _reader.Flag(entry, "bold", where, false);
         if (_reader.Optional(entry, "align")) {
             std::string align = _reader.Text(entry, "align", where);
-            if (align == "left") spec.alignment = engine::Text::Alignment::Left;
-            else if (align == "center") spec.alignment = engine::Text::Alignment::Center;
-            else if (align == "right") spec.alignment = engine::Text::Alignment::Right;
-            else _reader.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
+            if (align == "left")
+                spec.alignment = engine::Text::Alignment::Left;
+            else if (align == "center")
+                spec.alignment = engine::Text::Alignment::Center;
+            else if (align == "right")
+                spec.alignment = engine::Text::Alignment::Right;
+            else
+                _reader.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
         }
         spec.canvasGroup = _reader.Flag(entry, "canvasGroup", where, false);
         if (const json* canvas = _reader.Optional(entry, "canvas")) {
             spec.hasCanvas = true;
             spec.canvas.sortingOrder = _reader.Integer(*canvas, "sortingOrder", where + ".canvas");
-            spec.canvas.overrideSorting = _reader.Flag(*canvas, "overrideSorting", where + ".canvas", false);
+            spec.canvas.overrideSorting =
+                _reader.Flag(*canvas, "overrideSorting", where + ".canvas", false);
         }
         if (const json* grid = _reader.Optional(entry, "grid")) {
             std::string at = where + ".grid";
@@ -206,7 +229,8 @@ public:
             if (spec.grid.columns < 1) _reader.Fail(at + ".columns", "must be at least 1");
         }
         if (const json* children = _reader.Optional(entry, "children")) {
-            if (!children->is_array()) _reader.Fail(where + ".children", "expected a list of widgets");
+            if (!children->is_array())
+                _reader.Fail(where + ".children", "expected a list of widgets");
             for (std::size_t i = 0; i < children->size(); ++i)
                 spec.children.push_back(
                     Widget((*children)[i], where + ".children[" + std::to_string(i) + "]"));
@@ -221,7 +245,8 @@ public:
         if (value.is_object()) {
             for (const auto& [key, field] : value.items())
                 if (key != "widgets" && key != "step" && key != "instances")
-                    _reader.Fail(where + "." + key, "is not a field of a part (widgets, step, instances)");
+                    _reader.Fail(where + "." + key,
+                                 "is not a field of a part (widgets, step, instances)");
             widgets = &_reader.Array(value, "widgets", where);
             part.step = Vec(value, "step", where, part.step);
             if (const json* instances = _reader.Optional(value, "instances")) {
@@ -263,11 +288,14 @@ public:
             std::string at = where + ".clips[" + std::to_string(i) + "]";
             if (!clips[i].is_object()) _reader.Fail(at, "expected a clip object");
             for (const auto& [key, field] : clips[i].items())
-                if (key != "name" && key != "length" && key != "loop" && key != "events" && key != "trigger")
-                    _reader.Fail(at + "." + key, "is not a field of a clip (name, length, loop, trigger, events)");
+                if (key != "name" && key != "length" && key != "loop" && key != "events" &&
+                    key != "trigger")
+                    _reader.Fail(at + "." + key,
+                                 "is not a field of a clip (name, length, loop, trigger, events)");
             engine::AnimationClip clip;
             clip.name = _reader.Text(clips[i], "name", at);
-            if (!names.insert(clip.name).second) _reader.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
+            if (!names.insert(clip.name).second)
+                _reader.Fail(at + ".name", "\"" + clip.name + "\" comes twice");
             double length = _reader.Number(clips[i], "length", at);
             if (!(length > 0)) _reader.Fail(at + ".length", "must be above 0");
             clip.length = static_cast<float>(length);
@@ -286,7 +314,8 @@ public:
             if (_reader.Optional(clips[i], "trigger")) {
                 std::string trigger = _reader.Text(clips[i], "trigger", at);
                 if (!triggers.insert(trigger).second)
-                    _reader.Fail(at + ".trigger", "\"" + trigger + "\" starts another clip already");
+                    _reader.Fail(at + ".trigger",
+                                 "\"" + trigger + "\" starts another clip already");
                 controller->triggers.emplace_back(trigger, clip.name);
             }
             controller->clips.push_back(std::move(clip));
@@ -298,8 +327,8 @@ private:
     void CheckSprite(const std::string& sprite, const std::string& where) const {
         if (sprite.empty() || HasVariable(sprite)) return;
         if (!std::filesystem::is_regular_file(_spriteDir / (sprite + ".svg")))
-            _reader.Fail(where, "no sprite \"" + sprite + "\" (" + (_spriteDir / (sprite + ".svg")).string() +
-                                    " is missing)");
+            _reader.Fail(where, "no sprite \"" + sprite + "\" (" +
+                                    (_spriteDir / (sprite + ".svg")).string() + " is missing)");
     }
 
     void CheckSiblings(const std::vector<WidgetSpec>& widgets, const UiVars& vars,
@@ -308,9 +337,11 @@ private:
         for (const WidgetSpec& widget : widgets) {
             std::string name = Expand(widget.name, vars);
             if (!names.insert(name).second)
-                _reader.Fail(widget.where + ".name", "\"" + name + "\" is the name of a widget beside it already");
+                _reader.Fail(widget.where + ".name",
+                             "\"" + name + "\" is the name of a widget beside it already");
             if (widget.kind == WidgetKind::Button && !buttons.insert(name).second)
-                _reader.Fail(widget.where + ".name", "\"" + name + "\" is the name of another button of the part");
+                _reader.Fail(widget.where + ".name",
+                             "\"" + name + "\" is the name of another button of the part");
             if (!vars.empty()) CheckSprite(Expand(widget.sprite, vars), widget.where + ".sprite");
             CheckSiblings(widget.children, vars, buttons);
         }
@@ -332,8 +363,11 @@ void ResolveIncludes(const ContentReader& reader, std::vector<WidgetSpec>& widge
             continue;
         }
         auto it = parts.find(widget.include);
-        if (it == parts.end()) reader.Fail(widget.where + ".include", "\"" + widget.include + "\" is not a part");
-        if (depth > 8) reader.Fail(widget.where + ".include", "includes go more than 8 deep (a part includes itself?)");
+        if (it == parts.end())
+            reader.Fail(widget.where + ".include", "\"" + widget.include + "\" is not a part");
+        if (depth > 8)
+            reader.Fail(widget.where + ".include",
+                        "includes go more than 8 deep (a part includes itself?)");
         std::vector<WidgetSpec> copies = it->second.widgets;
         ResolveIncludes(reader, copies, parts, depth + 1);
         for (WidgetSpec& copy : copies) {
@@ -352,7 +386,8 @@ const WidgetSpec* FindSpec(const std::vector<WidgetSpec>& widgets, const std::st
     for (const WidgetSpec& widget : widgets) {
         if (Expand(widget.name, vars) == head) {
             if (slash == std::string::npos) return &widget;
-            if (const WidgetSpec* found = FindSpec(widget.children, name.substr(slash + 1), vars)) return found;
+            if (const WidgetSpec* found = FindSpec(widget.children, name.substr(slash + 1), vars))
+                return found;
         }
         if (const WidgetSpec* found = FindSpec(widget.children, name, vars)) return found;
     }
@@ -403,7 +438,7 @@ GameObject& BuildWidget(World& world, const WidgetSpec& spec, Transform* parent,
         object.AddComponent<engine::Button>();
         if (!spec.text.empty()) {
             // The caption's size follows the button's height unless given.
-            float size = spec.hasFontSize             ? spec.fontSize
+            float size = spec.hasFontSize        ? spec.fontSize
                          : spec.place.size.y > 0 ? std::min(56.f, spec.place.size.y * 0.42f)
                                                  : 56.f;
             auto& label = world.CreateUIObject("label", &object.transform());
@@ -441,7 +476,8 @@ const UiPart& UiScreen::Part(const std::string& name) const {
     return it->second;
 }
 
-std::shared_ptr<const engine::AnimatorController> UiScreen::Animation(const std::string& name) const {
+std::shared_ptr<const engine::AnimatorController> UiScreen::Animation(
+    const std::string& name) const {
     auto it = _animations.find(name);
     if (it == _animations.end()) Fail("animations." + name, "missing");
     return it->second;
@@ -471,8 +507,10 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
     UiScreen screen;
     screen._file = file;
     const json& parts = reader.Member(root, "parts", "root");
-    if (!parts.is_object() || parts.empty()) reader.Fail("parts", "expected an object of named parts");
-    for (const auto& [name, value] : parts.items()) screen._parts.emplace(name, parser.Part(value, "parts." + name));
+    if (!parts.is_object() || parts.empty())
+        reader.Fail("parts", "expected an object of named parts");
+    for (const auto& [name, value] : parts.items())
+        screen._parts.emplace(name, parser.Part(value, "parts." + name));
     const std::map<std::string, UiPart> read = screen._parts;
     for (auto& [name, part] : screen._parts) {
         ResolveIncludes(reader, part.widgets, read, 0);
@@ -483,7 +521,8 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
         }
     }
     if (const json* animations = reader.Optional(root, "animations")) {
-        if (!animations->is_object()) reader.Fail("animations", "expected an object of named animations");
+        if (!animations->is_object())
+            reader.Fail("animations", "expected an object of named animations");
         for (const auto& [name, value] : animations->items())
             screen._animations.emplace(name, parser.Animation(value, "animations." + name));
     }
@@ -492,24 +531,27 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
         auto it = screen._parts.find(need.part);
         if (it == screen._parts.end())
             reader.Fail(std::string("parts.") + need.part,
-                        std::string("missing: the game builds its ") + ToString(need.kind) + " \"" + need.name +
-                            "\" from it");
+                        std::string("missing: the game builds its ") + ToString(need.kind) + " \"" +
+                            need.name + "\" from it");
         const UiPart& part = it->second;
         std::string name = need.name;
         if (part.instances.empty() || HasVariable(name)) {
             // Every build has it.
-            std::vector<UiVars> builds = part.instances.empty() ? std::vector<UiVars>{UiVars{}} : part.instances;
+            std::vector<UiVars> builds =
+                part.instances.empty() ? std::vector<UiVars>{UiVars{}} : part.instances;
             for (std::size_t i = 0; i < builds.size(); ++i) {
-                std::string at = part.instances.empty() ? part.where
-                                                        : part.where + ".instances[" + std::to_string(i) + "]";
+                std::string at = part.instances.empty()
+                                     ? part.where
+                                     : part.where + ".instances[" + std::to_string(i) + "]";
                 std::string expanded = part.instances.empty() ? name : Expand(name, builds[i]);
                 const WidgetSpec* spec = FindSpec(part.widgets, expanded, builds[i]);
                 if (!spec)
-                    reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" + expanded +
-                                        "\", which the game wires");
+                    reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" +
+                                        expanded + "\", which the game wires");
                 if (spec->kind != need.kind)
                     reader.Fail(spec->where + ".kind", "\"" + expanded + "\" must be a " +
-                                                           ToString(need.kind) + ": the game wires it as one");
+                                                           ToString(need.kind) +
+                                                           ": the game wires it as one");
             }
         } else {
             // One of the instances has it.
@@ -517,10 +559,12 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
             for (const UiVars& vars : part.instances)
                 if (!spec) spec = FindSpec(part.widgets, name, vars);
             if (!spec)
-                reader.Fail(part.where + ".instances", std::string("no instance makes the ") + ToString(need.kind) +
-                                                           " \"" + name + "\", which the game wires");
+                reader.Fail(part.where + ".instances", std::string("no instance makes the ") +
+                                                           ToString(need.kind) + " \"" + name +
+                                                           "\", which the game wires");
             if (spec->kind != need.kind)
-                reader.Fail(spec->where + ".kind", "\"" + name + "\" must be a " + ToString(need.kind) +
+                reader.Fail(spec->where + ".kind", "\"" + name + "\" must be a " +
+                                                       ToString(need.kind) +
                                                        ": the game wires it as one");
         }
     }
@@ -528,7 +572,8 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
 }
 
 std::shared_ptr<const UiScreen> LoadUiScreen(const std::filesystem::path& contentDir,
-                                             const std::string& screen, std::span<const WidgetNeed> needs) {
+                                             const std::string& screen,
+                                             std::span<const WidgetNeed> needs) {
     std::filesystem::path file = contentDir / "ui" / (screen + ".json");
     std::string text;
     try {
@@ -536,7 +581,8 @@ std::shared_ptr<const UiScreen> LoadUiScreen(const std::filesystem::path& conten
     } catch (const std::runtime_error& error) {
         throw ContentError(file.string() + ": " + error.what());
     }
-    return std::make_shared<const UiScreen>(ReadUiScreen(file, text, contentDir / "sprites", needs));
+    return std::make_shared<const UiScreen>(
+        ReadUiScreen(file, text, contentDir / "sprites", needs));
 }
 
 BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part, Transform* parent,
@@ -556,19 +602,23 @@ BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part
 GameObject& BuiltWidgets::Object(const std::string& key) const {
     GameObject* found = nullptr;
     for (const Entry& entry : _entries) {
-        bool matches = entry.path == key ||
-                       (entry.path.size() > key.size() && entry.path.ends_with(key) &&
-                        entry.path[entry.path.size() - key.size() - 1] == '/');
+        bool matches =
+            entry.path == key || (entry.path.size() > key.size() && entry.path.ends_with(key) &&
+                                  entry.path[entry.path.size() - key.size() - 1] == '/');
         if (!matches) continue;
         if (found)
-            _screen->Fail("parts." + _part, "more than one widget is \"" + key + "\"; the game needs one");
+            _screen->Fail("parts." + _part,
+                          "more than one widget is \"" + key + "\"; the game needs one");
         found = entry.object;
     }
-    if (!found) _screen->Fail("parts." + _part, "has no widget \"" + key + "\", which the game wires");
+    if (!found)
+        _screen->Fail("parts." + _part, "has no widget \"" + key + "\", which the game wires");
     return *found;
 }
 
-engine::RectTransform& BuiltWidgets::Rect(const std::string& key) const { return SceneKit::Rect(Object(key)); }
+engine::RectTransform& BuiltWidgets::Rect(const std::string& key) const {
+    return SceneKit::Rect(Object(key));
+}
 
 engine::Image& BuiltWidgets::Image(const std::string& key) const {
     auto* image = Object(key).GetComponent<engine::Image>();

@@ -128,8 +128,8 @@ public:
     engine::GameObject& Root() const;
 
 private:
-    friend BuiltWidgets Build(engine::World&, const UiScreen&, const std::string&, engine::Transform*,
-                              const UiVars&, int);
+    friend BuiltWidgets Build(engine::World&, const UiScreen&, const std::string&,
+                              engine::Transform*, const UiVars&, int);
     struct Entry {
         std::string path;
         engine::GameObject* object;

@@ -19,7 +19,8 @@ platform::AdScreen* AdOverlay::Screen() {
 std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
     int seconds = static_cast<int>(std::ceil(ad.secondsLeft));
     if (ad.format == platform::AdFormat::Rewarded)
-        return ad.completed || seconds <= 0 ? "Reward earned" : "Reward in " + std::to_string(seconds);
+        return ad.completed || seconds <= 0 ? "Reward earned"
+                                            : "Reward in " + std::to_string(seconds);
     return ad.completed || seconds <= 0 ? "" : std::to_string(seconds);
 }
 

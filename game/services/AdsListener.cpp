@@ -23,7 +23,8 @@ void AdsListener::Start() {
             if (AdsListener* listener = self.get()) listener->OnClick();
         });
     }
-    for (engine::Transform* child : transform().children()) _objects.emplace_back(&child->gameObject());
+    for (engine::Transform* child : transform().children())
+        _objects.emplace_back(&child->gameObject());
     CheckAvailability();
 }
 
@@ -63,7 +64,8 @@ void AdsListener::OnClick() {
     // Set before the show: a failure raised inside it clears the flag again.
     _isTrigger = true;
     manager->ShowRewardedAd();
-    if (auto* analytics = CustomAnalytics::Analytics()) analytics->AdsStarted(AdsType::rewarded, placementType);
+    if (auto* analytics = CustomAnalytics::Analytics())
+        analytics->AdsStarted(AdsType::rewarded, placementType);
 }
 
 void AdsListener::OnRewardedAdReceivedRewardEvent(const std::string&, const platform::AdReward&,
@@ -74,7 +76,8 @@ void AdsListener::OnRewardedAdReceivedRewardEvent(const std::string&, const plat
     }
     receiveRewardEvent.Invoke();
     _isTrigger = false;
-    if (auto* analytics = CustomAnalytics::Analytics()) analytics->AdsWatched(AdsType::rewarded, placementType);
+    if (auto* analytics = CustomAnalytics::Analytics())
+        analytics->AdsWatched(AdsType::rewarded, placementType);
 }
 
 // An ad that closes or fails without paying ends this listener's claim, so

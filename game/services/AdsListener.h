@@ -29,7 +29,8 @@ protected:
 private:
     void CheckAvailability();
     void OnClick();
-    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const platform::AdReward& reward,
+    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId,
+                                         const platform::AdReward& reward,
                                          const platform::AdInfo& adInfo);
     void RewardedOnOnAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void RewardedOnOnAdHiddenEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);

@@ -172,10 +172,13 @@ void AdsManager::OnInterstitialLoadFailedEvent(const std::string&, const platfor
     StartCoroutine(LoadAfter(delay, &AdsManager::LoadInterstitial));
 }
 
-void AdsManager::OnInterstitialDisplayedEvent(const std::string&, const platform::AdInfo&) { _adOnScreen = true; }
+void AdsManager::OnInterstitialDisplayedEvent(const std::string&, const platform::AdInfo&) {
+    _adOnScreen = true;
+}
 void AdsManager::OnInterstitialClickedEvent(const std::string&, const platform::AdInfo&) {}
 
-void AdsManager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const platform::AdErrorInfo&,
+void AdsManager::OnInterstitialAdFailedToDisplayEvent(const std::string&,
+                                                      const platform::AdErrorInfo&,
                                                       const platform::AdInfo&) {
     _adOnScreen = false;
     // No hidden event follows a failed show; without this the gate stays shut for good.
@@ -199,7 +202,9 @@ void AdsManager::OnRewardedAdLoadFailedEvent(const std::string&, const platform:
     StartCoroutine(LoadAfter(delay, &AdsManager::LoadRewardedAd));
 }
 
-void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) { _adOnScreen = true; }
+void AdsManager::OnRewardedAdDisplayedEvent(const std::string&, const platform::AdInfo&) {
+    _adOnScreen = true;
+}
 void AdsManager::OnRewardedAdClickedEvent(const std::string&, const platform::AdInfo&) {}
 void AdsManager::OnRewardedAdRevenuePaidEvent(const std::string&, const platform::AdInfo&) {}
 

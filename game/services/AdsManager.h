@@ -54,7 +54,8 @@ private:
     platform::AdMediation* Service() const { return _service; }
 
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
-    void OnInterstitialLoadFailedEvent(const std::string& adUnitId, const platform::AdErrorInfo& errorInfo);
+    void OnInterstitialLoadFailedEvent(const std::string& adUnitId,
+                                       const platform::AdErrorInfo& errorInfo);
     void OnInterstitialDisplayedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnInterstitialAdFailedToDisplayEvent(const std::string& adUnitId,
                                               const platform::AdErrorInfo& errorInfo,
@@ -63,7 +64,8 @@ private:
     void OnInterstitialHiddenEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
 
     void OnRewardedAdLoadedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
-    void OnRewardedAdLoadFailedEvent(const std::string& adUnitId, const platform::AdErrorInfo& errorInfo);
+    void OnRewardedAdLoadFailedEvent(const std::string& adUnitId,
+                                     const platform::AdErrorInfo& errorInfo);
     void OnRewardedAdDisplayedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId,
                                           const platform::AdErrorInfo& errorInfo,
@@ -71,7 +73,8 @@ private:
     void OnRewardedAdClickedEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
     void OnRewardedAdHiddenEvent(const std::string& adUnitId, const platform::AdInfo& adInfo);
-    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const platform::AdReward& reward,
+    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId,
+                                         const platform::AdReward& reward,
                                          const platform::AdInfo& adInfo);
 
     static inline engine::Ref<AdsManager> _instance;

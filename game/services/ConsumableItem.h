@@ -12,9 +12,9 @@ struct ConsumableItem {
     std::string ID;     // the store's product id
     bool isHC = false;  // hard currency, else soft coins
     std::uint32_t amount = 0;
-    std::string Icon;   // sprite id
+    std::string Icon;  // sprite id
     std::string description;
-    float price = 0;    // reference only; the shown price comes from the store
+    float price = 0;  // reference only; the shown price comes from the store
 };
 
 // The packs of <contentDir>/store.json: {"items": [{"name", "id", "isHC",

@@ -18,7 +18,9 @@ using platform::AnalyticsFields;
 using platform::Parameter;
 using platform::TextFields;
 
-std::int64_t ShownLevel() { return Managers::LevelManager::Instance()->CurrentLevel() + 1; }
+std::int64_t ShownLevel() {
+    return Managers::LevelManager::Instance()->CurrentLevel() + 1;
+}
 
 std::string EpochName() {
     return std::string(ToString(EpochController::Instance()->GetCurrentEpoch()));
@@ -52,7 +54,9 @@ platform::AnalyticsServices& CustomAnalytics::Services() const {
     return *services;
 }
 
-void CustomAnalytics::Flush() const { Services().metrics->SendEventsBuffer(); }
+void CustomAnalytics::Flush() const {
+    Services().metrics->SendEventsBuffer();
+}
 
 void CustomAnalytics::Awake() {
     if (!_analytics)
@@ -126,8 +130,8 @@ void CustomAnalytics::AdsWatched(AdsType type, PlacementType placementType) {
     std::string placement(ToString(placementType));
     AdKind kind = type == AdsType::rewarded ? AdKind::RewardedVideo : AdKind::Interstitial;
     s.design->AdEvent(AdAction::RewardReceived, kind, "", placement);
-    s.attribution->SendEvent("rv_watched", {{"ad_type", std::string(ToString(type))},
-                                            {"placement", placement}});
+    s.attribution->SendEvent("rv_watched",
+                             {{"ad_type", std::string(ToString(type))}, {"placement", placement}});
     // The metrics service has always received this moment under "rv_start".
     s.metrics->ReportEvent("rv_start");
     s.appEvents->LogEvent("ad_watched");
@@ -136,7 +140,8 @@ void CustomAnalytics::AdsWatched(AdsType type, PlacementType placementType) {
 
 void CustomAnalytics::LevelStart() {
     Services().attribution->SendEvent(
-        "level_start", {{"level", std::to_string(Managers::LevelManager::Instance()->CurrentLevel())}});
+        "level_start",
+        {{"level", std::to_string(Managers::LevelManager::Instance()->CurrentLevel())}});
 }
 
 void CustomAnalytics::LevelFinish(bool isFailed) {
@@ -173,19 +178,21 @@ void CustomAnalytics::CoinsX2() {
 }
 
 void CustomAnalytics::LevelFailed() {
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
-                           {"version", engine::Application::version()},
-                           {"Level", ShownLevel()},
-                           {"LevelAttempts", std::int64_t{Managers::LevelManager::Instance()->LevelAttempts()}}};
+    AnalyticsFields fields{
+        {"event_time", FormatEventTime(GameServices::Current().Now())},
+        {"version", engine::Application::version()},
+        {"Level", ShownLevel()},
+        {"LevelAttempts", std::int64_t{Managers::LevelManager::Instance()->LevelAttempts()}}};
     SendToThree(Services(), "Defeat", "Defeat", fields);
     Flush();
 }
 
 void CustomAnalytics::LevelCompleted() {
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
-                           {"version", engine::Application::version()},
-                           {"Level", ShownLevel()},
-                           {"LevelsCompletedAmount", std::int64_t{Managers::LevelManager::Instance()->TotalLevels()}}};
+    AnalyticsFields fields{
+        {"event_time", FormatEventTime(GameServices::Current().Now())},
+        {"version", engine::Application::version()},
+        {"Level", ShownLevel()},
+        {"LevelsCompletedAmount", std::int64_t{Managers::LevelManager::Instance()->TotalLevels()}}};
     SendToThree(Services(), "Victory", "Victory", fields);
     Flush();
 }

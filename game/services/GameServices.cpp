@@ -8,8 +8,12 @@ GameServices& Storage() {
 }
 }  // namespace
 
-GameServices& GameServices::Current() { return Storage(); }
-void GameServices::Set(const GameServices& services) { Storage() = services; }
+GameServices& GameServices::Current() {
+    return Storage();
+}
+void GameServices::Set(const GameServices& services) {
+    Storage() = services;
+}
 
 bool DebugKeyDown(engine::Key key) {
     return Storage().developerMode && engine::Input::GetKeyDown(key);

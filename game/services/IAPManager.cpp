@@ -12,7 +12,9 @@ namespace Talgrove {
 
 using engine::Debug;
 
-void IAPManager::Awake() { _instance = engine::Ref<IAPManager>(this); }
+void IAPManager::Awake() {
+    _instance = engine::Ref<IAPManager>(this);
+}
 
 void IAPManager::Start() {
     platform::ConfigurationBuilder builder;
@@ -106,8 +108,8 @@ engine::RectTransform* IAPManager::FlightStart(const std::string& productId) {
 
 engine::RectTransform* IAPManager::ShopCentre() {
     if (_shopCentre) return _shopCentre.get();
-    engine::Transform* screen = shopScreen ? static_cast<engine::Transform*>(shopScreen.get())
-                                           : iapContainer.get();
+    engine::Transform* screen =
+        shopScreen ? static_cast<engine::Transform*>(shopScreen.get()) : iapContainer.get();
     if (!screen) return nullptr;
     auto& marker = world().CreateUIObject("PurchaseFlightStart", screen);
     auto& rect = static_cast<engine::RectTransform&>(marker.transform());

@@ -43,7 +43,8 @@ public:
     void OnInitialized(platform::StoreController& controller) override;
     void OnInitializeFailed(platform::InitializationFailureReason reason,
                             const std::optional<std::string>& message) override;
-    platform::PurchaseProcessingResult ProcessPurchase(const platform::PurchaseEvent& purchase) override;
+    platform::PurchaseProcessingResult ProcessPurchase(
+        const platform::PurchaseEvent& purchase) override;
     void OnPurchaseFailed(const platform::Product& product,
                           platform::PurchaseFailureReason reason) override;
 

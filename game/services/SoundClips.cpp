@@ -15,7 +15,8 @@ std::vector<SoundClipEntry> SoundClips::ReadList(const std::filesystem::path& co
         entry.name = reader.Text(clips[i], "name", where);
         if (entry.name.empty()) reader.Fail(where + ".name", "must not be empty");
         for (const auto& known : entries)
-            if (known.name == entry.name) reader.Fail(where + ".name", "\"" + entry.name + "\" is given twice");
+            if (known.name == entry.name)
+                reader.Fail(where + ".name", "\"" + entry.name + "\" is given twice");
         entry.file = folder / reader.Text(clips[i], "file", where);
         entry.music = reader.Flag(clips[i], "music", where, false);
         entries.push_back(std::move(entry));
@@ -23,7 +24,8 @@ std::vector<SoundClipEntry> SoundClips::ReadList(const std::filesystem::path& co
     return entries;
 }
 
-SoundClips SoundClips::Load(const std::filesystem::path& contentDir, platform::AudioService& audio) {
+SoundClips SoundClips::Load(const std::filesystem::path& contentDir,
+                            platform::AudioService& audio) {
     SoundClips clips;
     clips._entries = ReadList(contentDir);
     for (const auto& entry : clips._entries) {

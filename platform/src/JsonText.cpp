@@ -30,10 +30,11 @@ nlohmann::json ParseJsonText(const std::string& text) {
     try {
         // The parser keeps its own stack; the depth check stops it before a
         // walk over the result would need one as deep.
-        return nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxJsonDepth) throw TooDeep{};
-            return true;
-        });
+        return nlohmann::json::parse(text,
+                                     [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                                         if (depth > kMaxJsonDepth) throw TooDeep{};
+                                         return true;
+                                     });
     } catch (const TooDeep&) {
         throw JsonTextError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } catch (const nlohmann::json::parse_error& error) {
@@ -46,7 +47,8 @@ nlohmann::json ParseJsonText(const std::string& text) {
 
 std::string ReadTextFile(const std::filesystem::path& file) {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error)) throw std::runtime_error("is a folder, not a file");
+    if (std::filesystem::is_directory(file, error))
+        throw std::runtime_error("is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot be read");
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -25,11 +25,11 @@
 namespace {
 
 using namespace app_testing;
-using talgrove_app::GameApp;
-using talgrove_app::ScriptRunner;
 using Talgrove::Managers::GameManager;
 using Talgrove::Managers::GameState;
 using Talgrove::UI::PauseMenu;
+using talgrove_app::GameApp;
+using talgrove_app::ScriptRunner;
 
 engine::GameObject* Named(engine::World& world, const std::string& name) {
     for (engine::GameObject* object : world.Objects())
@@ -156,8 +156,8 @@ TEST_F(BattleControlsTest, EscapeOutsideARunningBattleDoesNothing) {
     Start();
     ASSERT_EQ(Play({"wait 0.5", "key Escape", "frames 1", "expect state GameField"}), "");
     EXPECT_FALSE(PanelShown());
-    ASSERT_EQ(Play({"click startGameButton", "dev WinGame", "expect state Victory", "wait 1", "key Escape",
-                    "frames 1", "expect state Victory"}),
+    ASSERT_EQ(Play({"click startGameButton", "dev WinGame", "expect state Victory", "wait 1",
+                    "key Escape", "frames 1", "expect state Victory"}),
               "");
     EXPECT_FALSE(PanelShown());
     EXPECT_FALSE(PauseMenu::GamePaused());
@@ -194,8 +194,8 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    out << o.state << " at " << o.gameTime << "s, coins " << o.coins << ", gems " << o.gems << ", currency "
-        << o.battleCurrency << "\n";
+    out << o.state << " at " << o.gameTime << "s, coins " << o.coins << ", gems " << o.gems
+        << ", currency " << o.battleCurrency << "\n";
     for (const auto& [key, value] : o.prefs) out << "  " << key << " = " << value << "\n";
     for (const auto& unit : o.units) out << "  " << unit << "\n";
     return out;
@@ -208,7 +208,8 @@ Outcome Snapshot(engine::World& world, GameState state) {
     for (const std::string& key : world.prefs().Keys()) {
         auto entry = world.prefs().Get(key);
         if (key != "BattleSpeed")
-            o.prefs[key] = entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text;
+            o.prefs[key] =
+                entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text;
     }
     if (auto* coins = Talgrove::CoinsManager::Instance()) o.coins = coins->Currency();
     if (auto* gems = Talgrove::HardCurrencyManager::Instance()) o.gems = gems->Currency();
@@ -217,8 +218,9 @@ Outcome Snapshot(engine::World& world, GameState state) {
     for (auto* unit : world.FindObjectsOfType<Talgrove::Units::Unit>()) {
         glm::vec3 at = unit->transform().position();
         char line[160];
-        std::snprintf(line, sizeof line, "%s %s hp %.6g at (%.6g, %.6g)", unit->IsEnemy() ? "enemy" : "player",
-                      unit->gameObject().name().c_str(), unit->healthPoints, at.x, at.y);
+        std::snprintf(line, sizeof line, "%s %s hp %.6g at (%.6g, %.6g)",
+                      unit->IsEnemy() ? "enemy" : "player", unit->gameObject().name().c_str(),
+                      unit->healthPoints, at.x, at.y);
         o.units.push_back(line);
     }
     return o;
@@ -237,7 +239,8 @@ Outcome PlayBattle(int speed) {
     std::ostringstream out;
     ScriptRunner runner(app.world(), 1.f / 60.f, out);
     EXPECT_EQ(RunLines(runner, {"wait 0.5", "click startGameButton", "expect state Game"}), "");
-    EXPECT_EQ(app.world().time().timeScale, static_cast<float>(speed)) << "the saved speed starts the battle";
+    EXPECT_EQ(app.world().time().timeScale, static_cast<float>(speed))
+        << "the saved speed starts the battle";
     Outcome outcome;
     bool ended = false;
     engine::World& world = app.world();
@@ -250,7 +253,8 @@ Outcome PlayBattle(int speed) {
             auto* object = world.FindObject(name);
             auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
             if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) continue;
-            auto centre = static_cast<engine::RectTransform&>(button->transform()).WorldRect().center();
+            auto centre =
+                static_cast<engine::RectTransform&>(button->transform()).WorldRect().center();
             if (engine::ui::Raycast(world, centre).button != button) continue;
             world.QueueTap(centre);
             break;
@@ -273,8 +277,8 @@ TEST(BattleSpeedTest, ABattleAtDoubleSpeedEndsInTheSameStateAsAtNormalSpeed) {
 
 TEST_F(BattleControlsTest, TheSpeedToggleIsSavedAndTheResultScreenRunsAtNormalSpeed) {
     Start();
-    ASSERT_EQ(Play({"wait 0.5", "expect pref BattleSpeed 1", "click startGameButton", "click speedButton",
-                    "expect pref BattleSpeed 2"}),
+    ASSERT_EQ(Play({"wait 0.5", "expect pref BattleSpeed 1", "click startGameButton",
+                    "click speedButton", "expect pref BattleSpeed 2"}),
               "");
     EXPECT_EQ(TimeScale(), 2.f);
     auto* label = Named(app->world(), "speedText");

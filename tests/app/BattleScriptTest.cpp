@@ -24,7 +24,9 @@ using talgrove_app::ScriptRunner;
 // command wired as the executable wires it.
 class BattleScriptTest : public ::testing::Test {
 protected:
-    AppOptions Options(const fs::path& content) const { return HeadlessOptions(dir / "data", content, 7); }
+    AppOptions Options(const fs::path& content) const {
+        return HeadlessOptions(dir / "data", content, 7);
+    }
 
     std::string Play(GameApp& app, const std::string& script) {
         auto lines = Lines(ReadText(ScriptPath(script)));

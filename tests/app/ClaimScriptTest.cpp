@@ -131,9 +131,8 @@ TEST_F(ClaimScriptTest, TheVictoryScreenShowsWhatTheClaimPaysWithAndWithoutIncom
     {
         engine::SqlitePreferenceStore store(data / "prefs.sqlite");
         // Both income artifacts at their fifth level.
-        store.SetString("artifactsSave",
-                        R"([{"type":4,"level":4,"count":0,"amountForUpgrade":5},)"
-                        R"({"type":9,"level":4,"count":0,"amountForUpgrade":5}])");
+        store.SetString("artifactsSave", R"([{"type":4,"level":4,"count":0,"amountForUpgrade":5},)"
+                                         R"({"type":9,"level":4,"count":0,"amountForUpgrade":5}])");
     }
     GameApp app(HeadlessOptions(data, ContentDir(), 7));
     auto* artifacts = Talgrove::ArtifactsController::Instance();

@@ -63,15 +63,15 @@ protected:
         engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
         std::string passed = "[";
         for (int id = 0; id < 8; ++id)
-            passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) + ",\"IsPassed\":true}";
+            passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) +
+                      ",\"IsPassed\":true}";
         store.SetString("TutorialPassed", passed + "]");
         store.SetString("artifactMenuUnlocked", "true");
-        store.SetString("artifactsSave",
-                        R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
-                        R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
-                        R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
-                        R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
-                        R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
+        store.SetString("artifactsSave", R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
+                                         R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
+                                         R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
+                                         R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
+                                         R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
         store.SetString("coinsSave", "3");
         store.SetString("hardCurrencySave", "120");
         store.SetString("Level", "3");
@@ -102,7 +102,8 @@ protected:
                     if (image->color.a <= 0.01f && !button) continue;
                 }
                 bool scrolled = false;
-                for (const engine::Transform* at = &graphic->gameObject().transform(); at; at = at->parent())
+                for (const engine::Transform* at = &graphic->gameObject().transform(); at;
+                     at = at->parent())
                     scrolled |= at->gameObject().GetComponent<Talgrove::LevelMapUI>() != nullptr;
                 widgets.push_back({graphic, graphic->rectTransform().WorldRect(),
                                    static_cast<int>(widgets.size()), scrolled});
@@ -133,7 +134,8 @@ protected:
         }
         for (const Widget& bar : widgets) {
             const std::string& name = bar.graphic->gameObject().name();
-            if (name != "menuBar" && name != "titleBar" && name != "menuTabs" && name != "adBanner") continue;
+            if (name != "menuBar" && name != "titleBar" && name != "menuTabs" && name != "adBanner")
+                continue;
             for (const Widget& w : widgets) {
                 if (w.order >= bar.order || Related(w, bar) || !Overlap(w.rect, bar.rect)) continue;
                 if (w.scrolled) continue;
@@ -147,7 +149,9 @@ protected:
             const engine::Transform* parent = title.graphic->gameObject().transform().parent();
             if (!text || title.graphic->gameObject().name() != "title" || !parent) continue;
             bool onStrip = parent->gameObject().name() == "titleBar";
-            if (!onStrip && !parent->gameObject().GetComponent<Talgrove::HCTalgroveCore::UIElement>()) continue;
+            if (!onStrip &&
+                !parent->gameObject().GetComponent<Talgrove::HCTalgroveCore::UIElement>())
+                continue;
             for (const Widget& w : widgets) {
                 if (&w == &title || Related(w, title) || !Overlap(w.rect, title.rect)) continue;
                 if (onStrip && w.scrolled && w.order < title.order) continue;
@@ -158,7 +162,9 @@ protected:
         auto covered = [&](const Widget& button) {
             for (const Widget& w : widgets) {
                 const auto* image = dynamic_cast<const engine::Image*>(w.graphic);
-                if (!image || w.order <= button.order || Related(w, button) || image->color.a < 0.5f) continue;
+                if (!image || w.order <= button.order || Related(w, button) ||
+                    image->color.a < 0.5f)
+                    continue;
                 if (w.rect.x <= button.rect.x + 1 && w.rect.y <= button.rect.y + 1 &&
                     w.rect.x + w.rect.width >= button.rect.x + button.rect.width - 1 &&
                     w.rect.y + w.rect.height >= button.rect.y + button.rect.height - 1)
@@ -167,11 +173,14 @@ protected:
             return false;
         };
         for (const Widget& button : widgets) {
-            if (!button.graphic->gameObject().GetComponent<engine::Button>() || covered(button)) continue;
+            if (!button.graphic->gameObject().GetComponent<engine::Button>() || covered(button))
+                continue;
             for (const Widget& w : widgets) {
-                if (w.order <= button.order || !dynamic_cast<const engine::Text*>(w.graphic)) continue;
+                if (w.order <= button.order || !dynamic_cast<const engine::Text*>(w.graphic))
+                    continue;
                 if (Related(w, button) || !Overlap(w.rect, button.rect)) continue;
-                faults.push_back("the text " + Describe(w) + " is drawn over the button " + Describe(button));
+                faults.push_back("the text " + Describe(w) + " is drawn over the button " +
+                                 Describe(button));
             }
         }
         return faults;
@@ -201,7 +210,8 @@ TEST_F(LayoutTest, EveryScreenKeepsItsWidgetsOnScreenClearOfTheBarsAndItsTitleUn
     Check(app, "shop");
     Play(app, {"click mapTab", "wait 1", "expect state LevelMap"});
     Check(app, "level map");
-    Play(app, {"click battleTab", "wait 1", "click startGameButton", "wait 5", "expect state Game"});
+    Play(app,
+         {"click battleTab", "wait 1", "click startGameButton", "wait 5", "expect state Game"});
     Check(app, "battle");
     Play(app, {"wait 120", "expect state Defeat", "wait 1"});
     Check(app, "defeat");
@@ -210,7 +220,8 @@ TEST_F(LayoutTest, EveryScreenKeepsItsWidgetsOnScreenClearOfTheBarsAndItsTitleUn
 
 TEST_F(LayoutTest, TheVictoryScreenKeepsTheRulesToo) {
     GameApp app(HeadlessOptions(dir / "data", ContentDir(), 5));
-    Play(app, {"wait 1", "click startGameButton", "wait 2", "dev WinGame", "wait 1.5", "expect state Victory"});
+    Play(app, {"wait 1", "click startGameButton", "wait 2", "dev WinGame", "wait 1.5",
+               "expect state Victory"});
     Check(app, "victory");
     app.Shutdown();
 }

@@ -19,7 +19,9 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 std::string Nested(int depth, const std::string& open, const std::string& close) {
     std::string text;
@@ -42,11 +44,12 @@ protected:
 
     Outcome Run(const std::string& environment, const std::string& arguments) {
         std::string folders;
-        if (arguments.find("--data") == std::string::npos) folders += " --data " + Quoted(dir / "data");
+        if (arguments.find("--data") == std::string::npos)
+            folders += " --data " + Quoted(dir / "data");
         folders += " --content " + Quoted(dir / "content");
-        std::string command = "XDG_CONFIG_HOME=" + Quoted(dir / "config") + " " + environment + " '" +
-                              TALGROVE_BINARY + "' --headless" + folders + " " + arguments + " >/dev/null 2>" +
-                              Quoted(dir / "stderr") + " </dev/null";
+        std::string command = "XDG_CONFIG_HOME=" + Quoted(dir / "config") + " " + environment +
+                              " '" + TALGROVE_BINARY + "' --headless" + folders + " " + arguments +
+                              " >/dev/null 2>" + Quoted(dir / "stderr") + " </dev/null";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stderr")};
     }
@@ -65,7 +68,8 @@ protected:
         fs::create_symlink(ContentDir() / file, dir / "content" / file);
     }
 
-    void ExpectOneLine(const Outcome& outcome, int code, const std::string& mention, const std::string& what) {
+    void ExpectOneLine(const Outcome& outcome, int code, const std::string& mention,
+                       const std::string& what) {
         EXPECT_EQ(outcome.code, code) << what << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find(mention), std::string::npos) << what << "\n" << outcome.err;
         EXPECT_EQ(Lines(outcome.err).size(), 1u) << what << "\n" << outcome.err;
@@ -81,9 +85,9 @@ TEST_F(MalformedInputTest, ADamagedContentFileStopsStartUpWithOneLineNamingIt) {
         std::string what;
     };
     std::vector<Case> cases;
-    for (const char* file : {"ads.json", "battlefield.json", "boosters.json", "epoch_ui.json", "levelmap.json",
-                             "levels.json", "meta.json", "notifications.json", "rewards.json", "screens.json",
-                             "store.json", "units.json"})
+    for (const char* file : {"ads.json", "battlefield.json", "boosters.json", "epoch_ui.json",
+                             "levelmap.json", "levels.json", "meta.json", "notifications.json",
+                             "rewards.json", "screens.json", "store.json", "units.json"})
         cases.push_back({file, "", "a folder"});
     for (const char* file : {"levels.json", "units.json", "meta.json", "rewards.json"})
         cases.push_back({file, R"({"levels": [], "x": 1e400})", "a number beyond double range"});
@@ -105,7 +109,8 @@ TEST_F(MalformedInputTest, ADamagedContentFileStopsStartUpWithOneLineNamingIt) {
     };
     // Accepted, these kept the game on the victory screen for minutes after the claim.
     cases.push_back({"rewards.json", flight("coinSpeed", "0.5"), "coins that crawl"});
-    cases.push_back({"rewards.json", flight("scatterRadius", "1e12"), "a scatter far off the screen"});
+    cases.push_back(
+        {"rewards.json", flight("scatterRadius", "1e12"), "a scatter far off the screen"});
     for (const char* file : {"screens.json", "units.json", "levels.json"}) {
         cases.push_back({file, Nested(100000, "[", "]"), "lists nested 100000 deep"});
         cases.push_back({file, Nested(100000, "{\"a\":", "}"), "objects nested 100000 deep"});
@@ -127,16 +132,20 @@ TEST_F(MalformedInputTest, DamagedSettingsStopStartUpWithOneLine) {
     const Case cases[] = {
         {Nested(100000, "{\"a\":", "}"), "", "settings.json", "objects nested 100000 deep"},
         {R"({"store": {"seed": 1e400}})", "", "settings.json", "a number beyond double range"},
-        {"", R"(TALGROVE_STORE_PRODUCTS='[{"id":"x","price_text":"$1","currency":"USD","price":1e400}]')",
+        {"",
+         R"(TALGROVE_STORE_PRODUCTS='[{"id":"x","price_text":"$1","currency":"USD","price":1e400}]')",
          "store.products", "products with a number beyond double range"},
         {"", "TALGROVE_STORE_PRODUCTS='" + Nested(50000, "[", "]") + "'", "store.products",
          "products nested 50000 deep (an argument has at most 128 KiB)"},
-        {"", "TALGROVE_STORE_CATALOG_FILE=" + Quoted(dir.Path()), dir.Path().string(), "a catalogue that is a folder"},
-        {"", "TALGROVE_STORE_CONFIRM_SECONDS=nan", "store.confirm_seconds", "a confirmation time that is no number"},
+        {"", "TALGROVE_STORE_CATALOG_FILE=" + Quoted(dir.Path()), dir.Path().string(),
+         "a catalogue that is a folder"},
+        {"", "TALGROVE_STORE_CONFIRM_SECONDS=nan", "store.confirm_seconds",
+         "a confirmation time that is no number"},
     };
     for (const Case& c : cases) {
         fs::remove(dir / "config" / "talgrove" / "settings.json");
-        if (!c.settingsFile.empty()) WriteText(dir / "config" / "talgrove" / "settings.json", c.settingsFile);
+        if (!c.settingsFile.empty())
+            WriteText(dir / "config" / "talgrove" / "settings.json", c.settingsFile);
         ExpectOneLine(Run(c.environment, "--seconds 1"), 2, c.mention, c.what);
     }
 }
@@ -173,9 +182,11 @@ TEST_F(MalformedInputTest, FlagsAndScriptLinesBeyondTheFrameCounterAreRefused) {
 // saved value was never made.
 TEST_F(MalformedInputTest, AFirstStartOnAFullDiskStopsWithOneLineNamingTheStore) {
     std::string command = "trap '' XFSZ; ulimit -f 100; exec '" + std::string(TALGROVE_BINARY) +
-                          "' --headless --data " + Quoted(dir / "data") + " --content " + Quoted(dir / "content") +
-                          " --seconds 1 >/dev/null 2>" + Quoted(dir / "stderr") + " </dev/null";
-    int status = std::system(("XDG_CONFIG_HOME=" + Quoted(dir / "config") + " sh -c \"" + command + "\"").c_str());
+                          "' --headless --data " + Quoted(dir / "data") + " --content " +
+                          Quoted(dir / "content") + " --seconds 1 >/dev/null 2>" +
+                          Quoted(dir / "stderr") + " </dev/null";
+    int status = std::system(
+        ("XDG_CONFIG_HOME=" + Quoted(dir / "config") + " sh -c \"" + command + "\"").c_str());
     Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir / "stderr")};
     ExpectOneLine(outcome, 2, (dir / "data" / "prefs.sqlite").string(), "a full disk");
 }

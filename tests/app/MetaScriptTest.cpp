@@ -99,11 +99,14 @@ TEST_F(MetaScriptTest, ThePanelAndTheDebugKeysExistInDeveloperModeOnly) {
         bool headless;
         bool expected;
     };
-    const Case cases[] = {
-        {std::nullopt, true, true}, {false, true, false}, {true, false, true}, {std::nullopt, false, false}};
+    const Case cases[] = {{std::nullopt, true, true},
+                          {false, true, false},
+                          {true, false, true},
+                          {std::nullopt, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flag " << (c.flag ? (*c.flag ? "--dev" : "--no-dev") : "none")
-                                        << (c.headless ? ", headless" : ", windowed"));
+        SCOPED_TRACE(testing::Message()
+                     << "flag " << (c.flag ? (*c.flag ? "--dev" : "--no-dev") : "none")
+                     << (c.headless ? ", headless" : ", windowed"));
         TempDir data;
         app_testing::SeedTutorialPassed(data.Path());
         AppOptions options = HeadlessOptions(data.Path(), ContentDir(), 3);

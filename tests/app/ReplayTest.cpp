@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTesting.h"
-#include "TestWorld.h"
 #include "GameApp.h"
 #include "Replay.h"
 #include "ScriptRunner.h"
+#include "TestWorld.h"
 #include "Window.h"
 #include "engine/UI.h"
 
@@ -30,7 +30,8 @@ struct Outcome {
 // Runs the built binary with the arguments (already quoted where needed).
 Outcome RunBinary(const fs::path& dir, const std::string& arguments) {
     std::string command = std::string("'") + TALGROVE_BINARY + "' " + arguments + " >'" +
-                          (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "' </dev/null";
+                          (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() +
+                          "' </dev/null";
     int status = std::system(command.c_str());
     Outcome outcome;
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -39,7 +40,9 @@ Outcome RunBinary(const fs::path& dir, const std::string& arguments) {
     return outcome;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Records runs of the built binary and plays them back.
 class ReplayTest : public ::testing::Test {
@@ -91,7 +94,8 @@ TEST_F(ReplayTest, ARecordedRunReplaysAndVerifiesEverySecond) {
 TEST_F(ReplayTest, AReplayPlaysInTheDeveloperModeItWasRecordedIn) {
     // Without developer mode the C key does nothing; a replay played with it
     // would complete the level and differ.
-    WriteText(dir / "script.txt", "wait 0.5\nclick startGameButton\nwait 2\nkey C\nwait 2\nexpect state Game\n");
+    WriteText(dir / "script.txt",
+              "wait 0.5\nclick startGameButton\nwait 2\nkey C\nwait 2\nexpect state Game\n");
     auto replay = dir / "player.replay";
     auto recorded = Run("--headless --no-dev --data " + Quoted(dir / "data") + " --script " +
                         Quoted(dir / "script.txt") + " --record " + Quoted(replay));
@@ -105,10 +109,12 @@ TEST_F(ReplayTest, AReplayPlaysInTheDeveloperModeItWasRecordedIn) {
 TEST_F(ReplayTest, ABattleAtDoubleSpeedReplaysFrameForFrame) {
     // At 2x a frame runs two steps; the replay must step the same way.
     WriteText(dir / "keys.json", R"({"BattleSpeed": "2"})");
-    WriteText(dir / "script.txt", "wait 0.5\nclick startGameButton\nautoplay on\nwait 8\nexpect state Game\n");
+    WriteText(dir / "script.txt",
+              "wait 0.5\nclick startGameButton\nautoplay on\nwait 8\nexpect state Game\n");
     auto replay = dir / "fast.replay";
-    auto recorded = Run("--headless --data " + Quoted(dir / "data") + " --store-json " + Quoted(dir / "keys.json") +
-                        " --script " + Quoted(dir / "script.txt") + " --record " + Quoted(replay));
+    auto recorded = Run("--headless --data " + Quoted(dir / "data") + " --store-json " +
+                        Quoted(dir / "keys.json") + " --script " + Quoted(dir / "script.txt") +
+                        " --record " + Quoted(replay));
     ASSERT_EQ(recorded.code, 0) << recorded.err;
 
     auto result = Run("--headless --replay " + Quoted(replay) + " --verify");
@@ -122,11 +128,13 @@ TEST_F(ReplayTest, OneChangedContentValueFailsAtTheSecondItFirstShowsNamingThePa
     auto replay = Record("wait 0.5\nclick startGameButton\nwait 2.5\nclick unit1Button\nwait 3\n");
     auto content = ContentWithFasterCaveUnit1();
 
-    auto result =
-        Run("--headless --replay " + Quoted(replay) + " --verify --force --content " + Quoted(content));
+    auto result = Run("--headless --replay " + Quoted(replay) + " --verify --force --content " +
+                      Quoted(content));
     EXPECT_EQ(result.code, 1) << result.out << result.err;
-    EXPECT_EQ(Lines(result.err).at(0), "replay differs at second 4 (frame 240): units") << result.err;
-    EXPECT_NE(result.out.find("second 3 frame 180 "), std::string::npos) << "seconds before it match";
+    EXPECT_EQ(Lines(result.err).at(0), "replay differs at second 4 (frame 240): units")
+        << result.err;
+    EXPECT_NE(result.out.find("second 3 frame 180 "), std::string::npos)
+        << "seconds before it match";
 
     // Without --verify the changed game plays through.
     result = Run("--headless --replay " + Quoted(replay) + " --force --content " + Quoted(content));
@@ -198,27 +206,30 @@ TEST_F(ReplayTest, AReplayCutShortByACrashPlaysAsFarAsItGoes) {
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("replay verified: 3 digests"), std::string::npos) << result.out;
     // A damaged line with more after it is still refused.
-    WriteText(replay, text.substr(0, text.rfind("final ") + 12) + "\n" + text.substr(text.rfind("final ")));
+    WriteText(replay,
+              text.substr(0, text.rfind("final ") + 12) + "\n" + text.substr(text.rfind("final ")));
     EXPECT_EQ(Run("--headless --replay " + Quoted(replay) + " --verify").code, 2);
 }
 
 TEST_F(ReplayTest, StoreKeysFromJsonAreStoredWithTheirKindsAndRecordedAsTheStart) {
     WriteText(dir / "keys.json", R"({"Level": "4", "vibration": 0, "note": "two words"})");
-    auto result = Run("--headless --data " + Quoted(dir / "data") + " --store-json " + Quoted(dir / "keys.json") +
-                      " --frames 1 --record " + Quoted(dir / "run.replay"));
+    auto result =
+        Run("--headless --data " + Quoted(dir / "data") + " --store-json " +
+            Quoted(dir / "keys.json") + " --frames 1 --record " + Quoted(dir / "run.replay"));
     ASSERT_EQ(result.code, 0) << result.err;
     engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
     EXPECT_EQ(store.Get("Level"), (engine::PrefEntry{engine::PrefKind::String, "4", 0}));
     EXPECT_EQ(store.Get("vibration"), (engine::PrefEntry{engine::PrefKind::Int, "", 0}));
     auto start = talgrove_app::ReadReplay(dir / "run.replay").start.prefs;
-    EXPECT_EQ(start, (talgrove_app::StoreEntries{{"Level", {engine::PrefKind::String, "4", 0}},
-                                                 {"note", {engine::PrefKind::String, "two words", 0}},
-                                                 {"vibration", {engine::PrefKind::Int, "", 0}}}));
+    EXPECT_EQ(start,
+              (talgrove_app::StoreEntries{{"Level", {engine::PrefKind::String, "4", 0}},
+                                          {"note", {engine::PrefKind::String, "two words", 0}},
+                                          {"vibration", {engine::PrefKind::Int, "", 0}}}));
 
     for (const char* bad : {R"({"Level": 4.5})", R"(["Level"])", "{"}) {
         WriteText(dir / "bad.json", bad);
-        auto refused = Run("--headless --data " + Quoted(dir / "other") + " --store-json " + Quoted(dir / "bad.json") +
-                           " --frames 1");
+        auto refused = Run("--headless --data " + Quoted(dir / "other") + " --store-json " +
+                           Quoted(dir / "bad.json") + " --frames 1");
         EXPECT_EQ(refused.code, 2) << bad;
         EXPECT_NE(refused.err.find("bad.json"), std::string::npos) << refused.err;
     }
@@ -243,7 +254,8 @@ TEST(ReplayRecorder, FocusChangesAreRecordedAndPlayedBack) {
     auto replay = talgrove_app::ReadReplay(dir / "focus.replay");
     std::vector<std::pair<std::uint64_t, bool>> focus;
     for (const auto& input : replay.inputs)
-        if (input.kind == talgrove_app::ReplayInput::Kind::Focus) focus.emplace_back(input.frame, input.focused);
+        if (input.kind == talgrove_app::ReplayInput::Kind::Focus)
+            focus.emplace_back(input.frame, input.focused);
     EXPECT_EQ(focus, (std::vector<std::pair<std::uint64_t, bool>>{{11, false}, {12, true}}));
     EXPECT_EQ(replay.frames, 81u);
     talgrove_app::ReplayOptions options;
@@ -271,12 +283,15 @@ TEST(Window, AWindowRunReplaysHeadlessOnItsRecordedFrameLengths) {
             // A click on the start button, as the player makes it.
             for (engine::Button* button : world.FindObjectsOfType<engine::Button>())
                 if (button->gameObject().name() == "startGameButton") {
-                    glm::vec2 at = static_cast<engine::RectTransform&>(button->transform()).WorldRect().center();
+                    glm::vec2 at = static_cast<engine::RectTransform&>(button->transform())
+                                       .WorldRect()
+                                       .center();
                     SDL_Event event{};
                     event.type = SDL_MOUSEBUTTONDOWN;
                     event.button.button = SDL_BUTTON_LEFT;
                     event.button.x = static_cast<int>(at.x / world.application().screenWidth * 540);
-                    event.button.y = static_cast<int>((1 - at.y / world.application().screenHeight) * 960);
+                    event.button.y =
+                        static_cast<int>((1 - at.y / world.application().screenHeight) * 960);
                     SDL_PushEvent(&event);
                 }
         };
@@ -319,7 +334,8 @@ TEST(Window, FocusLossAndMinimisingReachTheGameOnceEach) {
     options.maxFrames = 6;
     options.onFrame = [](engine::World& world) {
         if (world.time().frameCount != 2) return;
-        for (auto kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        for (auto kind : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                          SDL_WINDOWEVENT_FOCUS_GAINED}) {
             SDL_Event event{};
             event.type = SDL_WINDOWEVENT;
             event.window.event = static_cast<Uint8>(kind);
@@ -329,7 +345,8 @@ TEST(Window, FocusLossAndMinimisingReachTheGameOnceEach) {
     ASSERT_EQ(talgrove_app::RunWindowed(t.world, options), 0);
     unsetenv("SDL_VIDEODRIVER");
     t.world.setFrameObserver(nullptr);
-    EXPECT_EQ(watch.changes, (std::vector<bool>{false, true})) << "minimising an unfocused window is no change";
+    EXPECT_EQ(watch.changes, (std::vector<bool>{false, true}))
+        << "minimising an unfocused window is no change";
     EXPECT_TRUE(t.world.application().focused);
 }
 
@@ -340,7 +357,8 @@ TEST(Window, TheWindowKeepsItsLastTwoRunsAsReplays) {
     auto first = RunBinary(dir.Path(), "--data " + Quoted(data) + " --frames 20");
     ASSERT_EQ(first.code, 0) << first.err;
     auto firstRun = ReadText(data / "replays" / "last.replay");
-    auto second = RunBinary(dir.Path(), "--data " + Quoted(data) + " --frames 30 --record " + Quoted(dir / "mine.replay"));
+    auto second = RunBinary(dir.Path(), "--data " + Quoted(data) + " --frames 30 --record " +
+                                            Quoted(dir / "mine.replay"));
     unsetenv("SDL_VIDEODRIVER");
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_EQ(ReadText(data / "replays" / "previous.replay"), firstRun);
@@ -349,7 +367,8 @@ TEST(Window, TheWindowKeepsItsLastTwoRunsAsReplays) {
     EXPECT_NE(firstRun.find("\"mode\":\"window\""), std::string::npos);
     EXPECT_NE(firstRun.find("\nfinal 20 "), std::string::npos);
     EXPECT_NE(secondRun.find("\nfinal 30 "), std::string::npos);
-    auto replay = RunBinary(dir.Path(), "--replay " + Quoted(data / "replays" / "last.replay") + " --verify");
+    auto replay =
+        RunBinary(dir.Path(), "--replay " + Quoted(data / "replays" / "last.replay") + " --verify");
     EXPECT_EQ(replay.code, 0) << replay.err;
 }
 

@@ -141,7 +141,8 @@ TEST_F(ScriptRunnerTest, PrefsPrintsEveryStoredKeyInKeyOrder) {
                                                printed.find(" coins ") != std::string::npos ||
                                                printed.find(" Level ") != std::string::npos))
             lines.push_back(printed);
-    EXPECT_EQ(lines, (std::vector<std::string>{"pref Level 3", "pref coins 20", "pref note two words"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"pref Level 3", "pref coins 20", "pref note two words"}));
 }
 
 TEST_F(ScriptRunnerTest, KeysReachTheNextFrame) {
@@ -219,16 +220,19 @@ TEST_F(ScriptRunnerTest, UntilRunsFramesTillTheExpectationHoldsOrTheTimeIsUp) {
 TEST_F(ScriptRunnerTest, ExpectationsOfLabelsAndWhatIsActive) {
     auto& panel = tw.world.CreateUIObject("panel");
     panel.AddComponent<engine::Canvas>();
-    tw.world.CreateUIObject("title", &panel.transform()).AddComponent<engine::Text>().text = "Level 3";
+    tw.world.CreateUIObject("title", &panel.transform()).AddComponent<engine::Text>().text =
+        "Level 3";
     auto& button = tw.world.CreateUIObject("okButton", &panel.transform());
-    tw.world.CreateUIObject("caption", &button.transform()).AddComponent<engine::Text>().text = "OK";
+    tw.world.CreateUIObject("caption", &button.transform()).AddComponent<engine::Text>().text =
+        "OK";
     auto& hidden = tw.world.CreateUIObject("hiddenPanel", &panel.transform());
     hidden.AddComponent<engine::Text>().text = "Paused";
     hidden.SetActive(false);
     tw.world.Release(panel);
 
-    EXPECT_EQ(Failure({"expect text title Level 3", "expect text okButton OK", "expect text hiddenPanel Paused",
-                       "expect active title", "expect active okButton", "expect inactive hiddenPanel"}),
+    EXPECT_EQ(Failure({"expect text title Level 3", "expect text okButton OK",
+                       "expect text hiddenPanel Paused", "expect active title",
+                       "expect active okButton", "expect inactive hiddenPanel"}),
               "");
     struct Case {
         std::string line, part;

@@ -41,7 +41,8 @@ protected:
             else
                 fs::copy_file(entry.path(), target);
         }
-        nlohmann::json file = {{"timeToSpawnNextWave", 2}, {"levelLoopStart", 0}, {"levels", levels}};
+        nlohmann::json file = {
+            {"timeToSpawnNextWave", 2}, {"levelLoopStart", 0}, {"levels", levels}};
         WriteText(dir / "levels.json", file.dump(1));
         if (changeUnits) {
             auto units = nlohmann::json::parse(ReadText(dir / "units.json"));
@@ -54,7 +55,8 @@ protected:
     // Three levels; the second sends the far future against a cave army.
     fs::path WallFixture() {
         nlohmann::json easy = {{"waves", {Wave("Cave", "Unit1", 2)}}};
-        nlohmann::json hopeless = {{"waves", {Wave("Future", "Boss", 12), Wave("Future", "Unit3", 20)}}};
+        nlohmann::json hopeless = {
+            {"waves", {Wave("Future", "Boss", 12), Wave("Future", "Unit3", 20)}}};
         return Fixture({easy, hopeless, easy});
     }
 
@@ -97,7 +99,8 @@ protected:
         for (std::size_t i = 1; i < lines.size(); ++i) {
             auto cells = split(lines[i]);
             auto& row = rows[std::stoi(cells.at(0))];
-            for (std::size_t c = 0; c < names.size() && c < cells.size(); ++c) row[names[c]] = cells[c];
+            for (std::size_t c = 0; c < names.size() && c < cells.size(); ++c)
+                row[names[c]] = cells[c];
         }
         return rows;
     }
@@ -132,7 +135,8 @@ TEST_F(SimulatorTest, AnUnwinnableLevelIsAWallAndTheCampaignStopsThere) {
     }
     EXPECT_EQ(battles.back().level, 2);
     EXPECT_EQ(battles.back().attempt, 2);
-    EXPECT_NE(summary.find("level 2: 2 of 2 campaigns lost it 2 times"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("level 2: 2 of 2 campaigns lost it 2 times"), std::string::npos)
+        << summary;
     EXPECT_EQ(ReadText(options.out / "summary.txt"), summary);
     // The chart, when gnuplot is there to draw it.
     EXPECT_NE(ReadText(options.out / "report.gnuplot").find("levels.csv"), std::string::npos);
@@ -185,21 +189,25 @@ TEST_F(SimulatorTest, MergedShardsWriteWhatOneRunWrites) {
     for (const char* file : {"levels.csv", "battles.jsonl"})
         EXPECT_EQ(ReadText(temp / "merged" / file), ReadText(whole.out / file)) << file;
     // The summary differs only in its measured speed.
-    auto withoutSpeed = [](const std::string& text) { return text.substr(0, text.find("Speed: ")); };
+    auto withoutSpeed = [](const std::string& text) {
+        return text.substr(0, text.find("Speed: "));
+    };
     EXPECT_EQ(withoutSpeed(ReadText(temp / "merged" / "summary.txt")),
               withoutSpeed(ReadText(whole.out / "summary.txt")));
 
     // A shard missing, or one given twice, is refused.
-    EXPECT_THROW(talgrove_app::MergeSimulations({parts[0]}, temp / "bad", log), talgrove_app::SimulateError);
+    EXPECT_THROW(talgrove_app::MergeSimulations({parts[0]}, temp / "bad", log),
+                 talgrove_app::SimulateError);
     EXPECT_THROW(talgrove_app::MergeSimulations({parts[0], parts[0]}, temp / "bad", log),
                  talgrove_app::SimulateError);
 }
 
 TEST_F(SimulatorTest, ABattleThatCannotEndIsAStalemateAtTheLimit) {
     // One enemy that hardly moves, against a player who buys nothing.
-    fs::path content = Fixture({{{"waves", {Wave("Cave", "UnitMelee", 1)}}}}, [](nlohmann::json& units) {
-        units["epochs"][0]["units"]["UnitMelee"]["movementSpeed"] = 0.001;
-    });
+    fs::path content =
+        Fixture({{{"waves", {Wave("Cave", "UnitMelee", 1)}}}}, [](nlohmann::json& units) {
+            units["epochs"][0]["units"]["UnitMelee"]["movementSpeed"] = 0.001;
+        });
     auto options = Options(content, "stalemate");
     options.battle = "idle";
     options.battleLimit = 30;

@@ -22,13 +22,15 @@ using talgrove_app::DigestPart;
 using talgrove_app::StateDigest;
 
 // The first battle, twenty seconds in, played by the built-in player.
-const std::vector<std::string> kBattle = {"wait 0.5", "click startGameButton", "autoplay on", "wait 20"};
+const std::vector<std::string> kBattle = {"wait 0.5", "click startGameButton", "autoplay on",
+                                          "wait 20"};
 
 class StateDigestTest : public ::testing::Test {
 protected:
     // A fresh game on a data folder of its own with the wall clock pinned.
     std::unique_ptr<talgrove_app::GameApp> Start(const std::string& folder, std::time_t now) {
-        auto app = std::make_unique<talgrove_app::GameApp>(HeadlessOptions(dir / folder, ContentDir(), 3));
+        auto app =
+            std::make_unique<talgrove_app::GameApp>(HeadlessOptions(dir / folder, ContentDir(), 3));
         Talgrove::GameServices::Current().clock = [now] { return now; };
         return app;
     }
@@ -79,7 +81,10 @@ TEST_F(StateDigestTest, EachChangeShowsInItsOwnPart) {
     const Case cases[] = {
         {"a stored key", [&] { world.prefs().SetString("note", "x"); }, DigestPart::Keys},
         {"a unit's hit points", [&] { unit->healthPoints -= 0.5f; }, DigestPart::Units},
-        {"a unit's place", [&] { unit->transform().setPosition(unit->transform().position() + glm::vec3(0.001f, 0, 0)); },
+        {"a unit's place",
+         [&] {
+             unit->transform().setPosition(unit->transform().position() + glm::vec3(0.001f, 0, 0));
+         },
          DigestPart::Units},
         {"the time scale", [&] { world.time().timeScale = 0.5f; }, DigestPart::Game},
     };
@@ -111,10 +116,12 @@ TEST_F(StateDigestTest, TheScriptShowsTheUnitsAndTheDigest) {
     }
     bool enemy = false, player = false;
     for (std::size_t i = 0; i < units.size(); ++i)
-        (units[i]->IsEnemy() ? enemy : player) |= lines[i].find(units[i]->IsEnemy() ? " enemy " : " player ") != std::string::npos;
+        (units[i]->IsEnemy() ? enemy : player) |=
+            lines[i].find(units[i]->IsEnemy() ? " enemy " : " player ") != std::string::npos;
     EXPECT_TRUE(enemy && player) << out.str();
     StateDigest digest = DigestOf(app->world());
-    EXPECT_EQ(lines.back().rfind("digest " + talgrove_app::Hex(digest.Total()) + " game=", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("digest " + talgrove_app::Hex(digest.Total()) + " game=", 0), 0u)
+        << lines.back();
 }
 
 }  // namespace

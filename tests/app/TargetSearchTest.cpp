@@ -32,7 +32,8 @@ Damageable* SearchEverywhere(const Unit& unit) {
              position, unit.attackRange, Talgrove::OpposingSideMask(unit.isEnemy))) {
         Damageable* candidate = collider->gameObject().GetComponent<Damageable>();
         if (!candidate || candidate->IsEnemy() == unit.isEnemy) continue;
-        float distance = glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
+        float distance =
+            glm::distance(position, glm::vec2(collider->gameObject().transform().position()));
         if (distance < best) {
             best = distance;
             nearest = candidate;
@@ -58,7 +59,8 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
         engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
         store.SetString("Level", std::to_string(battle.level));
         store.SetString("currentEpochIndex", std::to_string(battle.epoch));
-        for (const char* unit : {"Unit1", "Unit2", "Unit3"}) store.SetString(std::string(unit) + "unitIsUnlocked", "true");
+        for (const char* unit : {"Unit1", "Unit2", "Unit3"})
+            store.SetString(std::string(unit) + "unitIsUnlocked", "true");
         for (const char* structure : {"Income", "Fence", "Turrets"})
             store.SetString(std::string("IsStructureUnlocked") + structure, "true");
     }
@@ -69,14 +71,16 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
     talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
     ASSERT_EQ(RunLines(runner, {"wait 0.5", "click startGameButton", "autoplay on"}), "");
     long compared = 0, found = 0, mismatches = 0;
-    for (int frame = 0; frame < 60 * 60 && GameManager::Instance()->State() == GameState::Game; ++frame) {
+    for (int frame = 0; frame < 60 * 60 && GameManager::Instance()->State() == GameState::Game;
+         ++frame) {
         runner.Frames(1);
         for (Unit* unit : app.world().FindObjectsOfType<Unit>()) {
             Damageable* expected = SearchEverywhere(*unit);
             ++compared;
             if (expected) ++found;
             if (unit->NearestTarget() != expected && ++mismatches <= 5)
-                ADD_FAILURE() << "frame " << frame << ": unit " << unit->gameObject().name() << " picks another target";
+                ADD_FAILURE() << "frame " << frame << ": unit " << unit->gameObject().name()
+                              << " picks another target";
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -87,7 +91,8 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Battles, TargetSearchTest,
-                         ::testing::Values(Battle{"FirstLevel", 0, 0}, Battle{"GreekHeaviest", 11, 1},
+                         ::testing::Values(Battle{"FirstLevel", 0, 0},
+                                           Battle{"GreekHeaviest", 11, 1},
                                            Battle{"FutureHeaviest", 47, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,19 +36,26 @@ struct ComponentCastTest : ::testing::Test {
 // The remembered answer is dynamic_cast's, for every pair of asked and
 // dynamic type, asked again and again in any order.
 TEST_F(ComponentCastTest, AnswersAsDynamicCastForEveryTypeEveryTime) {
-    std::vector<engine::Component*> all = {&object.transform(), &object.AddComponent<Walker>(),
-                                           &object.AddComponent<Runner>(), &object.AddComponent<Shooter>(),
-                                           &object.AddComponent<Sniper>(), &object.AddComponent<Plain>()};
+    std::vector<engine::Component*> all = {&object.transform(),
+                                           &object.AddComponent<Walker>(),
+                                           &object.AddComponent<Runner>(),
+                                           &object.AddComponent<Shooter>(),
+                                           &object.AddComponent<Sniper>(),
+                                           &object.AddComponent<Plain>()};
     for (int round = 0; round < 3; ++round) {
         for (engine::Component* component : all) {
             SCOPED_TRACE(typeid(*component).name());
-            EXPECT_EQ(engine::detail::CachedCast<Walker>(component), dynamic_cast<Walker*>(component));
-            EXPECT_EQ(engine::detail::CachedCast<Runner>(component), dynamic_cast<Runner*>(component));
-            EXPECT_EQ(engine::detail::CachedCast<Shooter>(component), dynamic_cast<Shooter*>(component));
+            EXPECT_EQ(engine::detail::CachedCast<Walker>(component),
+                      dynamic_cast<Walker*>(component));
+            EXPECT_EQ(engine::detail::CachedCast<Runner>(component),
+                      dynamic_cast<Runner*>(component));
+            EXPECT_EQ(engine::detail::CachedCast<Shooter>(component),
+                      dynamic_cast<Shooter*>(component));
             EXPECT_EQ(engine::detail::CachedCast<Aims>(component), dynamic_cast<Aims*>(component));
             EXPECT_EQ(engine::detail::CachedCast<engine::Behaviour>(component),
                       dynamic_cast<engine::Behaviour*>(component));
-            EXPECT_EQ(engine::detail::CachedCast<const Sniper>(static_cast<const engine::Component*>(component)),
+            EXPECT_EQ(engine::detail::CachedCast<const Sniper>(
+                          static_cast<const engine::Component*>(component)),
                       dynamic_cast<const Sniper*>(component));
         }
     }

@@ -49,7 +49,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
     t.Step(2);
     EXPECT_TRUE(journal.empty());
     object.SetActive(true);
-    EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable"})) << "activation runs inside the caller";
+    EXPECT_EQ(journal, (Journal{"obj.Awake", "obj.OnEnable"}))
+        << "activation runs inside the caller";
     object.SetActive(false);
     object.SetActive(true);
     t.Step();
@@ -155,7 +156,8 @@ TEST_F(LifecycleTest, ObjectsDyingAFewAFrameLeaveNoTraceForTheSurvivors) {
         ASSERT_EQ(journal, updates) << "frame " << frame;
         EXPECT_EQ(world.Objects().size(), static_cast<std::size_t>(kObjects - frame - 1));
         EXPECT_EQ(world.FindObject("o" + std::to_string(2 * frame)), nullptr);
-        EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), static_cast<std::size_t>(kObjects - frame - 1));
+        EXPECT_EQ(world.FindObjectsOfType<Probe>().size(),
+                  static_cast<std::size_t>(kObjects - frame - 1));
     }
     journal.clear();
     world.Quit();

@@ -29,17 +29,56 @@ std::string Standard(T value) {
 template <class T>
 std::vector<T> EdgeCases() {
     using L = std::numeric_limits<T>;
-    const double plain[] = {0, 1, -1, 0.1, 0.5, 2, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 123456, 1234567,
-                            0.001, 0.0001, 1e-5, 1e-7, 0.3, 1.0 / 3, 2.0 / 3, 3.14159265358979, 1e15,
-                            1e16, 1e17, 1e20, 1e21, 1e22, 1e23, 9.5, 0.25, 1.5e-10, 16777216, 16777217,
-                            123456789, 4294967296.0, 9007199254740993.0, 1.2345e20, 255.0 / 256,
-                            60.0 / 7, 1.0 / 60, 0.016666668};
+    const double plain[] = {0,
+                            1,
+                            -1,
+                            0.1,
+                            0.5,
+                            2,
+                            10,
+                            100,
+                            1000,
+                            1e4,
+                            1e5,
+                            1e6,
+                            1e7,
+                            123456,
+                            1234567,
+                            0.001,
+                            0.0001,
+                            1e-5,
+                            1e-7,
+                            0.3,
+                            1.0 / 3,
+                            2.0 / 3,
+                            3.14159265358979,
+                            1e15,
+                            1e16,
+                            1e17,
+                            1e20,
+                            1e21,
+                            1e22,
+                            1e23,
+                            9.5,
+                            0.25,
+                            1.5e-10,
+                            16777216,
+                            16777217,
+                            123456789,
+                            4294967296.0,
+                            9007199254740993.0,
+                            1.2345e20,
+                            255.0 / 256,
+                            60.0 / 7,
+                            1.0 / 60,
+                            0.016666668};
     std::vector<T> values;
     for (double v : plain) values.push_back(static_cast<T>(v));
     for (T v : {L::max(), L::lowest(), L::min(), L::denorm_min(), L::epsilon(), T(L::min() * 3)})
         values.push_back(v);
     // Powers of two, where the gap below is half the gap above.
-    for (int e = L::min_exponent - 1; e < L::max_exponent; e += 7) values.push_back(std::ldexp(T(1), e));
+    for (int e = L::min_exponent - 1; e < L::max_exponent; e += 7)
+        values.push_back(std::ldexp(T(1), e));
     for (int e = -40; e <= 40; ++e) values.push_back(static_cast<T>(std::pow(10.0, e)));
     std::vector<T> withNegatives = values;
     for (T v : values) withNegatives.push_back(-v);
@@ -52,7 +91,8 @@ std::vector<T> EdgeCases() {
 
 template <class T, class Bits>
 void CompareWithStandard(Bits (*draw)(std::mt19937_64&)) {
-    for (T value : EdgeCases<T>()) EXPECT_EQ(engine::ShortestText(value), Standard(value)) << Standard(value);
+    for (T value : EdgeCases<T>())
+        EXPECT_EQ(engine::ShortestText(value), Standard(value)) << Standard(value);
     // Any bit pattern: every exponent, subnormals and all.
     std::mt19937_64 random(20261225);
     int mismatches = 0;
@@ -67,11 +107,13 @@ void CompareWithStandard(Bits (*draw)(std::mt19937_64&)) {
 }
 
 TEST(NumberText, DoublesAsTheStandardWritesThem) {
-    CompareWithStandard<double, std::uint64_t>([](std::mt19937_64& r) { return static_cast<std::uint64_t>(r()); });
+    CompareWithStandard<double, std::uint64_t>(
+        [](std::mt19937_64& r) { return static_cast<std::uint64_t>(r()); });
 }
 
 TEST(NumberText, FloatsAsTheStandardWritesThem) {
-    CompareWithStandard<float, std::uint32_t>([](std::mt19937_64& r) { return static_cast<std::uint32_t>(r()); });
+    CompareWithStandard<float, std::uint32_t>(
+        [](std::mt19937_64& r) { return static_cast<std::uint32_t>(r()); });
 }
 
 // Values a game writes: short decimals in a small range, where the fixed and
@@ -82,7 +124,8 @@ TEST(NumberText, GameSizedNumbersAsTheStandardWritesThem) {
     for (int i = 0; i < 50000; ++i) {
         double value = mantissa(random) * std::pow(10.0, power(random));
         ASSERT_EQ(engine::ShortestText(value), Standard(value));
-        ASSERT_EQ(engine::ShortestText(static_cast<float>(value)), Standard(static_cast<float>(value)));
+        ASSERT_EQ(engine::ShortestText(static_cast<float>(value)),
+                  Standard(static_cast<float>(value)));
     }
 }
 
@@ -103,14 +146,57 @@ TEST(NumberText, ReadsBackWhatItWrites) {
 // Texts read as std::from_chars reads them: the same value, the same end and
 // the same error, for good numbers, numbers followed by a unit and bad text.
 TEST(NumberText, ReadsAsTheStandardReads) {
-    const char* cases[] = {"0",       "-0",       "1",         "1.5",      "-2.25",     ".5",       "5.",
-                           "1e3",     "1E3",      "1e+3",      "1e-3",     "1e",        "1e+",      "1ex",
-                           "12px",    "3.5mm",    "  1",       "+1",       "-",         ".",        "",
-                           "abc",     "inf",      "-inf",      "INF",      "infinity",  "infinit",  "nan",
-                           "-nan",    "nan(123)", "nan(",      "NaN",      "0x1p3",     "1e400",    "-1e400",
-                           "1e-400",  "4e-320",   "0.1e-320",  "000123",   "1.2.3",     "1e5e6",    "0.000",
-                           "1e-0",    "3.4028235e38", "3.4028236e38", "1e39", "1.17549435e-38", "1e-45",
-                           "123456789012345678901234567890", "0.30000000000000004", "1_000"};
+    const char* cases[] = {"0",
+                           "-0",
+                           "1",
+                           "1.5",
+                           "-2.25",
+                           ".5",
+                           "5.",
+                           "1e3",
+                           "1E3",
+                           "1e+3",
+                           "1e-3",
+                           "1e",
+                           "1e+",
+                           "1ex",
+                           "12px",
+                           "3.5mm",
+                           "  1",
+                           "+1",
+                           "-",
+                           ".",
+                           "",
+                           "abc",
+                           "inf",
+                           "-inf",
+                           "INF",
+                           "infinity",
+                           "infinit",
+                           "nan",
+                           "-nan",
+                           "nan(123)",
+                           "nan(",
+                           "NaN",
+                           "0x1p3",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "4e-320",
+                           "0.1e-320",
+                           "000123",
+                           "1.2.3",
+                           "1e5e6",
+                           "0.000",
+                           "1e-0",
+                           "3.4028235e38",
+                           "3.4028236e38",
+                           "1e39",
+                           "1.17549435e-38",
+                           "1e-45",
+                           "123456789012345678901234567890",
+                           "0.30000000000000004",
+                           "1_000"};
     for (const char* text : cases) {
         const char* end = text + std::strlen(text);
         double ours = -7, theirs = -7;
@@ -119,7 +205,8 @@ TEST(NumberText, ReadsAsTheStandardReads) {
         EXPECT_EQ(a.ec, b.ec) << '"' << text << '"';
         EXPECT_EQ(a.ptr - text, b.ptr - text) << '"' << text << '"';
         if (a.ec == std::errc() && !std::isnan(theirs)) {
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(ours), std::bit_cast<std::uint64_t>(theirs)) << '"' << text << '"';
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(ours), std::bit_cast<std::uint64_t>(theirs))
+                << '"' << text << '"';
         }
         if (a.ec != std::errc()) {
             EXPECT_EQ(ours, -7) << '"' << text << '"';

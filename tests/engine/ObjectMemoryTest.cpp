@@ -19,10 +19,13 @@ struct Block {
     unsigned char fill;
 };
 
-void Fill(const Block& block) { std::memset(block.at, block.fill, block.size); }
+void Fill(const Block& block) {
+    std::memset(block.at, block.fill, block.size);
+}
 
 bool Intact(const Block& block) {
-    return std::all_of(block.at, block.at + block.size, [&](unsigned char c) { return c == block.fill; });
+    return std::all_of(block.at, block.at + block.size,
+                       [&](unsigned char c) { return c == block.fill; });
 }
 
 // Sizes on both sides of every edge: the smallest blocks, the grain, the
@@ -37,7 +40,8 @@ TEST(ObjectMemory, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReuse) {
             Block block{static_cast<unsigned char*>(AllocateObjectMemory(size)), size, fill++};
             // Nothing of eight bytes or less can need more than eight.
             std::size_t alignment = size <= 8 ? 8 : 16;
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.at) % alignment, 0u) << "size " << size;
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block.at) % alignment, 0u)
+                << "size " << size;
             Fill(block);
             live.push_back(block);
         }
@@ -45,11 +49,14 @@ TEST(ObjectMemory, BlocksAreAlignedDisjointAndKeepTheirBytesThroughReuse) {
     // must not overlap anything still alive.
     std::vector<Block> kept;
     for (std::size_t i = 0; i < live.size(); ++i) {
-        if (i % 2) FreeObjectMemory(live[i].at, live[i].size);
-        else kept.push_back(live[i]);
+        if (i % 2)
+            FreeObjectMemory(live[i].at, live[i].size);
+        else
+            kept.push_back(live[i]);
     }
     for (std::size_t i = 1; i < live.size(); i += 2) {
-        Block block{static_cast<unsigned char*>(AllocateObjectMemory(live[i].size)), live[i].size, fill++};
+        Block block{static_cast<unsigned char*>(AllocateObjectMemory(live[i].size)), live[i].size,
+                    fill++};
         Fill(block);
         kept.push_back(block);
     }
@@ -71,7 +78,8 @@ TEST(ObjectMemory, RootObjectBlocksLieInARowOfTheirOwn) {
     for (int i = 0; i < 200; ++i) {
         {
             engine::detail::RootObjectScope scope(true);
-            roots.push_back({static_cast<unsigned char*>(AllocateObjectMemory(kSize)), kSize, fill++});
+            roots.push_back(
+                {static_cast<unsigned char*>(AllocateObjectMemory(kSize)), kSize, fill++});
         }
         others.push_back({static_cast<unsigned char*>(AllocateObjectMemory(kSize)), kSize, fill++});
         Fill(roots.back());
@@ -129,7 +137,8 @@ TEST(ObjectMemory, ComponentsOfEveryKindLiveAndDieThroughTheWorld) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
         EXPECT_EQ(objects[i] == nullptr, i % 2 == 0);
         if (i % 2) {
-            EXPECT_EQ(objects[i]->GetComponent<BigComponent>()->payload[4095], static_cast<unsigned char>(i));
+            EXPECT_EQ(objects[i]->GetComponent<BigComponent>()->payload[4095],
+                      static_cast<unsigned char>(i));
         }
     }
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "TestWorld.h"
 #include "engine/Debug.h"
@@ -62,7 +62,8 @@ struct PhysicsTest : ::testing::Test {
     engine::World& world = t.world;
 
     // A released object with one collider and a Toucher.
-    Collider2D& Body(const std::string& name, glm::vec2 at, ColliderDesc desc = {}, std::string tag = "") {
+    Collider2D& Body(const std::string& name, glm::vec2 at, ColliderDesc desc = {},
+                     std::string tag = "") {
         GameObject& object = world.CreateObject(name);
         object.setTag(tag.empty() ? name + "Tag" : tag);
         object.transform().setPosition({at, 0});
@@ -203,15 +204,34 @@ TEST_F(PhysicsTest, CollidersFollowEveryChangeOfParentAndEveryMoveAboveThem) {
     } steps[] = {
         {"as made", [] {}, {5, 0}},
         {"under the middle, the world position kept",
-         [&] { rider.transform().SetParent(&middle.transform()); }, {5, 0}},
-        {"its grandparent moves", [&] { mover.transform().setPosition({0, 10, 0}); }, {5, 10}},
-        {"its parent moves", [&] { middle.transform().setLocalPosition({1, 0, 0}); }, {6, 10}},
+         [&] { rider.transform().SetParent(&middle.transform()); },
+         {5, 0}},
+        {"its grandparent moves",
+         [&] {
+             mover.transform().setPosition({0, 10, 0});
+         },
+         {5, 10}},
+        {"its parent moves",
+         [&] {
+             middle.transform().setLocalPosition({1, 0, 0});
+         },
+         {6, 10}},
         {"its grandparent turns a quarter",
-         [&] { mover.transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1))); },
+         [&] {
+             mover.transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)));
+         },
          {0, 16}},
         {"a root again", [&] { rider.transform().SetParent(nullptr); }, {0, 16}},
-        {"its old grandparent moves on", [&] { mover.transform().setPosition({0, 30, 0}); }, {0, 16}},
-        {"it moves itself", [&] { rider.transform().setPosition({7, 16, 0}); }, {7, 16}},
+        {"its old grandparent moves on",
+         [&] {
+             mover.transform().setPosition({0, 30, 0});
+         },
+         {0, 16}},
+        {"it moves itself",
+         [&] {
+             rider.transform().setPosition({7, 16, 0});
+         },
+         {7, 16}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -267,7 +287,8 @@ TEST_F(PhysicsTest, AGrowingShapeBeginsItsContactWhenItsNewSizeReachesTheOther) 
         auto& other = Body("other", {3, 0});
         struct Case {
             float scale;
-            bool touching;  // the grower reaches 0.5 * scale towards the other, whose edge is at 2.5
+            bool
+                touching;  // the grower reaches 0.5 * scale towards the other, whose edge is at 2.5
         } cases[] = {{1, false}, {2, false}, {4.8f, false}, {5.2f, true}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.scale);
@@ -757,9 +778,15 @@ TEST_F(PhysicsTest, AnOffsetColliderFollowsTheTurnsOfItsRootAndComesBack) {
         glm::vec2 centre;
     } cases[] = {
         {"as made", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
-        {"a quarter turn", glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)), {1, 1, 1}, {0, 1}},
+        {"a quarter turn",
+         glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)),
+         {1, 1, 1},
+         {0, 1}},
         {"turned back", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
-        {"facing left", glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)), {1, 1, 1}, {-1, 0}},
+        {"facing left",
+         glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)),
+         {1, 1, 1},
+         {-1, 0}},
         {"doubled", glm::quat(1, 0, 0, 0), {2, 2, 1}, {2, 0}},
         {"back to one", glm::quat(1, 0, 0, 0), {1, 1, 1}, {1, 0}},
     };
@@ -924,7 +951,8 @@ TEST_F(PhysicsTest, IgnoredLayersMakeNoContactsWhileQueriesStillFindThem) {
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(4, 3));
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(4, 4));
     t.Step();
-    EXPECT_EQ(Sorted(journal), Sorted({"a>d:dTag", "d>a:aTag", "b>d:dTag", "d>b:bTag", "c>d:dTag", "d>c:cTag"}));
+    EXPECT_EQ(Sorted(journal),
+              Sorted({"a>d:dTag", "d>a:aTag", "b>d:dTag", "d>b:bTag", "c>d:dTag", "d>c:cTag"}));
     EXPECT_EQ(Query({0, 0}, 1), (std::vector<std::string>{"a", "b", "c", "d"}));
 
     // Allowed again: the pairs that touch begin at the next step.

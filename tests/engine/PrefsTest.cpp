@@ -246,24 +246,29 @@ TEST(SqlitePreferenceStore, RollbackJournalAndAHookAfterEveryCommit) {
         options.afterCommit = [&] {
             // What the flush sees is on disk: a second connection reads it.
             SqlitePreferenceStore reader(file, {.journalMode = "DELETE"});
-            flushedWith.push_back(reader.GetString("name", "-") + "/" + std::to_string(reader.GetInt("level", -1)));
+            flushedWith.push_back(reader.GetString("name", "-") + "/" +
+                                  std::to_string(reader.GetInt("level", -1)));
         };
         SqlitePreferenceStore store(file, options);
         store.SetString("name", "Ada");
         store.SetInt("level", 3);
         store.DeleteKey("name");
         EXPECT_FALSE(fs::exists(file.string() + "-wal"));
-        EXPECT_FALSE(fs::exists(file.string() + "-journal")) << "a finished commit leaves no journal";
+        EXPECT_FALSE(fs::exists(file.string() + "-journal"))
+            << "a finished commit leaves no journal";
     }
     EXPECT_EQ(flushedWith, (std::vector<std::string>{"-/-1", "Ada/-1", "Ada/3", "-/3"}));
 
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::string mode;
-    sqlite3_exec(db, "PRAGMA journal_mode", [](void* out, int, char** values, char**) {
-        *static_cast<std::string*>(out) = values[0];
-        return 0;
-    }, &mode, nullptr);
+    sqlite3_exec(
+        db, "PRAGMA journal_mode",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
     sqlite3_close(db);
     EXPECT_EQ(mode, "delete");
 }
@@ -302,67 +307,67 @@ TEST_P(RefusedFile, IsReportedWithItsPathAndLeftUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     NotOurs, RefusedFile,
-    testing::Values(RefusedCase{"Garbage",
-                                [](const fs::path& f) {
-                                    WriteText(f, std::string("this is not a database at all\n") +
-                                                      std::string(4096, '\x5a'));
-                                },
-                                "not an SQLite database"},
-                    RefusedCase{"OtherTables",
-                                [](const fs::path& f) {
-                                    MakeDatabase(f,
-                                                 "CREATE TABLE users(id INTEGER, name TEXT);"
-                                                 "INSERT INTO users VALUES(1, 'a');");
-                                },
-                                "without a prefs table"},
-                    RefusedCase{"PrefsOfAnotherShape",
-                                [](const fs::path& f) {
-                                    MakeDatabase(f, "CREATE TABLE prefs(key TEXT, value);");
-                                },
-                                "another shape"},
-                    RefusedCase{"ForeignApplicationId",
-                                [](const fs::path& f) {
-                                    MakeDatabase(
-                                        f,
-                                        "PRAGMA application_id=1234;"
-                                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, "
-                                        "value);");
-                                },
-                                "application_id 1234"},
-                    RefusedCase{"DamagedIndex",
-                                [](const fs::path& f) {
-                                    // Every row still reads; only the key index is garbage.
-                                    std::string rows;
-                                    for (int i = 0; i < 40; ++i)
-                                        rows += "INSERT INTO prefs VALUES('key" + std::to_string(i) +
-                                                "', 'string', '" + std::string(30, 'v') + "');";
-                                    MakeDatabase(f,
-                                                 "PRAGMA page_size=4096;"
-                                                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value);" +
-                                                     rows);
-                                    sqlite3* db = nullptr;
-                                    sqlite3_open(f.c_str(), &db);
-                                    sqlite3_stmt* stmt = nullptr;
-                                    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'",
-                                                       -1, &stmt, nullptr);
-                                    int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
-                                    sqlite3_finalize(stmt);
-                                    sqlite3_close(db);
-                                    ASSERT_GT(page, 1);
-                                    std::string bytes = ReadText(f);
-                                    bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096,
-                                                  std::string(4096, '\x5a'));
-                                    WriteText(f, bytes);
-                                },
-                                "is damaged"},
-                    RefusedCase{"UnknownKindRow",
-                                [](const fs::path& f) {
-                                    MakeDatabase(
-                                        f,
-                                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, "
-                                        "value); INSERT INTO prefs VALUES('Level', 'float', 1.5);");
-                                },
-                                "key 'Level'"}),
+    testing::Values(
+        RefusedCase{"Garbage",
+                    [](const fs::path& f) {
+                        WriteText(f, std::string("this is not a database at all\n") +
+                                         std::string(4096, '\x5a'));
+                    },
+                    "not an SQLite database"},
+        RefusedCase{"OtherTables",
+                    [](const fs::path& f) {
+                        MakeDatabase(f,
+                                     "CREATE TABLE users(id INTEGER, name TEXT);"
+                                     "INSERT INTO users VALUES(1, 'a');");
+                    },
+                    "without a prefs table"},
+        RefusedCase{
+            "PrefsOfAnotherShape",
+            [](const fs::path& f) { MakeDatabase(f, "CREATE TABLE prefs(key TEXT, value);"); },
+            "another shape"},
+        RefusedCase{"ForeignApplicationId",
+                    [](const fs::path& f) {
+                        MakeDatabase(f,
+                                     "PRAGMA application_id=1234;"
+                                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, "
+                                     "value);");
+                    },
+                    "application_id 1234"},
+        RefusedCase{"DamagedIndex",
+                    [](const fs::path& f) {
+                        // Every row still reads; only the key index is garbage.
+                        std::string rows;
+                        for (int i = 0; i < 40; ++i)
+                            rows += "INSERT INTO prefs VALUES('key" + std::to_string(i) +
+                                    "', 'string', '" + std::string(30, 'v') + "');";
+                        MakeDatabase(f,
+                                     "PRAGMA page_size=4096;"
+                                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value);" +
+                                         rows);
+                        sqlite3* db = nullptr;
+                        sqlite3_open(f.c_str(), &db);
+                        sqlite3_stmt* stmt = nullptr;
+                        sqlite3_prepare_v2(
+                            db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1,
+                            &stmt, nullptr);
+                        int page =
+                            sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+                        sqlite3_finalize(stmt);
+                        sqlite3_close(db);
+                        ASSERT_GT(page, 1);
+                        std::string bytes = ReadText(f);
+                        bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096,
+                                      std::string(4096, '\x5a'));
+                        WriteText(f, bytes);
+                    },
+                    "is damaged"},
+        RefusedCase{"UnknownKindRow",
+                    [](const fs::path& f) {
+                        MakeDatabase(f,
+                                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, "
+                                     "value); INSERT INTO prefs VALUES('Level', 'float', 1.5);");
+                    },
+                    "key 'Level'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePreferenceStore, UnusablePathIsReportedWithThePath) {

@@ -65,7 +65,8 @@ TEST_F(RoutineTest, ScaledWaitsFollowTheTimeScaleAndRealtimeWaitsDoNot) {
             t.Step(1, 0.1f);
             ++frames;
         }
-        EXPECT_EQ(frames, c.framesToFinish) << "realtime " << c.realtime << " scale " << c.timeScale;
+        EXPECT_EQ(frames, c.framesToFinish)
+            << "realtime " << c.realtime << " scale " << c.timeScale;
     }
 }
 

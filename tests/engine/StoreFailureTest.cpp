@@ -20,16 +20,21 @@ public:
         return memory.GetString(key, fallback);
     }
     void SetString(std::string_view key, std::string_view) override { Fail(key); }
-    int GetInt(std::string_view key, int fallback) const override { return memory.GetInt(key, fallback); }
+    int GetInt(std::string_view key, int fallback) const override {
+        return memory.GetInt(key, fallback);
+    }
     void SetInt(std::string_view key, int) override { Fail(key); }
     void DeleteKey(std::string_view key) override { Fail(key); }
-    std::optional<engine::PrefEntry> Get(std::string_view key) const override { return memory.Get(key); }
+    std::optional<engine::PrefEntry> Get(std::string_view key) const override {
+        return memory.Get(key);
+    }
     std::vector<std::string> Keys() const override { return memory.Keys(); }
 
 private:
     [[noreturn]] void Fail(std::string_view key) const {
-        throw engine::PreferenceStoreError("/full/prefs.sqlite",
-                                           "cannot write key '" + std::string(key) + "': database or disk is full");
+        throw engine::PreferenceStoreError(
+            "/full/prefs.sqlite",
+            "cannot write key '" + std::string(key) + "': database or disk is full");
     }
     engine::MemoryPreferenceStore memory;
 };
@@ -48,7 +53,8 @@ TEST(StoreFailure, AFailedWriteInAHookStopsEveryLaterHookAndNamesTheFile) {
     world.Release(first);
     world.Release(second);
     EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake"}));
-    EXPECT_NE(world.storeFailure().find("/full/prefs.sqlite"), std::string::npos) << world.storeFailure();
+    EXPECT_NE(world.storeFailure().find("/full/prefs.sqlite"), std::string::npos)
+        << world.storeFailure();
 
     for (int i = 0; i < 3; ++i) world.Tick(1.f / 60.f);
     EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake"}));

@@ -155,7 +155,9 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
     EXPECT_EQ(names(), (Names{"a", "nested", "underNested"}));
     b.SetActive(true);
     group.ignoreParentGroups = true;  // a plain field, read at each ask
-    EXPECT_FLOAT_EQ(engine::ui::DrawListOf(drawCanvas).Groups(engine::ui::DrawListOf(drawCanvas).items[2]).alpha,
+    EXPECT_FLOAT_EQ(engine::ui::DrawListOf(drawCanvas)
+                        .Groups(engine::ui::DrawListOf(drawCanvas).items[2])
+                        .alpha,
                     0.25f);
     group.ignoreParentGroups = false;
     b.transform().SetSiblingIndex(0);
@@ -235,13 +237,17 @@ TEST_F(UITest, OnlyChangesInUITreesMoveTheHierarchyVersion) {
         {"a unit's child shown", [&] { bar.SetActive(true); }, false},
         {"a component on a unit", [&] { unit.AddComponent<engine::Behaviour>(); }, false},
         {"a shot made", [&] { t.Spawn("shot"); }, false},
-        {"a unit's child moved to another unit", [&] { bar.transform().SetParent(&t.Spawn("other").transform()); }, false},
+        {"a unit's child moved to another unit",
+         [&] { bar.transform().SetParent(&t.Spawn("other").transform()); }, false},
         {"a unit destroyed", [&] { world.Destroy(unit), t.Step(); }, false},
         {"a plain object under a canvas hidden", [&] { plainUnderCanvas.SetActive(false); }, true},
         {"a plain child of a plain canvas hidden", [&] { plainChild.SetActive(false); }, true},
-        {"a component on a plain child of a canvas", [&] { plainChild.AddComponent<engine::Behaviour>(); }, true},
-        {"a plain object moved under a canvas", [&] { t.Spawn("moved").transform().SetParent(&canvas.transform()); }, true},
-        {"a canvas added to a plain object", [&] { t.Spawn("late").AddComponent<engine::Canvas>(); }, true},
+        {"a component on a plain child of a canvas",
+         [&] { plainChild.AddComponent<engine::Behaviour>(); }, true},
+        {"a plain object moved under a canvas",
+         [&] { t.Spawn("moved").transform().SetParent(&canvas.transform()); }, true},
+        {"a canvas added to a plain object",
+         [&] { t.Spawn("late").AddComponent<engine::Canvas>(); }, true},
     };
     for (const Case& c : cases) {
         auto before = world.hierarchyVersion();

@@ -23,11 +23,13 @@ struct EventLog {
 
     explicit EventLog(platform::AdMediation& ads) {
         auto key = [this](std::uintptr_t tag) { return engine::HandlerKey::Tagged(this, tag); };
-        ads.OnSdkInitializedEvent.Add(key(0), [this](const platform::SdkConfiguration&) { Add("sdk", "initialized"); });
+        ads.OnSdkInitializedEvent.Add(
+            key(0), [this](const platform::SdkConfiguration&) { Add("sdk", "initialized"); });
         Watch(ads.Interstitial, "inter", key);
         Watch(ads.Rewarded, "rewarded", key);
         ads.Rewarded.OnAdReceivedRewardEvent.Add(
-            key(99), [this](const std::string&, const platform::AdReward& reward, const platform::AdInfo&) {
+            key(99),
+            [this](const std::string&, const platform::AdReward& reward, const platform::AdInfo&) {
                 Add("rewarded", "reward " + std::to_string(reward.amount));
             });
     }
@@ -35,18 +37,25 @@ struct EventLog {
     void Watch(platform::FullscreenAdEvents& e, std::string kind, Key key) {
         using platform::AdErrorInfo;
         using platform::AdInfo;
-        e.OnAdLoadedEvent.Add(key(1), [=, this](const std::string&, const AdInfo&) { Add(kind, "loaded"); });
+        e.OnAdLoadedEvent.Add(
+            key(1), [=, this](const std::string&, const AdInfo&) { Add(kind, "loaded"); });
         e.OnAdLoadFailedEvent.Add(key(2), [=, this](const std::string&, const AdErrorInfo& error) {
             Add(kind, "load_failed " + std::to_string(error.code));
         });
-        e.OnAdDisplayedEvent.Add(key(3), [=, this](const std::string&, const AdInfo&) { Add(kind, "displayed"); });
-        e.OnAdDisplayFailedEvent.Add(key(4), [=, this](const std::string&, const AdErrorInfo& error, const AdInfo&) {
-            Add(kind, "display_failed " + std::to_string(error.code));
-        });
-        e.OnAdRevenuePaidEvent.Add(key(5), [=, this](const std::string&, const AdInfo&) { Add(kind, "revenue"); });
-        e.OnAdHiddenEvent.Add(key(6), [=, this](const std::string&, const AdInfo&) { Add(kind, "hidden"); });
+        e.OnAdDisplayedEvent.Add(
+            key(3), [=, this](const std::string&, const AdInfo&) { Add(kind, "displayed"); });
+        e.OnAdDisplayFailedEvent.Add(
+            key(4), [=, this](const std::string&, const AdErrorInfo& error, const AdInfo&) {
+                Add(kind, "display_failed " + std::to_string(error.code));
+            });
+        e.OnAdRevenuePaidEvent.Add(
+            key(5), [=, this](const std::string&, const AdInfo&) { Add(kind, "revenue"); });
+        e.OnAdHiddenEvent.Add(
+            key(6), [=, this](const std::string&, const AdInfo&) { Add(kind, "hidden"); });
     }
-    void Add(const std::string& kind, const std::string& what) { events.push_back(kind + "." + what); }
+    void Add(const std::string& kind, const std::string& what) {
+        events.push_back(kind + "." + what);
+    }
     V Take() { return std::exchange(events, {}); }
 };
 
@@ -71,7 +80,8 @@ void Show(SimulatedAdMediation& ads, AdFormat format) {
         ads.ShowInterstitial("unit", "", "");
 }
 bool Ready(const SimulatedAdMediation& ads, AdFormat format) {
-    return format == AdFormat::Rewarded ? ads.IsRewardedAdReady("unit") : ads.IsInterstitialReady("unit");
+    return format == AdFormat::Rewarded ? ads.IsRewardedAdReady("unit")
+                                        : ads.IsInterstitialReady("unit");
 }
 
 TEST(HeadlessAds, AnAdCompletesAfterItsLengthAndARewardedOnePays) {
@@ -121,7 +131,11 @@ TEST(LocalAds, AnAdStaysUntilClosedAndARewardPaysOnlyWhenWatchedToTheEnd) {
     };
     const Case cases[] = {
         {"rewarded skipped", AdFormat::Rewarded, 2, true, {"rewarded.hidden"}},
-        {"rewarded watched", AdFormat::Rewarded, 15, true, {"rewarded.reward 1", "rewarded.hidden"}},
+        {"rewarded watched",
+         AdFormat::Rewarded,
+         15,
+         true,
+         {"rewarded.reward 1", "rewarded.hidden"}},
         {"interstitial early", AdFormat::Interstitial, 2, false, {}},
         {"interstitial over", AdFormat::Interstitial, 13, true, {"inter.hidden"}},
     };
@@ -175,8 +189,8 @@ TEST(LocalAds, FillAndFailureSettingsDecideLoadsAndShows) {
     busy.Tick(1);
     busy.ShowRewardedAd("unit", "", "");
     busy.ShowInterstitial("unit", "", "");
-    EXPECT_EQ(busyLog.Take(), (V{"inter.loaded", "rewarded.loaded", "rewarded.displayed", "rewarded.revenue",
-                                 "inter.display_failed -23"}));
+    EXPECT_EQ(busyLog.Take(), (V{"inter.loaded", "rewarded.loaded", "rewarded.displayed",
+                                 "rewarded.revenue", "inter.display_failed -23"}));
 }
 
 TEST(LocalAds, InitialisesOnceOnTheNextTickAndShowsTheBanner) {
@@ -227,13 +241,17 @@ TEST(AdSettings, ReadFromSettingsWithDefaults) {
 
 TEST(AdSettings, BadValuesNameTheKeyNeverTheValue) {
     const std::pair<const char*, const char*> cases[] = {
-        {"TALGROVE_ADS_FILL", "1.5"},          {"TALGROVE_ADS_FILL", "lots"},
-        {"TALGROVE_ADS_LOAD_SECONDS", "-1"},   {"TALGROVE_ADS_DISPLAY_FAILURE_RATE", "0.5x"},
-        {"TALGROVE_ADS_REWARDED_SECONDS", "nan"}, {"TALGROVE_ADS_SEED", "1.5"},
+        {"TALGROVE_ADS_FILL", "1.5"},
+        {"TALGROVE_ADS_FILL", "lots"},
+        {"TALGROVE_ADS_LOAD_SECONDS", "-1"},
+        {"TALGROVE_ADS_DISPLAY_FAILURE_RATE", "0.5x"},
+        {"TALGROVE_ADS_REWARDED_SECONDS", "nan"},
+        {"TALGROVE_ADS_SEED", "1.5"},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(name);
-        platform::Settings settings("/nonexistent/talgrove/settings.json", FakeEnv({{name, value}}));
+        platform::Settings settings("/nonexistent/talgrove/settings.json",
+                                    FakeEnv({{name, value}}));
         try {
             platform::ReadAdSettings(settings);
             ADD_FAILURE() << "accepted " << value;
@@ -254,12 +272,13 @@ TEST(RecordingAds, RecordsCallsAndRaisesWhatTheTestAsks) {
     ads.SetBannerBackgroundColor("b", engine::Color::Clear());
     ads.ShowBanner("b");
     ads.LoadRewardedAd("r");
-    EXPECT_EQ(ads.calls, (std::vector<platform::AdCall>{{"set_sdk_key", "", ""},
-                                                        {"initialize", "", ""},
-                                                        {"create_banner", "b", "bottom_center"},
-                                                        {"set_banner_background_color", "b", "0,0,0,0"},
-                                                        {"show_banner", "b", ""},
-                                                        {"load_rewarded", "r", ""}}));
+    EXPECT_EQ(ads.calls,
+              (std::vector<platform::AdCall>{{"set_sdk_key", "", ""},
+                                             {"initialize", "", ""},
+                                             {"create_banner", "b", "bottom_center"},
+                                             {"set_banner_background_color", "b", "0,0,0,0"},
+                                             {"show_banner", "b", ""},
+                                             {"load_rewarded", "r", ""}}));
     EXPECT_EQ(ads.sdkKey, "key");
     EXPECT_TRUE(log.Take().empty()) << "nothing is raised by itself";
 

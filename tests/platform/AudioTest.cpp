@@ -23,7 +23,8 @@ void Put16(std::string& out, std::uint16_t v) {
 }
 
 // A WAV file of silence; `extra` puts a chunk between format and data.
-std::string Wav(int tag, int channels, int rate, int bits, std::uint32_t frames, bool extra = false) {
+std::string Wav(int tag, int channels, int rate, int bits, std::uint32_t frames,
+                bool extra = false) {
     std::string body = "WAVE";
     body += "fmt ";
     Put32(body, 16);

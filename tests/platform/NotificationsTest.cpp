@@ -49,13 +49,12 @@ struct FileNotifications : ::testing::Test {
 TEST_F(FileNotifications, TheFileHoldsChannelTitleTextAndFireTime) {
     FileNotificationService service(file, clock);
     service.RegisterChannel({"reminders", "Reminders", Importance::High, "Come back"});
-    EXPECT_EQ(service.SendNotification(Reminder("\U0001F6A8 New Onslaught! \U0001F6A8",
-                                                 Local(2026, 3, 5, 10, 0)),
-                                       "reminders"),
+    EXPECT_EQ(service.SendNotification(
+                  Reminder("\U0001F6A8 New Onslaught! \U0001F6A8", Local(2026, 3, 5, 10, 0)),
+                  "reminders"),
               1);
     auto root = nlohmann::json::parse(ReadText(file));
-    EXPECT_EQ(root["channels"],
-              nlohmann::json::parse(R"([{"id": "reminders", "name": "Reminders",
+    EXPECT_EQ(root["channels"], nlohmann::json::parse(R"([{"id": "reminders", "name": "Reminders",
                                          "importance": "High", "description": "Come back"}])"));
     ASSERT_EQ(root["notifications"].size(), 1u);
     const auto& entry = root["notifications"][0];
@@ -126,8 +125,9 @@ TEST(GrantingPermissions, GrantsWhatIsAskedAndOnlyThat) {
     permissions.RequestUserPermission(name);
     EXPECT_TRUE(permissions.HasUserAuthorizedPermission(name));
     EXPECT_FALSE(permissions.HasUserAuthorizedPermission("android.permission.CAMERA"));
-    EXPECT_EQ(engine::Debug::Lines(),
-              (std::vector<std::string>{"Permission granted: android.permission.POST_NOTIFICATIONS"}));
+    EXPECT_EQ(
+        engine::Debug::Lines(),
+        (std::vector<std::string>{"Permission granted: android.permission.POST_NOTIFICATIONS"}));
 }
 
 TEST(NotificationNames, ImportanceByNameAndOutOfRangeRejected) {

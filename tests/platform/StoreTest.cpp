@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,7 +29,8 @@ public:
         controller = &c;
         std::string line = "initialized";
         for (const auto& p : c.AllProducts())
-            line += " " + p.id + "=" + p.metadata.localizedPriceString + "/" + p.metadata.isoCurrencyCode;
+            line += " " + p.id + "=" + p.metadata.localizedPriceString + "/" +
+                    p.metadata.isoCurrencyCode;
         events.push_back(line);
     }
     void OnInitializeFailed(InitializationFailureReason reason,
@@ -69,7 +70,8 @@ TEST(LocalStore, AnswersInitialisationOnTheNextTickWithTheKnownProductsInAskedOr
     store.Initialize(listener, Asking({"gems", "unknown", "coins"}));
     EXPECT_TRUE(listener.events.empty());
     store.Tick(0);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized gems=2,49 €/EUR coins=$0.99/USD"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"initialized gems=2,49 €/EUR coins=$0.99/USD"}));
     ASSERT_NE(listener.controller, nullptr);
     EXPECT_EQ(listener.controller->WithId("unknown"), nullptr);
     EXPECT_DOUBLE_EQ(listener.controller->WithId("gems")->metadata.localizedPrice, 2.49);
@@ -160,8 +162,9 @@ TEST(LocalStore, APurchaseLeftPendingIsKeptInItsFileAndRedeliveredAfterTheNextIn
     Listener listener;
     restarted.Initialize(listener, Asking({"coins", "gems"}));
     restarted.Tick(0);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized coins=$0.99/USD gems=2,49 €/EUR",
-                                                         "purchased gems"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"initialized coins=$0.99/USD gems=2,49 €/EUR",
+                                        "purchased gems"}));
     EXPECT_TRUE(restarted.PendingProductIds().empty());
     EXPECT_EQ(nlohmann::json::parse(ReadText(options.pendingFile)), nlohmann::json::array());
 }
@@ -173,17 +176,20 @@ TEST(LocalStore, APendingTransactionListedTwiceIsCreditedOnce) {
     auto options = Options();
     options.pendingFile = dir.Path() / "store_pending.json";
     auto listed = nlohmann::json::array();
-    for (int i = 0; i < 3; ++i) listed.push_back({{"product", "gems"}, {"transaction", "sandbox-7"}});
+    for (int i = 0; i < 3; ++i)
+        listed.push_back({{"product", "gems"}, {"transaction", "sandbox-7"}});
     listed.push_back({{"product", "coins"}, {"transaction", "sandbox-8"}});
-    for (int i = 0; i < 50000; ++i) listed.push_back({{"product", "coins"}, {"transaction", "sandbox-9"}});
+    for (int i = 0; i < 50000; ++i)
+        listed.push_back({{"product", "coins"}, {"transaction", "sandbox-9"}});
     WriteText(options.pendingFile, listed.dump());
 
     LocalStore store(options);
     Listener listener;
     store.Initialize(listener, Asking({"coins", "gems"}));
     store.Tick(0);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized coins=$0.99/USD gems=2,49 €/EUR",
-                                                         "purchased gems", "purchased coins", "purchased coins"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"initialized coins=$0.99/USD gems=2,49 €/EUR",
+                                        "purchased gems", "purchased coins", "purchased coins"}));
     EXPECT_TRUE(store.PendingProductIds().empty());
     EXPECT_EQ(nlohmann::json::parse(ReadText(options.pendingFile)), nlohmann::json::array());
 }
@@ -225,8 +231,9 @@ TEST(LocalStore, InitialisationFailuresAreAnsweredToo) {
     for (const auto& c : cases) {
         LocalStore store(c.options);
         Listener listener;
-        store.Initialize(listener, Asking(c.options.unavailable ? std::initializer_list<const char*>{"coins"}
-                                                                : std::initializer_list<const char*>{"x"}));
+        store.Initialize(listener,
+                         Asking(c.options.unavailable ? std::initializer_list<const char*>{"coins"}
+                                                      : std::initializer_list<const char*>{"x"}));
         store.Tick(0);
         EXPECT_EQ(listener.events, (std::vector<std::string>{c.event}));
     }
@@ -249,11 +256,12 @@ TEST(LocalStoreSettings, CatalogueAndKnobsComeFromSettings) {
     EXPECT_EQ(options.pendingFile, dir.Path() / "store_pending.json");
 
     // The products may also be given inline, for example from the environment.
-    Settings inline_(dir.Path() / "none.json", [](const std::string& name) -> std::optional<std::string> {
-        if (name == "TALGROVE_STORE_PRODUCTS")
-            return R"([{"id": "b", "price_text": "$1", "currency": "USD", "price": 1}])";
-        return std::nullopt;
-    });
+    Settings inline_(
+        dir.Path() / "none.json", [](const std::string& name) -> std::optional<std::string> {
+            if (name == "TALGROVE_STORE_PRODUCTS")
+                return R"([{"id": "b", "price_text": "$1", "currency": "USD", "price": 1}])";
+            return std::nullopt;
+        });
     EXPECT_EQ(LocalStoreOptionsFrom(inline_, dir.Path()).catalogue[0].id, "b");
 
     Settings nothing(dir.Path() / "none.json", [](const std::string&) { return std::nullopt; });
@@ -278,15 +286,17 @@ TEST(LocalStoreSettings, UnusableValuesNameTheirKey) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        Settings settings(dir.Path() / "none.json", [&](const std::string& name) -> std::optional<std::string> {
-            if (name == c.env) return std::string(c.value);
-            return std::nullopt;
-        });
+        Settings settings(dir.Path() / "none.json",
+                          [&](const std::string& name) -> std::optional<std::string> {
+                              if (name == c.env) return std::string(c.value);
+                              return std::nullopt;
+                          });
         try {
             LocalStoreOptionsFrom(settings, dir.Path());
             ADD_FAILURE() << c.env << "=" << c.value << " was accepted";
         } catch (const SettingsError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.mentions), std::string::npos)
+                << error.what();
         }
     }
 }

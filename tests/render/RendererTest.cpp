@@ -11,9 +11,9 @@
 
 #include "TempDir.h"
 #include "TestWorld.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
-#include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "render/OffscreenFrame.h"

@@ -16,7 +16,7 @@ namespace engine {
 // from any state; a bool plays its clip while true and no triggered clip runs.
 struct AnimatorController {
     std::vector<AnimationClip> clips;
-    std::string defaultClip;  // may be empty: no clip when idle
+    std::string defaultClip;                                     // may be empty: no clip when idle
     std::vector<std::pair<std::string, std::string>> triggers;   // trigger -> clip
     std::vector<std::pair<std::string, std::string>> boolClips;  // bool -> clip, first true wins
 

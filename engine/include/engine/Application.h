@@ -17,7 +17,7 @@ struct ApplicationState {
     int screenHeight = 1920;
     ScreenRect safeArea{0, 0, 1080, 1920};
     bool quitRequested = false;
-    bool focused = true;           // the window (the app) has the player's attention
+    bool focused = true;  // the window (the app) has the player's attention
     bool lostFocusThisFrame = false;
 };
 

@@ -34,8 +34,10 @@ T* CachedCast(From* from) {
         char* base = reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(from));
         if (entry.type != type) {
             T* result = dynamic_cast<T*>(from);
-            entry = {type, result ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(result)) - base
-                                  : kNoMatch};
+            entry = {
+                type,
+                result ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(result)) - base
+                       : kNoMatch};
             return result;
         }
         if (entry.offset == kNoMatch) return nullptr;

@@ -18,7 +18,7 @@ struct AsyncOperationState;
 struct RoutineWait {
     enum class Kind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, Child, Operation };
     Kind kind = Kind::None;
-    double until = 0;            // scaled or unscaled time, by kind
+    double until = 0;              // scaled or unscaled time, by kind
     std::uint64_t afterFrame = 0;  // never resume in this frame or an earlier one
     std::shared_ptr<AsyncOperationState> operation;
 };
@@ -83,7 +83,9 @@ struct Routine::Awaiter {
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 };
-inline Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this), nullptr}; }
+inline Routine::Awaiter Routine::operator co_await() && {
+    return Awaiter{std::move(*this), nullptr};
+}
 
 // Handle of a running sequence, for StopCoroutine.
 class Coroutine {
@@ -134,7 +136,7 @@ struct CoroutineState : std::enable_shared_from_this<CoroutineState> {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
     TokenHandle ownerToken;
-    std::weak_ptr<CoroutineState> parent;  // resumed when this one ends
+    std::weak_ptr<CoroutineState> parent;   // resumed when this one ends
     std::shared_ptr<CoroutineState> child;  // awaited by this one
 };
 

@@ -25,7 +25,7 @@ struct GroupState {
 struct DrawList {
     struct Item {
         Graphic* graphic;
-        Button* button;  // the first on the graphic's object, if any
+        Button* button;                        // the first on the graphic's object, if any
         std::uint32_t groupsBegin, groupsEnd;  // in groups
     };
     std::vector<Item> items;

@@ -51,9 +51,8 @@ public:
 
     template <class C>
     void Add(C* target, void (C::*method)(Args...)) {
-        Add(HandlerKey::Of(target, method), [target, method](Args... args) {
-            (target->*method)(args...);
-        });
+        Add(HandlerKey::Of(target, method),
+            [target, method](Args... args) { (target->*method)(args...); });
     }
     template <class C>
     void Remove(C* target, void (C::*method)(Args...)) {

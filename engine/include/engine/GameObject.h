@@ -141,7 +141,9 @@ T* GameObject::GetComponentInParent() const {
 
 // The parts of Component and Transform that read the object.
 // Read by every behaviour every frame, so kept inline.
-inline Transform& Component::transform() const { return *gameObject_->transform_; }
+inline Transform& Component::transform() const {
+    return *gameObject_->transform_;
+}
 inline void Transform::markChanged() {
     hasChanged = true;
     ++detail::placementVersion;

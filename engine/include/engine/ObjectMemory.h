@@ -41,7 +41,9 @@ struct ObjectAllocator {
     T* allocate(std::size_t n) { return static_cast<T*>(AllocateObjectMemory(n * sizeof(T))); }
     void deallocate(T* block, std::size_t n) noexcept { FreeObjectMemory(block, n * sizeof(T)); }
     template <class U>
-    bool operator==(const ObjectAllocator<U>&) const { return true; }
+    bool operator==(const ObjectAllocator<U>&) const {
+        return true;
+    }
 };
 
 }  // namespace engine::detail

@@ -37,7 +37,8 @@ std::vector<Canvas*> CanvasesTopFirst(const World& world);
 // The same into `out`, which keeps its capacity.
 void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out);
 // Graphics of a canvas in draw order, skipping nested overriding canvases.
-void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool includeInactive = false);
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out,
+                     bool includeInactive = false);
 
 }  // namespace ui
 

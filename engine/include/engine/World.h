@@ -223,7 +223,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null when gone
     // An entry of objects_ is dead from its destroy to the frame's end, then null.
-    static bool Live(const std::unique_ptr<GameObject>& object) { return object && object->alive(); }
+    static bool Live(const std::unique_ptr<GameObject>& object) {
+        return object && object->alive();
+    }
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startsBatch_, startsWaiting_;  // RunPendingStarts' buffers, kept
@@ -270,8 +272,12 @@ T& Instantiate(const Template<T>& original, const glm::vec3& position,
                const glm::quat& rotation = glm::quat(1, 0, 0, 0), Transform* parent = nullptr) {
     return World::Current().Instantiate(original, position, rotation, parent);
 }
-inline void Destroy(GameObject& object) { World::Current().Destroy(object); }
-inline void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+inline void Destroy(GameObject& object) {
+    World::Current().Destroy(object);
+}
+inline void DontDestroyOnLoad(GameObject& object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return World::Current().FindObjectOfType<T>(includeInactive);

@@ -115,7 +115,8 @@ struct Renderer::Impl {
     }
     void MixBytes(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) signature = (signature ^ bytes[i]) * 0x100000001b3ull;  // FNV-1a
+        for (std::size_t i = 0; i < size; ++i)
+            signature = (signature ^ bytes[i]) * 0x100000001b3ull;  // FNV-1a
     }
 
     // ------------------------------------------------------------ geometry
@@ -234,7 +235,8 @@ struct Renderer::Impl {
         }
         TTF_Font* font = texts.Font(false, 14);
         if (!font) return;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* surface =
+            TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
         if (!surface) return;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, surface);
         SDL_Rect band{0, 0, surface->w + 8, surface->h + 4};
@@ -251,7 +253,8 @@ struct Renderer::Impl {
         // The first made of the enabled ones.
         const engine::Camera* camera = nullptr;
         for (const auto* candidate : engine::Camera::Listed(world))
-            if (!camera || candidate->gameObject().creationIndex() < camera->gameObject().creationIndex() ||
+            if (!camera ||
+                candidate->gameObject().creationIndex() < camera->gameObject().creationIndex() ||
                 (candidate->gameObject().creationIndex() == camera->gameObject().creationIndex() &&
                  candidate->creationIndex() < camera->creationIndex()))
                 camera = candidate;
@@ -332,7 +335,9 @@ struct Renderer::Impl {
                 float alpha = list.Groups(item).alpha;
                 if (alpha <= 0) continue;
                 if (const auto* image = engine::detail::CachedCast<const engine::Image>(graphic))
-                    DrawImage(*image, alpha, item.button && !list.ButtonInteractable(item) ? item.button : nullptr);
+                    DrawImage(
+                        *image, alpha,
+                        item.button && !list.ButtonInteractable(item) ? item.button : nullptr);
                 else if (const auto* text = engine::detail::CachedCast<const engine::Text>(graphic))
                     DrawText(*text, alpha);
             }
@@ -412,7 +417,8 @@ struct Renderer::Impl {
         engine::Rect area = rect.WorldRect();
         float uiScale = std::abs(rect.lossyScale().y);
         // A label scaled to nothing (a hidden scaling screen) is not drawn.
-        if (area.width <= 0 || area.height <= 0 || uiScale * text.fontSize * box.scale < 0.5f) return;
+        if (area.width <= 0 || area.height <= 0 || uiScale * text.fontSize * box.scale < 0.5f)
+            return;
         int size = std::max(1, static_cast<int>(std::lround(text.fontSize * uiScale * box.scale)));
         int wrap = std::max(0, static_cast<int>(std::floor(area.width * box.scale)));
 
@@ -454,7 +460,9 @@ bool Renderer::DrawIfChanged(const engine::World& world, const std::string& over
     impl_->lastValid = true;
     return true;
 }
-void Renderer::Invalidate() { impl_->lastValid = false; }
+void Renderer::Invalidate() {
+    impl_->lastValid = false;
+}
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }

@@ -19,7 +19,9 @@ void Collider2D::Changed() {
     if (entry_ != ~0u && !gameObject().collidersQueued_) world().physics().Queue(gameObject());
 }
 
-void Transform::QueueColliders() { world().physics().Queue(gameObject()); }
+void Transform::QueueColliders() {
+    world().physics().Queue(gameObject());
+}
 
 glm::vec2 Collider2D::WorldCenter() const {
     return glm::vec2(transform().TransformPoint(glm::vec3(offset_, 0)));

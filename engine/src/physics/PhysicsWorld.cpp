@@ -31,15 +31,13 @@
 // dynamic (kinematic-kinematic and kinematic-static pairs never touch), and
 // every pair of colliders must report here. So every collider is a dynamic
 // body with zero gravity and fixed rotation, placed by SetTransform; it is
-// awake only in a step after it changed (see Wake). The world is stepped with a time step of 0: b2World::Step
-// then only finds the new broadphase pairs of the proxies that left their fat
-// boxes and runs the sensor test (b2TestOverlap) on each pair whose fat boxes
-// overlap; the island solver, integration and continuous collision run only
-// for dt > 0, so they are skipped and nothing moves or sleeps on its own.
-// Measured in raw Box2D on 1600 circles moving in an 80 x 40 field (one
-// step, the same contacts found each way): dt = 0
-// 0.67 ms; the same bodies solved with dt > 0 1.47 ms (per-island timers and
-// integration); static bodies with our own pair pass (a tree query per
+// awake only in a step after it changed (see Wake). The world is stepped with a time step of 0:
+// b2World::Step then only finds the new broadphase pairs of the proxies that left their fat boxes
+// and runs the sensor test (b2TestOverlap) on each pair whose fat boxes overlap; the island solver,
+// integration and continuous collision run only for dt > 0, so they are skipped and nothing moves
+// or sleeps on its own. Measured in raw Box2D on 1600 circles moving in an 80 x 40 field (one step,
+// the same contacts found each way): dt = 0 0.67 ms; the same bodies solved with dt > 0 1.47 ms
+// (per-island timers and integration); static bodies with our own pair pass (a tree query per
 // collider, then a sorted diff) 1.83 ms, since it re-queries every collider
 // instead of keeping Box2D's persistent contact list.
 //
@@ -82,7 +80,9 @@ namespace {
 // nothing is read back. Larger margins only let more fat boxes overlap,
 // which the layer filter turns away.
 constexpr float kBox2DScale = 0.125f;
-b2Vec2 ToBox2D(glm::vec2 point) { return b2Vec2(kBox2DScale * point.x, kBox2DScale * point.y); }
+b2Vec2 ToBox2D(glm::vec2 point) {
+    return b2Vec2(kBox2DScale * point.x, kBox2DScale * point.y);
+}
 
 unsigned LayerOf(const Collider2D& collider) {
     return static_cast<unsigned>(collider.layer()) & 31u;
@@ -90,7 +90,8 @@ unsigned LayerOf(const Collider2D& collider) {
 
 unsigned CheckedLayer(int layer) {
     if (layer < 0 || layer > 31)
-        throw std::out_of_range("PhysicsWorld: layer " + std::to_string(layer) + " is outside 0..31");
+        throw std::out_of_range("PhysicsWorld: layer " + std::to_string(layer) +
+                                " is outside 0..31");
     return static_cast<unsigned>(layer);
 }
 
@@ -124,7 +125,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Declared after the listener and filter bases, so it goes first.
     b2World box2d{b2Vec2(0, 0)};
-    std::vector<Entry> entries;  // in no particular order; see Entry
+    std::vector<Entry> entries;          // in no particular order; see Entry
     std::vector<GameObject*> queued;     // objects whose colliders changed since the last push
     std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
     // Entries whose body is awake: placed, reshaped or refiltered since the
@@ -174,7 +175,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             entry.placed = now;
             MakeFixture(entry, index);
         } else if (now.shape == Collider2D::Shape::Circle) {
-            static_cast<b2CircleShape*>(entry.fixture->GetShape())->m_radius = kBox2DScale * now.radius;
+            static_cast<b2CircleShape*>(entry.fixture->GetShape())->m_radius =
+                kBox2DScale * now.radius;
         } else {
             auto* box = static_cast<b2PolygonShape*>(entry.fixture->GetShape());
             box->SetAsBox(kBox2DScale * now.half.x, kBox2DScale * now.half.y);
@@ -251,7 +253,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         bool changed = false;
         for (std::size_t i = 0, n = queued.size(); i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(queued[i + kAhead]->colliders_);
-            if (i + kAhead / 2 < n) __builtin_prefetch(&entries[queued[i + kAhead / 2]->colliders_->entry_]);
+            if (i + kAhead / 2 < n)
+                __builtin_prefetch(&entries[queued[i + kAhead / 2]->colliders_->entry_]);
             GameObject& object = *queued[i];
             object.collidersQueued_ = false;
             Collider2D* collider = object.colliders_;
@@ -443,8 +446,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     unsigned a = CheckedLayer(layerA), b = CheckedLayer(layerB);
     if (GetIgnoreLayerCollision(layerA, layerB) == ignore) return;
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
-        if (ignore) s.contactsWith[from] &= ~(1u << to);
-        else s.contactsWith[from] |= 1u << to;
+        if (ignore)
+            s.contactsWith[from] &= ~(1u << to);
+        else
+            s.contactsWith[from] |= 1u << to;
     }
     // Existing contacts of the pair end at the next step; new ones may begin.
     for (Entry& entry : s.entries)

@@ -1,5 +1,5 @@
-#include "PrefLookup.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "PrefLookup.h"
 
 namespace engine {
 

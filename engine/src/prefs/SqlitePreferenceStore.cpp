@@ -120,8 +120,11 @@ bool IsPrefsShape(const std::vector<Column>& columns) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file, SqliteStoreOptions options)
-    : file_(file), db_(std::make_unique<Connection>(file)), afterCommit_(std::move(options.afterCommit)) {
+SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file,
+                                             SqliteStoreOptions options)
+    : file_(file),
+      db_(std::make_unique<Connection>(file)),
+      afterCommit_(std::move(options.afterCommit)) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         throw PreferenceStoreError(file, "is a folder, not a file");
@@ -158,7 +161,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file, 
     // surface later as lost or repeated keys; such a file is kept for its owner.
     std::string check;
     c.Query("PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
-    if (check != "ok") throw PreferenceStoreError(file, "is damaged (its integrity check fails); it is left as it was");
+    if (check != "ok")
+        throw PreferenceStoreError(file,
+                                   "is damaged (its integrity check fails); it is left as it was");
     if (hasPrefs) {
         std::vector<Column> columns;
         c.Query("PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
@@ -187,9 +192,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& file, 
     }
 
     std::string journal;
-    c.Query("PRAGMA journal_mode=" + options.journalMode, [&](sqlite3_stmt* s) { journal = ColumnText(s, 0); });
+    c.Query("PRAGMA journal_mode=" + options.journalMode,
+            [&](sqlite3_stmt* s) { journal = ColumnText(s, 0); });
     if (!SameText(journal, options.journalMode))
-        throw PreferenceStoreError(file, "cannot use a " + options.journalMode + " journal (got " + journal + ")");
+        throw PreferenceStoreError(
+            file, "cannot use a " + options.journalMode + " journal (got " + journal + ")");
     c.Exec("PRAGMA synchronous=FULL", "cannot set synchronous mode");
 
     if (!hasPrefs) {

@@ -93,10 +93,10 @@ enum class AdFormat { Interstitial, Rewarded };
 struct ShownAd {
     AdFormat format = AdFormat::Interstitial;
     std::string adUnitId;
-    float length = 0;       // seconds
-    float secondsLeft = 0;  // counts down to 0 in real time
-    bool closable = false;  // the close control is offered
-    bool completed = false; // watched to the end; a rewarded ad pays when closed
+    float length = 0;        // seconds
+    float secondsLeft = 0;   // counts down to 0 in real time
+    bool closable = false;   // the close control is offered
+    bool completed = false;  // watched to the end; a rewarded ad pays when closed
 };
 
 struct BannerView {

@@ -15,11 +15,11 @@
 namespace platform {
 
 struct AdSettings {
-    double fill = 1;                // probability that a load succeeds
-    double loadSeconds = 1;         // time from a load request to its result
-    double displayFailureRate = 0;  // probability that showing a ready ad fails
-    double rewardedSeconds = 5;     // length of a rewarded ad
-    double interstitialSeconds = 5; // length of an interstitial
+    double fill = 1;                 // probability that a load succeeds
+    double loadSeconds = 1;          // time from a load request to its result
+    double displayFailureRate = 0;   // probability that showing a ready ad fails
+    double rewardedSeconds = 5;      // length of a rewarded ad
+    double interstitialSeconds = 5;  // length of an interstitial
     std::uint32_t seed = 1;
 };
 
@@ -77,7 +77,9 @@ private:
     };
     using Slots = std::map<std::string, Slot, std::less<>>;
 
-    Slots& SlotsOf(AdFormat format) { return format == AdFormat::Rewarded ? _rewarded : _interstitials; }
+    Slots& SlotsOf(AdFormat format) {
+        return format == AdFormat::Rewarded ? _rewarded : _interstitials;
+    }
     const Slots& SlotsOf(AdFormat format) const {
         return format == AdFormat::Rewarded ? _rewarded : _interstitials;
     }

@@ -21,7 +21,8 @@ struct NotificationChannelInfo {
     Importance importance = Importance::Default;
     std::string description;
 
-    friend bool operator==(const NotificationChannelInfo&, const NotificationChannelInfo&) = default;
+    friend bool operator==(const NotificationChannelInfo&,
+                           const NotificationChannelInfo&) = default;
 };
 
 struct Notification {

@@ -34,16 +34,18 @@ AdSettings ReadAdSettings(const Settings& settings) {
     ads.fill = ReadNumber(settings, "ads.fill", ads.fill, 0, 1, "a number from 0 to 1");
     ads.loadSeconds = ReadNumber(settings, "ads.load_seconds", ads.loadSeconds, 0, kLong,
                                  "a number of seconds from 0 to 3600");
-    ads.displayFailureRate = ReadNumber(settings, "ads.display_failure_rate", ads.displayFailureRate,
-                                        0, 1, "a number from 0 to 1");
-    ads.rewardedSeconds = ReadNumber(settings, "ads.rewarded_seconds", ads.rewardedSeconds, 0, kLong,
-                                     "a number of seconds from 0 to 3600");
-    ads.interstitialSeconds = ReadNumber(settings, "ads.interstitial_seconds", ads.interstitialSeconds,
-                                         0, kLong, "a number of seconds from 0 to 3600");
+    ads.displayFailureRate = ReadNumber(settings, "ads.display_failure_rate",
+                                        ads.displayFailureRate, 0, 1, "a number from 0 to 1");
+    ads.rewardedSeconds = ReadNumber(settings, "ads.rewarded_seconds", ads.rewardedSeconds, 0,
+                                     kLong, "a number of seconds from 0 to 3600");
+    ads.interstitialSeconds =
+        ReadNumber(settings, "ads.interstitial_seconds", ads.interstitialSeconds, 0, kLong,
+                   "a number of seconds from 0 to 3600");
     double seed = ReadNumber(settings, "ads.seed", ads.seed, 0, 4294967295.0,
                              "a whole number from 0 to 4294967295");
     if (seed != std::floor(seed))
-        throw SettingsError(settings.File(), "\"ads.seed\" must be a whole number from 0 to 4294967295");
+        throw SettingsError(settings.File(),
+                            "\"ads.seed\" must be a whole number from 0 to 4294967295");
     ads.seed = static_cast<std::uint32_t>(seed);
     return ads;
 }
@@ -55,9 +57,13 @@ SimulatedAdMediation::SimulatedAdMediation(AdSettings settings, bool closesItsel
       _networkName(std::move(networkName)),
       _random(settings.seed) {}
 
-void SimulatedAdMediation::SetSdkKey(std::string_view sdkKey) { _sdkKeyGiven = !sdkKey.empty(); }
+void SimulatedAdMediation::SetSdkKey(std::string_view sdkKey) {
+    _sdkKeyGiven = !sdkKey.empty();
+}
 
-void SimulatedAdMediation::InitializeSdk() { _initializeRequested = true; }
+void SimulatedAdMediation::InitializeSdk() {
+    _initializeRequested = true;
+}
 
 void SimulatedAdMediation::CreateBanner(std::string_view adUnitId, BannerPosition position) {
     BannerView view;
@@ -66,7 +72,8 @@ void SimulatedAdMediation::CreateBanner(std::string_view adUnitId, BannerPositio
     _banners[std::string(adUnitId)] = view;
 }
 
-void SimulatedAdMediation::SetBannerBackgroundColor(std::string_view adUnitId, engine::Color color) {
+void SimulatedAdMediation::SetBannerBackgroundColor(std::string_view adUnitId,
+                                                    engine::Color color) {
     if (auto it = _banners.find(adUnitId); it != _banners.end()) it->second.background = color;
 }
 
@@ -134,12 +141,14 @@ bool SimulatedAdMediation::Ready(AdFormat format, std::string_view adUnitId) con
     return it != slots.end() && it->second.loaded;
 }
 
-void SimulatedAdMediation::Show(AdFormat format, std::string_view adUnitId, std::string_view placement) {
+void SimulatedAdMediation::Show(AdFormat format, std::string_view adUnitId,
+                                std::string_view placement) {
     auto& events = EventsOf(format);
     std::string unit(adUnitId);
     AdInfo info = InfoOf(format, adUnitId, placement);
     if (_showing) {
-        events.OnAdDisplayFailedEvent.Invoke(unit, {kAnotherAdShowing, "Another ad is showing"}, info);
+        events.OnAdDisplayFailedEvent.Invoke(unit, {kAnotherAdShowing, "Another ad is showing"},
+                                             info);
         return;
     }
     if (!Ready(format, adUnitId)) {

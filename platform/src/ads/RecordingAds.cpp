@@ -14,21 +14,28 @@ void RecordingAdMediation::SetSdkKey(std::string_view key) {
     Record("set_sdk_key", "");
 }
 
-void RecordingAdMediation::InitializeSdk() { Record("initialize", ""); }
+void RecordingAdMediation::InitializeSdk() {
+    Record("initialize", "");
+}
 
 void RecordingAdMediation::CreateBanner(std::string_view adUnitId, BannerPosition position) {
     Record("create_banner", adUnitId,
            position == BannerPosition::BottomCenter ? "bottom_center" : "top_center");
 }
 
-void RecordingAdMediation::SetBannerBackgroundColor(std::string_view adUnitId, engine::Color color) {
+void RecordingAdMediation::SetBannerBackgroundColor(std::string_view adUnitId,
+                                                    engine::Color color) {
     std::ostringstream text;
     text << color.r << ',' << color.g << ',' << color.b << ',' << color.a;
     Record("set_banner_background_color", adUnitId, text.str());
 }
 
-void RecordingAdMediation::ShowBanner(std::string_view adUnitId) { Record("show_banner", adUnitId); }
-void RecordingAdMediation::HideBanner(std::string_view adUnitId) { Record("hide_banner", adUnitId); }
+void RecordingAdMediation::ShowBanner(std::string_view adUnitId) {
+    Record("show_banner", adUnitId);
+}
+void RecordingAdMediation::HideBanner(std::string_view adUnitId) {
+    Record("hide_banner", adUnitId);
+}
 
 void RecordingAdMediation::LoadInterstitial(std::string_view adUnitId) {
     Record("load_interstitial", adUnitId);
@@ -40,7 +47,9 @@ void RecordingAdMediation::ShowInterstitial(std::string_view adUnitId, std::stri
     Record("show_interstitial", adUnitId, std::string(placement));
 }
 
-void RecordingAdMediation::LoadRewardedAd(std::string_view adUnitId) { Record("load_rewarded", adUnitId); }
+void RecordingAdMediation::LoadRewardedAd(std::string_view adUnitId) {
+    Record("load_rewarded", adUnitId);
+}
 
 void RecordingAdMediation::ShowRewardedAd(std::string_view adUnitId, std::string_view placement,
                                           std::string_view) {
@@ -49,8 +58,8 @@ void RecordingAdMediation::ShowRewardedAd(std::string_view adUnitId, std::string
 }
 
 int RecordingAdMediation::Count(std::string_view op) const {
-    return static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&](const AdCall& call) { return call.op == op; }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const AdCall& call) { return call.op == op; }));
 }
 
 std::vector<std::string> RecordingAdMediation::Ops() const {

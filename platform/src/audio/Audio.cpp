@@ -10,14 +10,18 @@ namespace platform {
 AudioError::AudioError(const std::filesystem::path& file, const std::string& what)
     : std::runtime_error("sound file " + file.string() + ": " + what), _file(file) {}
 
-void BasicAudioSource::SetVolume(float volume) { _volume = std::clamp(volume, 0.f, 1.f); }
+void BasicAudioSource::SetVolume(float volume) {
+    _volume = std::clamp(volume, 0.f, 1.f);
+}
 
 namespace {
 
 std::uint32_t Le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
-std::uint16_t Le16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t Le16(const unsigned char* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 

@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-std::string Number(float value) { return engine::ShortestText(value); }
+std::string Number(float value) {
+    return engine::ShortestText(value);
+}
 
 class RecordedSource final : public AudioSource {
 public:

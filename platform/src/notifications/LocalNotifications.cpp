@@ -46,7 +46,8 @@ std::string FormatLocalTime(std::time_t when) {
 }
 
 FileNotificationService::FileNotificationService(std::filesystem::path file, Clock now)
-    : _file(std::move(file)), _now(now ? std::move(now) : Clock([] { return std::time(nullptr); })) {
+    : _file(std::move(file)),
+      _now(now ? std::move(now) : Clock([] { return std::time(nullptr); })) {
     Load();
 }
 
@@ -111,8 +112,8 @@ void FileNotificationService::Save() const {
                               {"fire_time", FormatLocalTime(n.fireTime)},
                               {"fire_time_unix", static_cast<std::int64_t>(n.fireTime)},
                               {"show_timestamp", n.showTimestamp}};
-        entry["repeat_interval"] =
-            n.repeatIntervalSeconds ? ordered_json(*n.repeatIntervalSeconds) : ordered_json(nullptr);
+        entry["repeat_interval"] = n.repeatIntervalSeconds ? ordered_json(*n.repeatIntervalSeconds)
+                                                           : ordered_json(nullptr);
         root["notifications"].push_back(std::move(entry));
     }
     std::error_code error;

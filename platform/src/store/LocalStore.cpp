@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "CatalogueController.h"
+#include "engine/Debug.h"
 #include "engine/NumberText.h"
 #include "platform/JsonText.h"
-#include "engine/Debug.h"
 
 namespace platform {
 
@@ -79,9 +79,11 @@ double ReadNumber(const Settings& settings, const std::string& key, double fallb
     if (!text) return fallback;
     double value = 0;
     auto [end, error] = engine::ReadNumber(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || !(value >= min && value <= max))
+    if (error != std::errc() || end != text->data() + text->size() ||
+        !(value >= min && value <= max))
         throw SettingsError(settings.File(), "\"" + key + "\" must be a number from " +
-                                                 std::to_string(min) + " to " + std::to_string(max));
+                                                 std::to_string(min) + " to " +
+                                                 std::to_string(max));
     return value;
 }
 
@@ -123,7 +125,8 @@ LocalStoreOptions LocalStoreOptionsFrom(const Settings& settings,
     options.confirmSeconds = ReadNumber(settings, "store.confirm_seconds", 1.5, 0, 3600);
     options.failureRate = ReadNumber(settings, "store.failure_rate", 0, 0, 1);
     options.unavailable = ReadFlag(settings, "store.unavailable", false);
-    options.seed = static_cast<std::uint32_t>(ReadNumber(settings, "store.seed", 1, 0, 4294967295.0));
+    options.seed =
+        static_cast<std::uint32_t>(ReadNumber(settings, "store.seed", 1, 0, 4294967295.0));
     options.pendingFile = dataDir / "store_pending.json";
     return options;
 }
@@ -202,7 +205,9 @@ void LocalStore::Detach(StoreListener& listener) {
     });
 }
 
-void LocalStore::Queue(Answer answer) { _answers.push_back(std::move(answer)); }
+void LocalStore::Queue(Answer answer) {
+    _answers.push_back(std::move(answer));
+}
 
 void LocalStore::Tick(double seconds) {
     _now += std::max(0.0, seconds);
@@ -244,7 +249,8 @@ void LocalStore::Deliver(const Answer& answer) {
             DeliverPurchase(answer.productId, "sandbox-" + std::to_string(_nextTransaction++));
             return;
         case Answer::Kind::PurchaseFailed:
-            if (_listener) _listener->OnPurchaseFailed(MakeProduct(answer.productId), answer.reason);
+            if (_listener)
+                _listener->OnPurchaseFailed(MakeProduct(answer.productId), answer.reason);
             return;
     }
 }
@@ -253,7 +259,8 @@ void LocalStore::DeliverPurchase(const std::string& productId, const std::string
     if (_listener && _initialized) {
         Product product = MakeProduct(productId);
         product.transactionId = transactionId;
-        if (_listener->ProcessPurchase(PurchaseEvent{product}) == PurchaseProcessingResult::Complete)
+        if (_listener->ProcessPurchase(PurchaseEvent{product}) ==
+            PurchaseProcessingResult::Complete)
             return;
     }
     _pending.push_back({productId, transactionId});
@@ -269,7 +276,8 @@ void LocalStore::RedeliverPending() {
         if (delivered.contains(entry.transactionId)) continue;
         Product product = MakeProduct(entry.productId);
         product.transactionId = entry.transactionId;
-        if (_listener->ProcessPurchase(PurchaseEvent{product}) != PurchaseProcessingResult::Complete)
+        if (_listener->ProcessPurchase(PurchaseEvent{product}) !=
+            PurchaseProcessingResult::Complete)
             continue;
         delivered.insert(entry.transactionId);
     }
@@ -330,14 +338,16 @@ void LocalStore::LoadPending() {
         std::set<std::string> seen;
         std::size_t repeats = 0;
         for (const auto& entry : root) {
-            Pending pending{entry.at("product").get<std::string>(), entry.at("transaction").get<std::string>()};
+            Pending pending{entry.at("product").get<std::string>(),
+                            entry.at("transaction").get<std::string>()};
             if (seen.insert(pending.transactionId).second)
                 _pending.push_back(std::move(pending));
             else
                 ++repeats;
         }
         if (repeats)
-            engine::Debug::LogWarning("Store: " + file.string() + " listed " + std::to_string(repeats) +
+            engine::Debug::LogWarning("Store: " + file.string() + " listed " +
+                                      std::to_string(repeats) +
                                       " transactions more than once; each counts once");
     } catch (const std::exception&) {
         _pending.clear();

@@ -55,6 +55,8 @@ std::string_view ToString(PurchaseFailureReason reason) {
     throw std::out_of_range("reason");
 }
 
-std::string ToString(const Product& product) { return "Product(" + product.id + ")"; }
+std::string ToString(const Product& product) {
+    return "Product(" + product.id + ")";
+}
 
 }  // namespace platform

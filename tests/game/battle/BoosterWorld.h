@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "FlowWorld.h"
 #include "BattleWorld.h"
+#include "FlowWorld.h"
 #include "battle/Booster.h"
 #include "battle/BoosterController.h"
 #include "battle/CurrencyManager.h"

@@ -30,8 +30,9 @@ protected:
         manager->currencyIncomeValuesSO = table;
         manager->fillImage = fill;
         manager->currencyText = text;
-        CurrencyManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
-                                               [this](std::uint32_t balance) { events.push_back(balance); });
+        CurrencyManager::MoneyChangedEvent.Add(
+            engine::HandlerKey::Tagged(this, 1),
+            [this](std::uint32_t balance) { events.push_back(balance); });
         bw.world.Release(object);
         StructureUpgradeHandler::OnStructureUpgraded.Invoke(1, StructureUpgrade::Income);
         bw.Step(1, 0.125f);

@@ -23,7 +23,9 @@ struct FlashRig {
         flash->_flashTime = 0.2f;
         bw.world.Release(object);
     }
-    std::vector<float> Amounts() const { return {first->GetFloat("_FlashAmount"), second->GetFloat("_FlashAmount")}; }
+    std::vector<float> Amounts() const {
+        return {first->GetFloat("_FlashAmount"), second->GetFloat("_FlashAmount")};
+    }
 
     engine::SpriteRenderer* first;
     engine::SpriteRenderer* second;
@@ -75,8 +77,8 @@ TEST(DamageFlash, EverySpriteFlashesAndARemovedOneIsLeftOut) {
         auto& object = bw.world.CreateObject("flashed");
         std::vector<engine::SpriteRenderer*> sprites;
         for (int i = 0; i < count; ++i)
-            sprites.push_back(
-                &bw.world.CreateObject("part", &object.transform()).AddComponent<engine::SpriteRenderer>());
+            sprites.push_back(&bw.world.CreateObject("part", &object.transform())
+                                   .AddComponent<engine::SpriteRenderer>());
         auto& flash = object.AddComponent<DamageFlash>();
         flash._flashTime = 0.2f;
         bw.world.Release(object);
@@ -87,7 +89,8 @@ TEST(DamageFlash, EverySpriteFlashesAndARemovedOneIsLeftOut) {
         bw.Step(1, 0.05f);
         for (int i = 0; i < count; ++i) {
             if (i == 1) continue;
-            EXPECT_NEAR(sprites[i]->GetFloat("_FlashAmount"), 0.25f, 1e-5f) << count << " sprites, #" << i;
+            EXPECT_NEAR(sprites[i]->GetFloat("_FlashAmount"), 0.25f, 1e-5f)
+                << count << " sprites, #" << i;
         }
         bw.Step(2, 0.05f);
         EXPECT_FALSE(flash.IsFlashing()) << count;
@@ -99,9 +102,11 @@ struct BarRig {
     explicit BarRig(BattleWorld& bw) {
         auto& root = bw.world.CreateObject("hp");
         auto& bar = bw.world.CreateObject("bar", &root.transform());
-        back = &bw.world.CreateObject("back", &bar.transform()).AddComponent<engine::SpriteRenderer>();
+        back =
+            &bw.world.CreateObject("back", &bar.transform()).AddComponent<engine::SpriteRenderer>();
         auto& pivot = bw.world.CreateObject("pivot", &bar.transform());
-        fill = &bw.world.CreateObject("fill", &pivot.transform()).AddComponent<engine::SpriteRenderer>();
+        fill = &bw.world.CreateObject("fill", &pivot.transform())
+                    .AddComponent<engine::SpriteRenderer>();
         hp = &root.AddComponent<HPBar>();
         hp->hpBar = &bar;
         hp->barFill = &pivot.transform();
@@ -118,7 +123,8 @@ TEST(HPBar, TheBarIsHiddenUntilTheFirstHitThenShowsTheRemainingFraction) {
         float scale;
         float blend;
     };
-    for (const Case& c : {Case{25, 0.25f, 0.75f}, Case{100, 1, 0}, Case{0, 0, 1}, Case{150, 1.5f, -0.5f}}) {
+    for (const Case& c :
+         {Case{25, 0.25f, 0.75f}, Case{100, 1, 0}, Case{0, 0, 1}, Case{150, 1.5f, -0.5f}}) {
         SCOPED_TRACE(c.health);
         BattleWorld bw;
         BarRig rig(bw);

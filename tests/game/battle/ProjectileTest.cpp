@@ -31,7 +31,8 @@ protected:
 
     // A player unit far away whose only part here is its splash settings.
     Unit& Splasher(float damage, float area) {
-        auto& unit = bw.MakeUnit({.at = {0, 100, 0}, .range = 0.01f, .splashDamage = damage, .splashArea = area});
+        auto& unit = bw.MakeUnit(
+            {.at = {0, 100, 0}, .range = 0.01f, .splashDamage = damage, .splashArea = area});
         return unit;
     }
 
@@ -108,7 +109,8 @@ TEST_F(ProjectileTest, ShotsWithoutAShootingUnitNeverSplash) {
     auto& shot = Shoot(false, {0, 1, 0}, &target, 4, /*instigator=*/nullptr);
     // Turned towards the target itself, not the point above it.
     glm::quat turn = shot.transform().rotation();
-    EXPECT_NEAR(glm::degrees(2 * std::atan2(turn.z, turn.w)), glm::degrees(std::atan2(-1.f, 3.f)), 1e-3f);
+    EXPECT_NEAR(glm::degrees(2 * std::atan2(turn.z, turn.w)), glm::degrees(std::atan2(-1.f, 3.f)),
+                1e-3f);
     bw.Run(0.5);
     EXPECT_EQ(target.hits, std::vector<float>{4});
     EXPECT_TRUE(beside.hits.empty());

@@ -26,9 +26,10 @@ struct TrenchRig {
         trench->startTrench = &start.transform();
         trench->endTrench = &end.transform();
         trench->unitCapacity = capacity;
-        trench->positionVisual = engine::Template<engine::Transform>("marker", [](engine::World& w) -> engine::Transform& {
-            return w.CreateObject("marker").transform();
-        });
+        trench->positionVisual = engine::Template<engine::Transform>(
+            "marker", [](engine::World& w) -> engine::Transform& {
+                return w.CreateObject("marker").transform();
+            });
         bw.world.Release(object);
         bw.Step();
     }
@@ -61,8 +62,8 @@ TEST(Trench, PositionsAreOfferedFromTheMiddleOutwardsAlternatingHalves) {
         std::vector<int> order;
     };
     // An odd count offers its last point too, last.
-    for (const Case& c : {Case{2, {0, 1}}, Case{3, {0, 1, 2}}, Case{4, {1, 2, 0, 3}}, Case{5, {1, 2, 0, 3, 4}},
-                          Case{6, {2, 3, 1, 4, 0, 5}}}) {
+    for (const Case& c : {Case{2, {0, 1}}, Case{3, {0, 1, 2}}, Case{4, {1, 2, 0, 3}},
+                          Case{5, {1, 2, 0, 3, 4}}, Case{6, {2, 3, 1, 4, 0, 5}}}) {
         SCOPED_TRACE(c.capacity);
         BattleWorld bw;
         TrenchRig rig(bw, c.capacity);

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FlowWorld.h"
 #include "BattleWorld.h"
+#include "FlowWorld.h"
 #include "battle/Cannon.h"
 #include "battle/CorvaleTank.h"
 #include "battle/EnemyUnitSpawner.h"

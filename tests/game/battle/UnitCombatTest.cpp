@@ -11,11 +11,11 @@ using namespace battle_testing;
 TEST(UnitTarget, TheNearestOpposingDamageableInRangeIsChosen) {
     BattleWorld bw;
     auto& unit = bw.MakeUnit({.range = 5});
-    bw.MakeTrigger({0.5f, 0, 0}, "MovePoint");               // no Damageable
-    bw.MakeDummy({1, 0, 0}, /*enemy=*/false);                // own side
+    bw.MakeTrigger({0.5f, 0, 0}, "MovePoint");  // no Damageable
+    bw.MakeDummy({1, 0, 0}, /*enemy=*/false);   // own side
     bw.MakeDummy({3, 0, 0});
     auto& near = bw.MakeDummy({-2, 0, 0});
-    bw.MakeDummy({9, 0, 0});                                 // out of range
+    bw.MakeDummy({9, 0, 0});  // out of range
     bw.Step();
     EXPECT_EQ(unit.CurrentTarget(), &near);
 }
@@ -52,7 +52,8 @@ TEST(UnitTarget, ATargetThatWalksOutOfRangeIsStillAttacked) {
 TEST(UnitTarget, AUnitShotFromBeyondItsReachTakesTheShooterAsItsTarget) {
     BattleWorld bw;
     auto& defender = bw.MakeUnit({.hp = 1000, .range = 4, .speed = 0, .ranged = true});
-    auto& shooter = bw.MakeUnit({.enemy = true, .at = {6, 0, 0}, .hp = 25, .range = 7, .speed = 0, .ranged = true});
+    auto& shooter = bw.MakeUnit(
+        {.enemy = true, .at = {6, 0, 0}, .hp = 25, .range = 7, .speed = 0, .ranged = true});
     bw.Run(0.5);
     ASSERT_EQ(shooter.CurrentTarget(), &defender);
     EXPECT_EQ(defender.CurrentTarget(), nullptr);  // out of its reach
@@ -61,7 +62,7 @@ TEST(UnitTarget, AUnitShotFromBeyondItsReachTakesTheShooterAsItsTarget) {
     EXPECT_EQ(defender.CurrentTarget(), &shooter);
     engine::Ref<Unit> alive(&shooter);
     bw.Run(4.0);
-    EXPECT_FALSE(alive);  // killed and removed
+    EXPECT_FALSE(alive);                                       // killed and removed
     EXPECT_EQ(defender.transform().position(), glm::vec3(0));  // it answers from where it stands
 }
 
@@ -97,7 +98,7 @@ TEST(UnitMelee, AMeleeUnitClosesInTo08OfThePointAboveItsTarget) {
     auto& unit = bw.MakeUnit({.range = 5, .speed = 2});
     auto& target = bw.MakeDummy({3, 0, 0});
     bw.Step(10);
-    EXPECT_TRUE(target.hits.empty());  // still walking
+    EXPECT_TRUE(target.hits.empty());               // still walking
     EXPECT_GT(unit.transform().position().y, 0.f);  // towards the raised point
     bw.Run(3.0);
     float left = glm::distance(unit.transform().position(), glm::vec3(3, 1, 0));
@@ -113,7 +114,8 @@ TEST(UnitMelee, AMeleeUnitClosesInTo08OfThePointAboveItsTarget) {
 TEST(UnitMelee, AMeleeUnitFollowsEachNewTargetAfterTheLastIsGone) {
     BattleWorld bw;
     auto& unit = bw.MakeUnit({.range = 20, .speed = 4});
-    for (glm::vec3 at : {glm::vec3(3, 0, 0), glm::vec3(-5, 2, 0), glm::vec3(1, -8, 0)}) bw.MakeDummy(at);
+    for (glm::vec3 at : {glm::vec3(3, 0, 0), glm::vec3(-5, 2, 0), glm::vec3(1, -8, 0)})
+        bw.MakeDummy(at);
     for (int taken = 0; taken < 3; ++taken) {
         bw.Run(3.0);
         Damageable* target = unit.CurrentTarget();
@@ -164,9 +166,10 @@ TEST(UnitAttack, TheAttackStartsAtMostEveryIntervalWhileInPosition) {
 
 TEST(UnitAttack, DamageLandsAtTheHitMomentWithTheDamageOfThatMoment) {
     BattleWorld bw;
-    auto& unit = bw.MakeUnit({.at = {0.5f, 0.5f, 0}, .damage = 10, .hitTime = 0.25f, .attackLength = 0.4f});
+    auto& unit =
+        bw.MakeUnit({.at = {0.5f, 0.5f, 0}, .damage = 10, .hitTime = 0.25f, .attackLength = 0.4f});
     auto& target = bw.MakeDummy({0, 0, 0});
-    bw.Step();  // the swing starts
+    bw.Step();               // the swing starts
     unit.IncreaseAttack(5);  // between the swing's start and its hit
     bw.Step(12);
     EXPECT_TRUE(target.hits.empty());
@@ -197,7 +200,8 @@ TEST(UnitAttack, SplashFindsUnitsByEveryColliderTheyCarry) {
     bw.MakeDummy({0, 0, 0});  // the target
     auto& enemy = bw.MakeUnit({.enemy = true, .at = {-1, 0, 0}, .hp = 50, .range = 0.01f});
     bw.Step();
-    enemy.gameObject().AddComponent<engine::Collider2D>().setOffset({0.1f, 0.2f});  // added after it woke
+    enemy.gameObject().AddComponent<engine::Collider2D>().setOffset(
+        {0.1f, 0.2f});  // added after it woke
     bw.Step(8);
     EXPECT_EQ(enemy.healthPoints, 44.f);
 }

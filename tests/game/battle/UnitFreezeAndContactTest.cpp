@@ -93,10 +93,11 @@ TEST(UnitContact, TheFirstMovePointTouchedCountsAsArrivalOnce) {
     auto& waypoint = bw.MakeTrigger({6, 0.5f, 0}, "MovePoint");
     bw.MakeTrigger({3, 0.5f, 0}, "MovePoint");  // another waypoint on the way
     std::vector<float> arrivals;
-    unit.MoveToPoint(waypoint.transform(), [&] { arrivals.push_back(unit.transform().position().x); });
+    unit.MoveToPoint(waypoint.transform(),
+                     [&] { arrivals.push_back(unit.transform().position().x); });
     bw.Run(5.0);
     ASSERT_EQ(arrivals.size(), 1u);
-    EXPECT_NEAR(arrivals[0], 3 - 0.65f, 0.05f);  // touching the first one
+    EXPECT_NEAR(arrivals[0], 3 - 0.65f, 0.05f);           // touching the first one
     EXPECT_NEAR(unit.transform().position().x, 6, 0.1f);  // still heading for its goal
 }
 
@@ -110,7 +111,8 @@ TEST(UnitContact, AnEnemyReachingThePlayersBaseLosesTheBattleOnceWithoutADeath) 
         enemy.MoveToPlayerSpawn(base);
         enemies.emplace_back(enemy);
     }
-    auto& bystander = bw.MakeUnit({.at = {0.2f, 0, 0}, .range = 0.05f});  // a player unit at the base
+    auto& bystander =
+        bw.MakeUnit({.at = {0.2f, 0, 0}, .range = 0.05f});  // a player unit at the base
     std::vector<GameState> states;
     GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&states, 1),
                                          [&](GameState state) { states.push_back(state); });
@@ -130,7 +132,8 @@ TEST(UnitContact, AMeteorKillsTheEnemiesItTouchesAndSparesPlayerUnits) {
     engine::Ref<Unit> enemy(bw.MakeUnit({.enemy = true, .at = {0, 0, 0}, .range = 0.05f}));
     engine::Ref<Unit> player(bw.MakeUnit({.at = {0.5f, 0, 0}, .range = 0.05f}));
     std::vector<Unit*> dead;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1), [&](Unit* who) { dead.push_back(who); });
+    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1),
+                            [&](Unit* who) { dead.push_back(who); });
     bw.Step();
     bw.MakeTrigger({0.25f, 0.5f, 0}, "Meteor", 1.0f);
     bw.Step(2);
@@ -178,9 +181,10 @@ TEST(UnitContact, UnitsMeetOnlyTheTriggersAndTheEnemiesTheBase) {
     bw.MakeTrigger({0.1f, 0.5f, 0}, "MovePoint", 0.5f);
     bw.Step(2);
     std::sort(log.begin(), log.end());
-    EXPECT_EQ(log, (std::vector<std::string>{"PlayerSpawn>MovePoint", "PlayerSpawn>enemy", "PlayerSpawn>enemy",
-                                             "enemy>MovePoint", "enemy>MovePoint", "enemy>PlayerSpawn",
-                                             "enemy>PlayerSpawn", "player>MovePoint", "player>MovePoint"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "PlayerSpawn>MovePoint", "PlayerSpawn>enemy", "PlayerSpawn>enemy",
+                       "enemy>MovePoint", "enemy>MovePoint", "enemy>PlayerSpawn",
+                       "enemy>PlayerSpawn", "player>MovePoint", "player>MovePoint"}));
 }
 
 }  // namespace

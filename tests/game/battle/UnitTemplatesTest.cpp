@@ -19,17 +19,20 @@ using Talgrove::Units::UnitsCollection;
 const std::filesystem::path kContent = TALGROVE_SOURCE_CONTENT;
 
 engine::Template<Unit> Named(const std::string& name) {
-    return engine::Template<Unit>(name, [](engine::World& w) -> Unit& { return w.CreateObject("u").AddComponent<Unit>(); });
+    return engine::Template<Unit>(
+        name, [](engine::World& w) -> Unit& { return w.CreateObject("u").AddComponent<Unit>(); });
 }
 
 TEST(UnitsCollection, TheFirstMatchingRowWinsAndLaterRowsOfTheEpochAreSearched) {
     UnitsCollection collection;
     collection.EpochUnits = {
-        {Epoch::Cave, {{UnitType::Unit1, Named("cave1 player"), Named("cave1 enemy")},
-                       {UnitType::Unit1, Named("cave1 again"), Named("cave1 again enemy")}}},
+        {Epoch::Cave,
+         {{UnitType::Unit1, Named("cave1 player"), Named("cave1 enemy")},
+          {UnitType::Unit1, Named("cave1 again"), Named("cave1 again enemy")}}},
         {Epoch::Greek, {{UnitType::Boss, Named("greek boss"), Named("greek boss enemy")}}},
-        {Epoch::Cave, {{UnitType::Unit2, Named("cave2 player"), Named("cave2 enemy")},
-                       {UnitType::Unit1, Named("cave1 late"), Named("cave1 late enemy")}}},
+        {Epoch::Cave,
+         {{UnitType::Unit2, Named("cave2 player"), Named("cave2 enemy")},
+          {UnitType::Unit1, Named("cave1 late"), Named("cave1 late enemy")}}},
     };
     struct Case {
         Epoch epoch;
@@ -94,10 +97,14 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
 
                 // Every picture it draws exists among the sprites.
                 for (auto* renderer : unit.GetComponentsInChildren<engine::SpriteRenderer>(true))
-                    EXPECT_TRUE(std::filesystem::exists(kContent / "sprites" / (renderer->sprite + ".svg")))
+                    EXPECT_TRUE(
+                        std::filesystem::exists(kContent / "sprites" / (renderer->sprite + ".svg")))
                         << renderer->sprite;
                 if (!special) {
-                    EXPECT_EQ(unit.character->Find("body")->gameObject().GetComponent<engine::SpriteRenderer>()->sprite,
+                    EXPECT_EQ(unit.character->Find("body")
+                                  ->gameObject()
+                                  .GetComponent<engine::SpriteRenderer>()
+                                  ->sprite,
                               Talgrove::Units::UnitSpriteId(type, enemy, epoch));
                 }
                 bw.world.Destroy(unit.gameObject());
@@ -109,13 +116,16 @@ TEST(UnitTemplates, APlayerArcherAndAnEnemyBrawlerFightUntilOneFalls) {
     BattleWorld bw;
     auto content = Talgrove::LoadUnits(kContent);
     auto collection = Talgrove::Units::BuildUnitsCollection(content);
-    auto& archer = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-4, 0, 0});
-    auto& brawler = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::UnitMelee, true), {4, 0, 0});
+    auto& archer =
+        bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-4, 0, 0});
+    auto& brawler = bw.world.Instantiate(
+        collection->GetUnit(Epoch::Greek, UnitType::UnitMelee, true), {4, 0, 0});
     archer.SetMoveTarget({-4, 0, 0});
     brawler.SetMoveTarget({-8, 0, 0});
     engine::Ref<Unit> archerRef(archer), brawlerRef(brawler);
     std::vector<Unit*> dead;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1), [&](Unit* who) { dead.push_back(who); });
+    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1),
+                            [&](Unit* who) { dead.push_back(who); });
     float brawlerFull = brawler.healthPoints;
     bw.Run(3.0);
     ASSERT_TRUE(brawlerRef);
@@ -134,8 +144,10 @@ TEST(UnitTemplates, AnArchersHandKeepsPointingAtItsTarget) {
     BattleWorld bw;
     auto content = Talgrove::LoadUnits(kContent);
     auto collection = Talgrove::Units::BuildUnitsCollection(content);
-    auto& archer = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-2, 0, 0});
-    auto& target = bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, true), {2, 0, 0});
+    auto& archer =
+        bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, false), {-2, 0, 0});
+    auto& target =
+        bw.world.Instantiate(collection->GetUnit(Epoch::Greek, UnitType::Unit1, true), {2, 0, 0});
     archer.healthPoints = target.healthPoints = 1e9f;
     ASSERT_TRUE(archer.hand);
     auto pointsAtTarget = [&] {

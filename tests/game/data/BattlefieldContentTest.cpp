@@ -88,18 +88,22 @@ TEST(BattlefieldContentTest, ContentThatCannotWorkIsRejectedNamingTheFileAndTheE
 
 TEST(BattlefieldContentTest, AStructureLevelThatDoesNothingIsRejected) {
     const std::string file = kFile.string() + ": ";
-    auto table = [](double first, double second) { return json{{"default", first}, {"values", {second}}}; };
+    auto table = [](double first, double second) {
+        return json{{"default", first}, {"values", {second}}};
+    };
     struct Case {
         const char* name;
         std::function<void(json&)> change;
         std::string message;
     };
     const Case cases[] = {
-        {"a fence that falls to the first blow once bought", [&](json& d) { d["fence"]["hp"] = table(0, 50); },
+        {"a fence that falls to the first blow once bought",
+         [&](json& d) { d["fence"]["hp"] = table(0, 50); },
          "fence.hp.default: a level with 0 hit points does nothing"},
         {"a fence level-up to nothing", [&](json& d) { d["fence"]["hp"] = table(50, 0); },
          "fence.hp.values[0]: a level with 0 hit points does nothing"},
-        {"towers that never hurt before their first upgrade", [&](json& d) { d["towers"]["damage"] = table(0, 5); },
+        {"towers that never hurt before their first upgrade",
+         [&](json& d) { d["towers"]["damage"] = table(0, 5); },
          "towers.damage.default: a level with 0 damage does nothing"},
         {"towers with negative damage", [&](json& d) { d["towers"]["damage"] = table(5, -1); },
          "towers.damage.values[0]: a level with -1 damage does nothing"},

@@ -17,7 +17,8 @@ TEST(Curve, LinearSegmentsJoinTheKeysAndTheEndsHold) {
         float time;
         float value;
     };
-    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{0.5f, 1}, Case{1, 2}, Case{2, 0}, Case{3, -2}, Case{9, -2}}) {
+    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{0.5f, 1}, Case{1, 2}, Case{2, 0},
+                          Case{3, -2}, Case{9, -2}}) {
         SCOPED_TRACE(c.time);
         EXPECT_FLOAT_EQ(curve.Evaluate(c.time), c.value);
     }

@@ -82,13 +82,17 @@ TEST(EnemyReach, ARangedEnemyThatOutReachesEveryPlayerUnitAndTowerIsAContentErro
     // who sees whom first. Searches start at the feet and find the body, so
     // an enemy higher than its target sees it a little sooner.
     const Case cases[] = {
-        {"Unit1 and Unit3 are covered by Unit2, which meets its own kind from above", Units(4, 6, 4.5f), 2,
-         Lane::Level, "units.json: epochs[0].units.Unit2: the Cave Unit2 enemy (attackRange 6) can stop at"},
-        {"one range for all: the first type checked is the first reported", Units(5, 5, 5), 2, Lane::Level,
+        {"Unit1 and Unit3 are covered by Unit2, which meets its own kind from above",
+         Units(4, 6, 4.5f), 2, Lane::Level,
+         "units.json: epochs[0].units.Unit2: the Cave Unit2 enemy (attackRange 6) can stop at"},
+        {"one range for all: the first type checked is the first reported", Units(5, 5, 5), 2,
+         Lane::Level,
          "units.json: epochs[0].units.Unit1: the Cave Unit1 enemy (attackRange 5) can stop at"},
-        {"the same enemies walking below the trench are seen first", Units(4, 6, 4.5f), 2, Lane::Below, ""},
+        {"the same enemies walking below the trench are seen first", Units(4, 6, 4.5f), 2,
+         Lane::Below, ""},
         {"a tower that covers where the enemy stands", Units(4, 6, 4.5f), 12, Lane::Level, ""},
-        {"a melee enemy of any range walks up to its target", Units(4, 4, 4, 30), 2, Lane::Below, ""},
+        {"a melee enemy of any range walks up to its target", Units(4, 4, 4, 30), 2, Lane::Below,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,12 +108,15 @@ TEST(EnemyReach, ARangedEnemyThatOutReachesEveryPlayerUnitAndTowerIsAContentErro
 TEST(EnemyReach, TheMessageNamesTheUnitTheEpochTheRangesAndWhereItStands) {
     std::string message = Failure(Units(4, 6, 4.5f), Field(2));
     EXPECT_NE(message.find("Cave Unit2 enemy (attackRange 6)"), std::string::npos) << message;
-    EXPECT_NE(message.find("out of reach of every Cave player unit (attackRange Unit1 4, Unit2 6, Unit3 4.5)"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(
+            "out of reach of every Cave player unit (attackRange Unit1 4, Unit2 6, Unit3 4.5)"),
+        std::string::npos)
         << message;
     EXPECT_NE(message.find("and of the towers (attackRange 2)"), std::string::npos) << message;
     // From (10, -1) towards (-3, 0) it sees the unit at (0, -1) from above.
-    EXPECT_NE(message.find("can stop at (6.35, -0.72), shooting at a unit in the trench at (0.00, -1.00)"),
+    EXPECT_NE(message.find(
+                  "can stop at (6.35, -0.72), shooting at a unit in the trench at (0.00, -1.00)"),
               std::string::npos)
         << message;
 }
@@ -123,8 +130,11 @@ TEST(EnemyReach, AnOutReachingSpecialEnemyIsNamedAsSuch) {
     tank.stats.size = 1.6f;
     units.specials.push_back(tank);
     std::string message = Failure(units, Field(2, Lane::Below));
-    EXPECT_EQ(message.rfind("units.json: epochs[0].special.Boss: the Cave Boss enemy (CorvaleTank, attackRange 7)", 0),
-              0u)
+    EXPECT_EQ(
+        message.rfind(
+            "units.json: epochs[0].special.Boss: the Cave Boss enemy (CorvaleTank, attackRange 7)",
+            0),
+        0u)
         << message;
     // A melee special walks up like any melee enemy.
     tank.stats.projectile.clear();
@@ -150,7 +160,8 @@ TEST(EnemyReach, TheGameDoesNotStartOnContentWithAnEnemyOutOfReach) {
         ADD_FAILURE() << "the game loaded an enemy nothing can reach";
     } catch (const ContentError& error) {
         std::string message = error.what();
-        EXPECT_EQ(message.rfind((dir.Path() / "units.json").string() + ": epochs[", 0), 0u) << message;
+        EXPECT_EQ(message.rfind((dir.Path() / "units.json").string() + ": epochs[", 0), 0u)
+            << message;
         EXPECT_NE(message.find("player unit (attackRange"), std::string::npos) << message;
     }
 }

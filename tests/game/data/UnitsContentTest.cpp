@@ -44,7 +44,8 @@ TEST(UnitsContent, TheShippedFileHasEveryEpochAndTypeAndLaterEpochsAreStronger) 
             const UnitStats* now = content.Find(static_cast<Epoch>(e), type);
             ASSERT_TRUE(before && now);
             EXPECT_GT(now->healthPoints, before->healthPoints);
-            EXPECT_GT(now->attackDamage * now->attacksInSec, before->attackDamage * before->attacksInSec);
+            EXPECT_GT(now->attackDamage * now->attacksInSec,
+                      before->attackDamage * before->attacksInSec);
         }
     }
 }
@@ -61,7 +62,8 @@ TEST(UnitsContent, EachTypeKeepsItsRoleInEveryEpoch) {
         for (const UnitStats* ranged : {&u1, &u2, &u3}) EXPECT_FALSE(ranged->projectile.empty());
         EXPECT_TRUE(melee.projectile.empty());
         EXPECT_TRUE(boss.projectile.empty());
-        // Never shorter: an archer out of reach of the warrior stalls the battle when only the warrior is bought.
+        // Never shorter: an archer out of reach of the warrior stalls the battle when only the
+        // warrior is bought.
         EXPECT_GE(u2.attackRange, u1.attackRange);
         EXPECT_TRUE(u3.isSplashDamage);
         EXPECT_TRUE(content.FindProjectile(u3.projectile)->isBallistic);
@@ -85,29 +87,38 @@ TEST(UnitsContent, FaultsNameTheFileAndTheEntry) {
         std::string expected;
     };
     const Case cases[] = {
-        {"an epoch missing", [](json& d) { d["epochs"].erase(1); }, "epochs: no entry for epoch Greek"},
-        {"an epoch twice", [](json& d) { d["epochs"][2]["epoch"] = "Cave"; }, "epochs[2].epoch: epoch Cave twice"},
+        {"an epoch missing", [](json& d) { d["epochs"].erase(1); },
+         "epochs: no entry for epoch Greek"},
+        {"an epoch twice", [](json& d) { d["epochs"][2]["epoch"] = "Cave"; },
+         "epochs[2].epoch: epoch Cave twice"},
         {"a type missing", [](json& d) { d["epochs"][3]["units"].erase("Unit2"); },
          "epochs[3].units.Unit2: missing"},
         {"an unknown type", [](json& d) { d["epochs"][0]["units"]["Unit9"] = json::object(); },
          "epochs[0].units.Unit9: \"Unit9\" is not a unit type"},
         {"an unknown epoch", [](json& d) { d["epochs"][0]["epoch"] = "Stone"; },
          "epochs[0].epoch: \"Stone\" is not a known name"},
-        {"negative hit points", [](json& d) { d["epochs"][0]["units"]["Unit1"]["healthPoints"] = -5; },
+        {"negative hit points",
+         [](json& d) { d["epochs"][0]["units"]["Unit1"]["healthPoints"] = -5; },
          "epochs[0].units.Unit1.healthPoints: must be greater than 0, not -5"},
         {"a rate of zero", [](json& d) { d["epochs"][4]["units"]["Boss"]["attacksInSec"] = 0; },
          "epochs[4].units.Boss.attacksInSec: must be greater than 0"},
-        {"a number as text", [](json& d) { d["epochs"][0]["units"]["UnitMelee"]["attackRange"] = "far"; },
+        {"a number as text",
+         [](json& d) { d["epochs"][0]["units"]["UnitMelee"]["attackRange"] = "far"; },
          "epochs[0].units.UnitMelee.attackRange: expected a number"},
-        {"fractional coins", [](json& d) { d["epochs"][0]["units"]["Unit1"]["coinsPerKill"] = 2.5; },
+        {"fractional coins",
+         [](json& d) { d["epochs"][0]["units"]["Unit1"]["coinsPerKill"] = 2.5; },
          "epochs[0].units.Unit1.coinsPerKill: expected a whole number"},
-        {"a hit after the swing", [](json& d) { d["epochs"][0]["units"]["Unit1"]["attack"]["hitTime"] = 9; },
+        {"a hit after the swing",
+         [](json& d) { d["epochs"][0]["units"]["Unit1"]["attack"]["hitTime"] = 9; },
          "epochs[0].units.Unit1.attack.hitTime: must be at least 0 and at most 0.5, not 9"},
-        {"an unknown projectile", [](json& d) { d["epochs"][0]["units"]["Unit3"]["projectile"] = "catapult"; },
+        {"an unknown projectile",
+         [](json& d) { d["epochs"][0]["units"]["Unit3"]["projectile"] = "catapult"; },
          "epochs[0].units.Unit3.projectile: no projectile named \"catapult\""},
-        {"a splash without area", [](json& d) { d["epochs"][0]["units"]["Unit3"]["splash"].erase("area"); },
+        {"a splash without area",
+         [](json& d) { d["epochs"][0]["units"]["Unit3"]["splash"].erase("area"); },
          "epochs[0].units.Unit3.splash.area: missing"},
-        {"a ballistic shot without curve", [](json& d) { d["projectiles"]["shell"].erase("xCurve"); },
+        {"a ballistic shot without curve",
+         [](json& d) { d["projectiles"]["shell"].erase("xCurve"); },
          "projectiles.shell.xCurve: missing"},
         {"curve keys out of order",
          [](json& d) { d["projectiles"]["shell"]["xCurve"]["keys"][1]["time"] = 0; },
@@ -118,7 +129,8 @@ TEST(UnitsContent, FaultsNameTheFileAndTheEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string message = Failure(c.change);
-        EXPECT_NE(message.find((kContent / "units.json").string() + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find((kContent / "units.json").string() + ": "), std::string::npos)
+            << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
     EXPECT_EQ(Failure([](json&) {}), "");

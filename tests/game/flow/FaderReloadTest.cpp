@@ -113,7 +113,8 @@ struct ReloadTest : ::testing::Test {
 
 TEST_F(ReloadTest, AcceptedOnlyAfterABattleOrOnTheMap) {
     ASSERT_EQ(Manager().State(), GameState::GameField);
-    for (GameState state : {GameState::GameField, GameState::Game, GameState::UpgradeMenu, GameState::Shop}) {
+    for (GameState state :
+         {GameState::GameField, GameState::Game, GameState::UpgradeMenu, GameState::Shop}) {
         Manager().ChangeState(state);
         LevelManager::Instance()->ReloadLevel();
         t.Run(2);

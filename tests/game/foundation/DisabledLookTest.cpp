@@ -31,7 +31,9 @@ struct PriceButton {
     DisabledLook* look;
 };
 
-bool Same(engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool Same(engine::Color a, engine::Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 TEST(DisabledLookTest, TheShadeAndTheRedPriceFollowTheInteractableFlag) {
     TestWorld tw;

@@ -98,7 +98,11 @@ TEST(TemporaryCoinsCounterEndTest, TheResultAddsTheIncomeBonusAfterTheDefeatMini
          "+23"},
         {"victory 9 with 10 %", GameState::Victory, 9, {{ArtifactType::Income2, 10}}, "+9"},
         {"victory keeps a small count", GameState::Victory, 2, {}, "+2"},
-        {"defeat floors before the bonus", GameState::Defeat, 1, {{ArtifactType::Income, 50}}, "+6"},
+        {"defeat floors before the bonus",
+         GameState::Defeat,
+         1,
+         {{ArtifactType::Income, 50}},
+         "+6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +127,10 @@ struct LastKillCase {
 TEST(TemporaryCoinsCounterEndTest, TheKillThatEndsTheBattleCountsBeforeTheBonus) {
     const LastKillCase cases[] = {
         {"no income artifact", {}, "+20", 20},
-        {"income 20 % and 15 %", {{ArtifactType::Income, 20}, {ArtifactType::Income2, 15}}, "+27", 27},
+        {"income 20 % and 15 %",
+         {{ArtifactType::Income, 20}, {ArtifactType::Income2, 15}},
+         "+27",
+         27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

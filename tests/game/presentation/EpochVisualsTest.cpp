@@ -54,7 +54,8 @@ TEST(SpriteEpochChanger, TheLastEntryOfTheEpochIsShownOnStartAndOnEveryChange) {
     EXPECT_EQ(renderer.sprite, "kept");
 }
 
-std::shared_ptr<const EpochUISO> Catalogue(Epoch epoch, std::vector<EpochUnitUI> units, std::string bar) {
+std::shared_ptr<const EpochUISO> Catalogue(Epoch epoch, std::vector<EpochUnitUI> units,
+                                           std::string bar) {
     auto made = std::make_shared<EpochUISO>();
     made->Epoch = epoch;
     made->UnitEpochSprite = std::move(bar);
@@ -67,9 +68,11 @@ TEST(UIContainer, TheFirstCatalogueOfTheCurrentEpochAloneAnswersForUnitIcons) {
     auto& container = ew.Spawn("UIContainer").AddComponent<UIContainer>();
     container.epochUI = {
         Catalogue(Epoch::Cave, {{UnitType::Unit1, "cave1", "cave1_hidden"}}, "cave_bar"),
-        Catalogue(Epoch::Greek, {{UnitType::Unit1, "greek1", "greek1_hidden"}, {UnitType::Unit1, "greek1_b", ""}},
+        Catalogue(Epoch::Greek,
+                  {{UnitType::Unit1, "greek1", "greek1_hidden"}, {UnitType::Unit1, "greek1_b", ""}},
                   "greek_bar"),
-        Catalogue(Epoch::Greek, {{UnitType::Boss, "greek_boss", "greek_boss_hidden"}}, "greek_bar_late"),
+        Catalogue(Epoch::Greek, {{UnitType::Boss, "greek_boss", "greek_boss_hidden"}},
+                  "greek_bar_late"),
     };
     EXPECT_EQ(UIContainer::Instance(), &container);
     EXPECT_EQ(container.EpochUISO(Epoch::Greek)->UnitEpochSprite, "greek_bar");
@@ -112,7 +115,8 @@ struct Character {
         controller = &object.AddComponent<SpriteLayersQueueController>();
         controller->onlyOnce = onlyOnce;
         auto part = [&](const char* name) {
-            auto& renderer = tw.world.CreateObject(name, &object.transform()).AddComponent<engine::SpriteRenderer>();
+            auto& renderer = tw.world.CreateObject(name, &object.transform())
+                                 .AddComponent<engine::SpriteRenderer>();
             parts.push_back(&renderer);
             return &renderer;
         };
@@ -143,14 +147,15 @@ TEST(SpriteLayersQueueController, LowerCharactersDrawOnTopWithTheirPartsStackedA
         float y;
         int body;
     };
-    for (const Case& c : {Case{0, 10000}, Case{-2.345f, 10234}, Case{1.5f, 9850}, Case{0.004f, 10000}}) {
+    for (const Case& c :
+         {Case{0, 10000}, Case{-2.345f, 10234}, Case{1.5f, 9850}, Case{0.004f, 10000}}) {
         SCOPED_TRACE(c.y);
         testing_support::TestWorld tw;
         Character character(tw, c.y, /*onlyOnce=*/true);
         tw.Step();
         int b = c.body;
-        EXPECT_EQ(character.Orders(),
-                  (std::vector<int>{b, b, b + 3, b - 1, b + 1, b + 2, b + 4, b + 5, b - 2, b + 4, b - 3, b - 3}));
+        EXPECT_EQ(character.Orders(), (std::vector<int>{b, b, b + 3, b - 1, b + 1, b + 2, b + 4,
+                                                        b + 5, b - 2, b + 4, b - 3, b - 3}));
     }
 }
 

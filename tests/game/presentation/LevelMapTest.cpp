@@ -93,10 +93,13 @@ struct LevelMapTest : ::testing::Test {
     glm::vec2 CharacterAt() const { return glm::vec2(map->character->transform().position()); }
     glm::vec2 NodeAt(int i) const { return glm::vec2(Node(i).transform().position()); }
     engine::RectTransform& Track() const { return *map->map; }
-    bool Walking() const { return map->character->GetComponent<engine::Animator>()->GetBool("isMoving"); }
+    bool Walking() const {
+        return map->character->GetComponent<engine::Animator>()->GetBool("isMoving");
+    }
     V Numbers() const {
         V numbers;
-        for (std::size_t i = 0; i < map->Grids().size(); ++i) numbers.push_back(Number(static_cast<int>(i)));
+        for (std::size_t i = 0; i < map->Grids().size(); ++i)
+            numbers.push_back(Number(static_cast<int>(i)));
         return numbers;
     }
     void ExpectCharacterOn(int i) const {
@@ -123,10 +126,12 @@ TEST_F(LevelMapTest, NodesZigZagUpTheTrackJoinedByConnectors) {
         glm::vec2 towards = glm::normalize(NodeAt(i + 1) - NodeAt(i));
         EXPECT_NEAR(connector.up().x, towards.x, 1e-4f);
         EXPECT_NEAR(connector.up().y, towards.y, 1e-4f);
-        glm::vec2 tip = glm::vec2(connector.position()) + glm::vec2(connector.up()) * connector.sizeDelta().y;
+        glm::vec2 tip =
+            glm::vec2(connector.position()) + glm::vec2(connector.up()) * connector.sizeDelta().y;
         EXPECT_NEAR(glm::distance(tip, NodeAt(i + 1)), 0, 1e-2f);
     }
-    EXPECT_FLOAT_EQ(Node(2).connectImage->sizeDelta().y, 0) << "the last connector keeps the template's";
+    EXPECT_FLOAT_EQ(Node(2).connectImage->sizeDelta().y, 0)
+        << "the last connector keeps the template's";
     EXPECT_EQ(map->character->transform().GetSiblingIndex(), Track().transform().childCount() - 1);
 }
 
@@ -142,9 +147,23 @@ TEST_F(LevelMapTest, NodeStatesCharacterAndScrollFollowTheCurrentLevel) {
         float scroll;
     };
     const Case cases[] = {
-        {"first level", 0, false, {kActive, kPlain, kPlain}, {0, 0, 0}, {false, true, true}, 0, 325},
+        {"first level",
+         0,
+         false,
+         {kActive, kPlain, kPlain},
+         {0, 0, 0},
+         {false, true, true},
+         0,
+         325},
         {"third level", 2, false, {kDone, kDone, kActive}, {1, 1, 0}, {true, true, false}, 2, -75},
-        {"third level, advance to show", 2, true, {kDone, kPlain, kPlain}, {1, 0, 0}, {true, true, true}, 1, -75},
+        {"third level, advance to show",
+         2,
+         true,
+         {kDone, kPlain, kPlain},
+         {1, 0, 0},
+         {true, true, true},
+         1,
+         -75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +252,8 @@ TEST_F(LevelMapTest, APumpSwellsItsNodeForTheClipOnly) {
     auto scaleOf = [&](int i) { return Node(i).transform().localScale().x; };
     Node(1).Pump();
     float largest = 1;
-    for (int frame = 0; frame < 600 && Node(1).GetComponent<engine::Animation>()->isPlaying(); ++frame) {
+    for (int frame = 0; frame < 600 && Node(1).GetComponent<engine::Animation>()->isPlaying();
+         ++frame) {
         tw->Step();
         largest = std::max(largest, scaleOf(1));
         EXPECT_EQ(scaleOf(0), 1);
@@ -262,7 +282,13 @@ TEST_F(LevelMapTest, PastTheLastLevelTheMapShowsTheLoopWithRealLevelNumbers) {
         {"further in the lap", 4, false, 1, {"3", "4", "5"}, {kDone, kDone, kActive}, 2},
         {"second lap", 5, false, 1, {"5", "6", "7"}, {kDone, kActive, kPlain}, 1},
         {"a loop of every level", 3, false, 0, {"4", "5", "6"}, {kActive, kPlain, kPlain}, 0},
-        {"a loop of every level, just reached", 3, true, 0, {"4", "5", "6"}, {kPlain, kPlain, kPlain}, 0},
+        {"a loop of every level, just reached",
+         3,
+         true,
+         0,
+         {"4", "5", "6"},
+         {kPlain, kPlain, kPlain},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +299,8 @@ TEST_F(LevelMapTest, PastTheLastLevelTheMapShowsTheLoopWithRealLevelNumbers) {
         EXPECT_EQ(sprites, c.sprites);
         ExpectCharacterOn(c.character);
         int node = LevelManager::Instance()->CurrentLevelDataIndex();
-        EXPECT_FLOAT_EQ(Track().anchoredPosition().y, 200 - (75 + 200 * static_cast<float>(node - 1)));
+        EXPECT_FLOAT_EQ(Track().anchoredPosition().y,
+                        200 - (75 + 200 * static_cast<float>(node - 1)));
         if (!c.pending) continue;
 
         host->GetComponent<GameManager>()->ChangeState(GameState::LevelMap);

@@ -160,7 +160,7 @@ TEST_F(SettingsSceneTest, EveryStartSchedulesSixRemindersOnTheContentChannel) {
               std::vector<std::string>{"android.permission.POST_NOTIFICATIONS"});
 
     fw.Reload();
-    fw.Step();  // the new scene's first frame
+    fw.Step();                                  // the new scene's first frame
     EXPECT_EQ(notifications.sent.size(), 12u);  // the earlier ones stay
 }
 

@@ -25,7 +25,9 @@ std::filesystem::path ContentDir() {
     return shipped ? shipped : TALGROVE_SOURCE_CONTENT;
 }
 
-std::filesystem::path Sprites() { return ContentDir() / "sprites"; }
+std::filesystem::path Sprites() {
+    return ContentDir() / "sprites";
+}
 
 Talgrove::SceneKit::UiScreen Read(const std::string& text, std::vector<WidgetNeed> needs = {}) {
     return Talgrove::SceneKit::ReadUiScreen("ui/test.json", text, Sprites(), needs);
@@ -52,8 +54,11 @@ struct FaultCase {
 
 TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
     const std::vector<FaultCase> cases = {
-        {"an unknown kind", R"({"parts": {"menu": [{"name": "a", "kind": "buton"}]}})", {},
-         "ui/test.json: parts.menu[0].kind: \"buton\" is not a widget kind (node, image, label, button)"},
+        {"an unknown kind",
+         R"({"parts": {"menu": [{"name": "a", "kind": "buton"}]}})",
+         {},
+         "ui/test.json: parts.menu[0].kind: \"buton\" is not a widget kind (node, image, label, "
+         "button)"},
         {"a missing sprite",
          R"({"parts": {"menu": [{"name": "a", "kind": "node", "children": [
               {"name": "b", "kind": "image", "sprite": "no_such_sprite"}]}]}})",
@@ -63,27 +68,33 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          R"({"parts": {"menu": [{"name": "row", "kind": "node", "children": [
               {"name": "icon", "kind": "image"}, {"name": "icon", "kind": "image"}]}]}})",
          {},
-         "ui/test.json: parts.menu[0].children[1].name: \"icon\" is the name of a widget beside it already"},
+         "ui/test.json: parts.menu[0].children[1].name: \"icon\" is the name of a widget beside it "
+         "already"},
         {"two buttons of one name in a part",
          R"({"parts": {"menu": [{"name": "a", "kind": "node", "children": [{"name": "go", "kind": "button"}]},
                                 {"name": "b", "kind": "node", "children": [{"name": "go", "kind": "button"}]}]}})",
          {},
-         "ui/test.json: parts.menu[1].children[0].name: \"go\" is the name of another button of the part"},
+         "ui/test.json: parts.menu[1].children[0].name: \"go\" is the name of another button of "
+         "the part"},
         {"a button the code wires that the file lacks",
          R"({"parts": {"menu": [{"name": "panel", "kind": "image", "children": [
               {"name": "cancelButton", "kind": "button"}]}]}})",
          {kOk[0]},
          "ui/test.json: parts.menu: has no button \"okButton\", which the game wires"},
         {"a wired button that is only an image",
-         R"({"parts": {"menu": [{"name": "okButton", "kind": "image"}]}})", {kOk[0]},
-         "ui/test.json: parts.menu[0].kind: \"okButton\" must be a button: the game wires it as one"},
+         R"({"parts": {"menu": [{"name": "okButton", "kind": "image"}]}})",
+         {kOk[0]},
+         "ui/test.json: parts.menu[0].kind: \"okButton\" must be a button: the game wires it as "
+         "one"},
         {"a part the code builds that the file lacks",
-         R"({"parts": {"other": [{"name": "okButton", "kind": "button"}]}})", {kOk[0]},
+         R"({"parts": {"other": [{"name": "okButton", "kind": "button"}]}})",
+         {kOk[0]},
          "ui/test.json: parts.menu: missing: the game builds its button \"okButton\" from it"},
         {"a wired tab no instance makes",
          R"({"parts": {"tab": {"instances": [{"name": "mapTab"}], "widgets": [{"name": "{name}", "kind": "button"}]}}})",
          {{"tab", "shopTab", WidgetKind::Button}},
-         "ui/test.json: parts.tab.instances: no instance makes the button \"shopTab\", which the game wires"},
+         "ui/test.json: parts.tab.instances: no instance makes the button \"shopTab\", which the "
+         "game wires"},
         {"an include of a part the file lacks",
          R"({"parts": {"menu": [{"name": "w", "kind": "image", "children": [{"include": "switchs", "position": [0, 140]}]}]}})",
          {},
@@ -92,9 +103,11 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          R"({"parts": {"row": [{"name": "soundButton", "kind": "button"}],
                        "menu": [{"include": "row"}, {"include": "row", "position": [0, -180]}]}})",
          {},
-         "ui/test.json: parts.row[0].name: \"soundButton\" is the name of a widget beside it already"},
+         "ui/test.json: parts.row[0].name: \"soundButton\" is the name of a widget beside it "
+         "already"},
         {"a misspelt field",
-         R"({"parts": {"menu": [{"name": "a", "kind": "label", "fontsize": 30}]}})", {},
+         R"({"parts": {"menu": [{"name": "a", "kind": "label", "fontsize": 30}]}})",
+         {},
          "ui/test.json: parts.menu[0].fontsize: is not a widget field"},
         {"a misspelt field of a part",
          R"({"parts": {"tab": {"instance": [{"name": "mapTab"}], "widgets": [{"name": "{name}", "kind": "button"}]}}})",
@@ -103,9 +116,11 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
         {"a misspelt field of a clip",
          R"({"animations": {"pop": {"clips": [{"name": "Pop", "lenght": 0.3}]}}, "parts": {"menu": [{"name": "a", "kind": "node"}]}})",
          {},
-         "ui/test.json: animations.pop.clips[0].lenght: is not a field of a clip (name, length, loop, trigger, events)"},
+         "ui/test.json: animations.pop.clips[0].lenght: is not a field of a clip (name, length, "
+         "loop, trigger, events)"},
         {"a field of another kind",
-         R"({"parts": {"menu": [{"name": "a", "kind": "node", "sprite": "panel"}]}})", {},
+         R"({"parts": {"menu": [{"name": "a", "kind": "node", "sprite": "panel"}]}})",
+         {},
          "ui/test.json: parts.menu[0].sprite: is a field of images and buttons only"},
         {"a colour the palette lacks",
          R"({"colors": {"card": "#2c3b5e"}, "parts": {"menu": [{"name": "a", "kind": "image", "color": "crad"}]}})",
@@ -115,7 +130,8 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          R"({"animations": {"pop": {"clips": [{"name": "Pop", "length": 0.3, "events": [{"time": 0.5, "call": "Done"}]}]}},
              "parts": {"menu": [{"name": "a", "kind": "node"}]}})",
          {},
-         "ui/test.json: animations.pop.clips[0].events[0].time: must be within the clip (0 to its length)"},
+         "ui/test.json: animations.pop.clips[0].events[0].time: must be within the clip (0 to its "
+         "length)"},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +139,11 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
         if (c.message) {
             EXPECT_EQ(message, c.message);
         } else {
-            EXPECT_EQ(message.rfind("ui/test.json: parts.menu[0].children[0].sprite: no sprite \"no_such_sprite\"", 0), 0u)
+            EXPECT_EQ(
+                message.rfind(
+                    "ui/test.json: parts.menu[0].children[0].sprite: no sprite \"no_such_sprite\"",
+                    0),
+                0u)
                 << message;
         }
     }
@@ -133,7 +153,8 @@ TEST(UiBuilder, SpritesOfInstancesAreCheckedAfterTheirVariables) {
     std::string file = R"({"parts": {"tab": {"instances": [{"icon": "coin"}, {"icon": "coinn"}],
                            "widgets": [{"name": "t", "kind": "image", "sprite": "{icon}"}]}}})";
     std::string message = Fault(file);
-    EXPECT_NE(message.find("parts.tab[0].sprite: no sprite \"coinn\""), std::string::npos) << message;
+    EXPECT_NE(message.find("parts.tab[0].sprite: no sprite \"coinn\""), std::string::npos)
+        << message;
 }
 
 TEST(UiBuilder, BuildsThePartInFileOrderWithItsVariablesAndStep) {
@@ -219,7 +240,8 @@ TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
     const fs::path& dir = temp.Path();
     fs::create_directories(dir / "ui");
     for (const auto& entry : fs::directory_iterator(ContentDir()))
-        if (entry.path().filename() != "ui") fs::create_symlink(entry.path(), dir / entry.path().filename());
+        if (entry.path().filename() != "ui")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(ContentDir() / "ui"))
         fs::copy_file(entry.path(), dir / "ui" / entry.path().filename());
     EXPECT_NO_THROW(Talgrove::LoadGameContent(dir));
@@ -235,7 +257,8 @@ TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
         ADD_FAILURE() << "a screen without its buy button was accepted";
     } catch (const ContentError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  (dir / "ui" / "meta.json").string() + ": parts.chestShop: has no button \"buyButton\", which the game wires");
+                  (dir / "ui" / "meta.json").string() +
+                      ": parts.chestShop: has no button \"buyButton\", which the game wires");
     }
 }
 

@@ -41,7 +41,8 @@ struct AdsTest : ::testing::Test {
             w.CreateObject("CustomAnalytics").AddComponent<Talgrove::Ads::CustomAnalytics>();
             auto& levels = w.CreateObject("LevelManager").AddComponent<LevelManager>();
             levels.levels = std::make_shared<Talgrove::WavesSO>(std::vector<Talgrove::Level>(10));
-            Talgrove::AdsProductSettings product{"test-sdk-key", "inter-unit", "rewarded-unit", "banner-unit"};
+            Talgrove::AdsProductSettings product{"test-sdk-key", "inter-unit", "rewarded-unit",
+                                                 "banner-unit"};
             Talgrove::BuildAds(w, {kOffset}, product);
         });
     }
@@ -73,11 +74,12 @@ TEST_F(AdsTest, InitialisesTheServiceThenShowsTheBannerAndLoadsBothKinds) {
     EXPECT_FLOAT_EQ(Manager().AdsTimer(), kOffset);
     ads.Clear();
     ads.RaiseInitialized();
-    EXPECT_EQ(ads.calls, (std::vector<platform::AdCall>{{"create_banner", "banner-unit", "bottom_center"},
-                                                        {"set_banner_background_color", "banner-unit", "0,0,0,0"},
-                                                        {"show_banner", "banner-unit", ""},
-                                                        {"load_interstitial", "inter-unit", ""},
-                                                        {"load_rewarded", "rewarded-unit", ""}}));
+    EXPECT_EQ(ads.calls, (std::vector<platform::AdCall>{
+                             {"create_banner", "banner-unit", "bottom_center"},
+                             {"set_banner_background_color", "banner-unit", "0,0,0,0"},
+                             {"show_banner", "banner-unit", ""},
+                             {"load_interstitial", "inter-unit", ""},
+                             {"load_rewarded", "rewarded-unit", ""}}));
 }
 
 TEST_F(AdsTest, SurvivesReloadsWithItsRetriesAndTheCopyStaysQuiet) {
@@ -89,7 +91,8 @@ TEST_F(AdsTest, SurvivesReloadsWithItsRetriesAndTheCopyStaysQuiet) {
     t.Step(2);
     ASSERT_EQ(builds, 2);
     EXPECT_EQ(&Manager(), first);
-    EXPECT_EQ(t.world.FindObjectsOfType<AdsManager>().size(), 1u) << "the scene's copy removed itself";
+    EXPECT_EQ(t.world.FindObjectsOfType<AdsManager>().size(), 1u)
+        << "the scene's copy removed itself";
     EXPECT_EQ(ads.Count("initialize"), 0);
     t.Run(1.1);
     EXPECT_EQ(ads.Count("load_rewarded"), 1) << "the retry survived the reload";
@@ -109,7 +112,8 @@ TEST_F(AdsTest, FailedLoadsRetryWithDoublingDelaysResetBySuccess) {
         int (AdsManager::*attempts)() const;
     };
     const Kind kinds[] = {
-        {AdFormat::Interstitial, "inter-unit", "load_interstitial", &AdsManager::InterstitialLoadAttempt},
+        {AdFormat::Interstitial, "inter-unit", "load_interstitial",
+         &AdsManager::InterstitialLoadAttempt},
         {AdFormat::Rewarded, "rewarded-unit", "load_rewarded", &AdsManager::RewardedLoadAttempt},
     };
     Start();
@@ -197,8 +201,8 @@ TEST_P(GateTest, TheLevelGateOpensFromTheFourthLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GateTest,
-                         ::testing::Values(std::pair{0, false}, std::pair{2, false}, std::pair{3, true},
-                                           std::pair{7, true}));
+                         ::testing::Values(std::pair{0, false}, std::pair{2, false},
+                                           std::pair{3, true}, std::pair{7, true}));
 
 TEST_F(AdsTest, EachRequestIsReportedToAnalytics) {
     Start(5);
@@ -206,16 +210,21 @@ TEST_F(AdsTest, EachRequestIsReportedToAnalytics) {
     Manager().ShowRewardedAd();
     Manager().ShowInterstitial();
     const std::string unavailable = "{ad_type=rewarded, placement=None, result=not_available}";
-    EXPECT_EQ(t.record.Described(),
-              (V{"app_events.log_event video_ads_available " + unavailable,
-                 "attribution.send_event video_ads_available " + unavailable,
-                 "design.design_event video_ads_available " + unavailable,
-                 "metrics.report_event video_ads_available " + unavailable, "metrics.send_events_buffer",
-                 "app_events.log_event video_ads_available {ad_type=interstitial, placement=None, result=not_available}",
-                 "attribution.send_event video_ads_available {ad_type=interstitial, placement=None, result=not_available}",
-                 "design.design_event video_ads_available {ad_type=interstitial, placement=None, result=not_available}",
-                 "metrics.report_event video_ads_available {ad_type=interstitial, placement=None, result=not_available}",
-                 "metrics.send_events_buffer"}));
+    EXPECT_EQ(
+        t.record.Described(),
+        (V{"app_events.log_event video_ads_available " + unavailable,
+           "attribution.send_event video_ads_available " + unavailable,
+           "design.design_event video_ads_available " + unavailable,
+           "metrics.report_event video_ads_available " + unavailable, "metrics.send_events_buffer",
+           "app_events.log_event video_ads_available {ad_type=interstitial, placement=None, "
+           "result=not_available}",
+           "attribution.send_event video_ads_available {ad_type=interstitial, placement=None, "
+           "result=not_available}",
+           "design.design_event video_ads_available {ad_type=interstitial, placement=None, "
+           "result=not_available}",
+           "metrics.report_event video_ads_available {ad_type=interstitial, placement=None, "
+           "result=not_available}",
+           "metrics.send_events_buffer"}));
     EXPECT_TRUE(ads.calls.empty());
 
     t.record.Clear();
@@ -230,7 +239,8 @@ TEST_F(AdsTest, EachRequestIsReportedToAnalytics) {
     ads.rewardedReady = true;
     Manager().ShowRewardedAd();
     EXPECT_EQ(AnalyticsNames("design"), V{"design_event video_ads_available"});
-    EXPECT_EQ(ads.Ops(), (V{"show_interstitial", "load_interstitial", "show_rewarded", "load_rewarded"}));
+    EXPECT_EQ(ads.Ops(),
+              (V{"show_interstitial", "load_interstitial", "show_rewarded", "load_rewarded"}));
     EXPECT_FLOAT_EQ(Manager().AdsTimer(), kOffset) << "a rewarded show restarts the cool-down";
 }
 
@@ -277,8 +287,9 @@ struct ListenerTest : AdsTest {
     void AddOffer(Offer& offer, const std::string& name, PlacementType placement, float x) {
         auto& holder = Talgrove::SceneKit::Node(t.world, name, canvas->transform(),
                                                 Place::At({0.5f, 0.5f}, {x, 0}, {300, 150}));
-        offer.button = &Talgrove::SceneKit::MakeButton(t.world, name + "Button", holder.transform(), Place::Fill(),
-                                                       "Watch", engine::Color::White());
+        offer.button =
+            &Talgrove::SceneKit::MakeButton(t.world, name + "Button", holder.transform(),
+                                            Place::Fill(), "Watch", engine::Color::White());
         offer.listener = &holder.AddComponent<AdsListener>();
         offer.listener->rvButton = offer.button;
         offer.listener->placementType = placement;
@@ -295,7 +306,9 @@ struct ListenerTest : AdsTest {
         t.Step();
         t.record.Clear();
     }
-    static bool ButtonShown(const Offer& offer) { return offer.button->gameObject().activeInHierarchy(); }
+    static bool ButtonShown(const Offer& offer) {
+        return offer.button->gameObject().activeInHierarchy();
+    }
     static bool Waiting(const Offer& offer) { return offer.listener->LoadingImage() != nullptr; }
 };
 
@@ -305,7 +318,8 @@ TEST_F(ListenerTest, HidesItsButtonBehindALoadingImageUntilAnyRewardedAdLoads) {
     for (const Offer* offer : {&x2, &meteor}) {
         EXPECT_FALSE(ButtonShown(*offer));
         ASSERT_TRUE(Waiting(*offer));
-        EXPECT_TRUE(offer->listener->LoadingImage()->transform().IsChildOf(offer->listener->transform()));
+        EXPECT_TRUE(
+            offer->listener->LoadingImage()->transform().IsChildOf(offer->listener->transform()));
     }
     engine::Ref<engine::GameObject> image = x2.listener->LoadingImage();
     t.Tap(*x2.button);
@@ -334,8 +348,8 @@ TEST_F(ListenerTest, OnlyTheListenerThatStartedTheAdIsRewarded) {
     EXPECT_EQ(ads.calls[0], (platform::AdCall{"show_rewarded", "rewarded-unit", ""}));
     EXPECT_TRUE(x2.listener->IsTriggered());
     EXPECT_FALSE(meteor.listener->IsTriggered());
-    EXPECT_EQ(AnalyticsNames("design"),
-              (V{"design_event video_ads_available", "design_event rv_start_CoinsX2", "ad_event "}));
+    EXPECT_EQ(AnalyticsNames("design"), (V{"design_event video_ads_available",
+                                           "design_event rv_start_CoinsX2", "ad_event "}));
     ASSERT_EQ(t.record.ForService("attribution").size(), 2u);
     EXPECT_EQ(t.record.ForService("attribution")[1].Describe(),
               "attribution.send_event rv_start {event_time=04.03.2026 05:06:07, Level=1}");
@@ -349,7 +363,8 @@ TEST_F(ListenerTest, OnlyTheListenerThatStartedTheAdIsRewarded) {
     EXPECT_FALSE(ButtonShown(meteor));
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 1);
     EXPECT_EQ(t.record.Described(),
-              (V{"design.ad_event {action=RewardReceived, kind=RewardedVideo, network=, placement=CoinsX2}",
+              (V{"design.ad_event {action=RewardReceived, kind=RewardedVideo, network=, "
+                 "placement=CoinsX2}",
                  "attribution.send_event rv_watched {ad_type=rewarded, placement=CoinsX2}",
                  "metrics.report_event rv_start", "app_events.log_event ad_watched",
                  "metrics.send_events_buffer"}));
@@ -358,9 +373,10 @@ TEST_F(ListenerTest, OnlyTheListenerThatStartedTheAdIsRewarded) {
 // An ad that ends without paying must not leave its listener waiting for
 // the next ad's reward, which another button started.
 TEST_F(ListenerTest, AnAdEndedWithoutRewardLeavesNoClaimBehind) {
-    const std::pair<const char*, void (platform::RecordingAdMediation::*)(AdFormat, const std::string&)> endings[] =
-        {{"closed early", &platform::RecordingAdMediation::RaiseHidden},
-         {"failed to show", &platform::RecordingAdMediation::RaiseDisplayFailed}};
+    const std::pair<const char*,
+                    void (platform::RecordingAdMediation::*)(AdFormat, const std::string&)>
+        endings[] = {{"closed early", &platform::RecordingAdMediation::RaiseHidden},
+                     {"failed to show", &platform::RecordingAdMediation::RaiseDisplayFailed}};
     Start();
     for (auto [name, end] : endings) {
         SCOPED_TRACE(name);

@@ -33,12 +33,12 @@ engine::Template<IAPButtonCustom> ButtonTemplate() {
                 root.AddComponent<engine::Button>();
                 auto& custom = root.AddComponent<IAPButtonCustom>();
                 custom.buttonPosition = static_cast<engine::RectTransform*>(&root.transform());
-                custom.priceTextMesh = &world.CreateUIObject("price", &root.transform())
-                                            .AddComponent<engine::Text>();
-                custom.amountTextMesh = &world.CreateUIObject("amount", &root.transform())
-                                             .AddComponent<engine::Text>();
-                custom.iconImage = &world.CreateUIObject("icon", &root.transform())
-                                        .AddComponent<engine::Image>();
+                custom.priceTextMesh =
+                    &world.CreateUIObject("price", &root.transform()).AddComponent<engine::Text>();
+                custom.amountTextMesh =
+                    &world.CreateUIObject("amount", &root.transform()).AddComponent<engine::Text>();
+                custom.iconImage =
+                    &world.CreateUIObject("icon", &root.transform()).AddComponent<engine::Image>();
                 return custom;
             }};
 }
@@ -85,7 +85,9 @@ struct ShopTest : ::testing::Test {
         CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
                                             [this](std::uint32_t) { ++softAnnounces; });
     }
-    ~ShopTest() override { CoinsManager::MoneyChangedEvent.Remove(engine::HandlerKey::Tagged(this, 1)); }
+    ~ShopTest() override {
+        CoinsManager::MoneyChangedEvent.Remove(engine::HandlerKey::Tagged(this, 1));
+    }
 
     // Releases the scene and runs its first frame, as a scene load does.
     void Open(std::vector<ConsumableItem> items, bool recordFlights = true) {
@@ -109,7 +111,8 @@ struct ShopTest : ::testing::Test {
 TEST_F(ShopTest, AsksForEveryPackAndBuildsButtonsInListOrderSkippingUnknownProducts) {
     Open({Pack("coins.big", false, 15000), Pack("missing", false, 10),
           Pack("gems.big", true, 500, "gem"), Pack("coins.small", false, 1000)});
-    ASSERT_EQ(store.calls, (std::vector<std::string>{"initialize coins.big,missing,gems.big,coins.small"}));
+    ASSERT_EQ(store.calls,
+              (std::vector<std::string>{"initialize coins.big,missing,gems.big,coins.small"}));
     EXPECT_TRUE(manager.Buttons().empty());  // nothing before the store answers
 
     engine::Debug::Clear();

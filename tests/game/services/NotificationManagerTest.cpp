@@ -32,11 +32,12 @@ std::time_t Local(int year, int month, int day, int hour, int minute, int second
     return std::mktime(&local);
 }
 
-std::string Text(std::time_t when) { return platform::FormatLocalTime(when); }
+std::string Text(std::time_t when) {
+    return platform::FormatLocalTime(when);
+}
 
 // A manager with recording services and two channels, not yet started.
 struct NotificationScene {
-
     testing_support::GameTestWorld t;
     platform::RecordingNotificationService notifications;
     platform::RecordingPermissionService permissions;
@@ -65,7 +66,8 @@ struct NotificationScene {
     }
     std::vector<std::string> FireTimes() const {
         std::vector<std::string> times;
-        for (const auto& sent : notifications.sent) times.push_back(Text(sent.notification.fireTime));
+        for (const auto& sent : notifications.sent)
+            times.push_back(Text(sent.notification.fireTime));
         return times;
     }
 };
@@ -122,8 +124,8 @@ TEST_F(NotificationTest, StartSchedulesSixDistinctMessagesOnTheFirstChannel) {
                                         "send reminders", "send reminders", "send reminders",
                                         "send reminders", "send reminders"}));
     EXPECT_EQ(notifications.channels[0],
-              (platform::NotificationChannelInfo{"reminders", "Reminders", platform::Importance::High,
-                                                 "Come back"}));
+              (platform::NotificationChannelInfo{"reminders", "Reminders",
+                                                 platform::Importance::High, "Come back"}));
     EXPECT_EQ(FireTimes()[0], "2026-03-05T10:00:00");
     EXPECT_EQ(FireTimes()[3], "2026-03-05T20:30:00");
 
@@ -188,8 +190,9 @@ TEST_F(NotificationTest, TheNineMessagesAreExact) {
         EXPECT_EQ(manager.Titles()[i].find("\xEF\xB8\x8F"), std::string::npos) << i;
         EXPECT_EQ(manager.Texts()[i].find("\xEF\xB8\x8F"), std::string::npos) << i;
     }
-    EXPECT_EQ(manager.Titles()[8].substr(0, 3), "\xE2\x9A\x92");                // U+2692
-    EXPECT_EQ(manager.Titles()[8].substr(manager.Titles()[8].size() - 3), "\xE2\x9A\x94");  // U+2694
+    EXPECT_EQ(manager.Titles()[8].substr(0, 3), "\xE2\x9A\x92");  // U+2692
+    EXPECT_EQ(manager.Titles()[8].substr(manager.Titles()[8].size() - 3),
+              "\xE2\x9A\x94");  // U+2694
 }
 
 TEST_F(NotificationTest, PermissionIsAskedWhenMissingAndSchedulingDoesNotWait) {

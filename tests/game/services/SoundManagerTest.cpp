@@ -36,7 +36,9 @@ struct SoundTest : ::testing::Test {
         t.Step();
         return manager;
     }
-    const RecordingAudio::SourceRecord& Source(std::size_t i) const { return *audio.Sources().at(i); }
+    const RecordingAudio::SourceRecord& Source(std::size_t i) const {
+        return *audio.Sources().at(i);
+    }
 };
 
 TEST_F(SoundTest, CodesCountFromOneAndAreNeverReused) {
@@ -53,10 +55,10 @@ TEST_F(SoundTest, EachClipGetsItsOwnChildSourceSetUpForItsKind) {
     int effect = sound.PlaySound(tap, 0.5f);
     int loop = sound.PlayMusic(music, 0.25f);
     ASSERT_EQ(audio.Sources().size(), 2u);
-    EXPECT_EQ(Source(0).calls,
-              (std::vector<std::string>{"clip tap", "loop false", "priority 0", "volume 0.5", "play"}));
+    EXPECT_EQ(Source(0).calls, (std::vector<std::string>{"clip tap", "loop false", "priority 0",
+                                                         "volume 0.5", "play"}));
     EXPECT_EQ(Source(1).calls, (std::vector<std::string>{"clip music", "loop true", "priority 0",
-                                                          "volume 0.25", "play"}));
+                                                         "volume 0.25", "play"}));
     const auto& media = sound.SourceMedia();
     EXPECT_FALSE(media.at(effect).IsMusic);
     EXPECT_TRUE(media.at(loop).IsMusic);
@@ -147,8 +149,8 @@ TEST_F(SoundTest, FinishedClipsAreRemovedByTheNextPlayButPausedOnesStay) {
     sound.PausePlayingClip(paused);
     EXPECT_FALSE(sound.IsClipPlaying(paused));
     audio.Finish(0);
-    audio.Finish(1);  // a paused clip does not run to its end
-    audio.Finish(2);  // nor does a loop
+    audio.Finish(1);                            // a paused clip does not run to its end
+    audio.Finish(2);                            // nor does a loop
     EXPECT_EQ(sound.SourceMedia().size(), 3u);  // cleaned only when the next clip starts
 
     sound.PlaySound(tap, 1);
@@ -215,7 +217,8 @@ TEST(SoundContent, TheClipListLoadsWithShortClipsAndOneMusicLoop) {
 
 TEST(SoundContent, AListNamingAMissingFileIsAContentError) {
     testing_support::TempDir dir;
-    testing_support::WriteText(dir / "audio/sounds.json", R"({"clips": [{"name": "boom", "file": "boom.wav"}]})");
+    testing_support::WriteText(dir / "audio/sounds.json",
+                               R"({"clips": [{"name": "boom", "file": "boom.wav"}]})");
     platform::SilentAudio audio([] { return 0.0; });
     try {
         Talgrove::SoundClips::Load(dir.Path(), audio);

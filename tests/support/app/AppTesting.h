@@ -32,8 +32,8 @@ inline std::vector<std::string> Lines(const std::string& text) {
 
 // The whole game, headless, on a data folder of the test's own.
 inline talgrove_app::AppOptions HeadlessOptions(const std::filesystem::path& dataDir,
-                                               const std::filesystem::path& contentDir,
-                                               std::uint32_t seed) {
+                                                const std::filesystem::path& contentDir,
+                                                std::uint32_t seed) {
     talgrove_app::AppOptions options;
     options.headless = true;
     options.dataDir = dataDir;
@@ -49,7 +49,8 @@ inline void SeedTutorialPassed(const std::filesystem::path& dataDir) {
     engine::SqlitePreferenceStore store(dataDir / "prefs.sqlite");
     std::string passed = "[";
     for (int id = 0; id < 8; ++id)
-        passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) + ",\"IsPassed\":true}";
+        passed +=
+            (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) + ",\"IsPassed\":true}";
     store.SetString("TutorialPassed", passed + "]");
 }
 
@@ -60,11 +61,13 @@ inline std::filesystem::path ContentDir() {
 
 // A script of the repository's tests/scripts folder.
 inline std::filesystem::path ScriptPath(const std::string& name) {
-    return std::filesystem::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" / name;
+    return std::filesystem::path(TALGROVE_SOURCE_CONTENT).parent_path() / "tests" / "scripts" /
+           name;
 }
 
 // Runs the lines: "" when they all passed, else "line N: what failed".
-inline std::string RunLines(talgrove_app::ScriptRunner& runner, const std::vector<std::string>& lines) {
+inline std::string RunLines(talgrove_app::ScriptRunner& runner,
+                            const std::vector<std::string>& lines) {
     auto failure = runner.Run(lines);
     return failure ? "line " + std::to_string(failure->line) + ": " + failure->message : "";
 }

@@ -14,7 +14,8 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talgrove-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "talgrove-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

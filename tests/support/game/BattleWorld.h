@@ -113,7 +113,8 @@ public:
         return world.Instantiate(made, unit.at);
     }
 
-    Dummy& MakeDummy(glm::vec3 at, bool enemy = true, float radius = 0.3f, std::string tag = "Untagged") {
+    Dummy& MakeDummy(glm::vec3 at, bool enemy = true, float radius = 0.3f,
+                     std::string tag = "Untagged") {
         auto& object = world.CreateObject("dummy");
         object.setTag(std::move(tag));
         object.transform().setPosition(at);
