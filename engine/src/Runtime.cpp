@@ -67,10 +67,48 @@ Key KeyFromName(std::string_view name) {
     return Key::None;
 }
 
+namespace {
+
+// The offset into a span of `size` values (1 .. 2^32 - 1), by multiplying
+// and rejecting the few draws that would favour low offsets (Lemire).
+std::uint32_t Below(std::mt19937& engine, std::uint32_t size) {
+    std::uint64_t product = std::uint64_t{engine()} * size;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < size) {
+        const std::uint32_t threshold = (0u - size) % size;
+        while (low < threshold) {
+            product = std::uint64_t{engine()} * size;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return static_cast<std::uint32_t>(product >> 32);
+}
+
+}  // namespace
+
+std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive, std::uint32_t maxInclusive) {
+    const std::uint32_t span = maxInclusive - minInclusive;
+    if (span == UINT32_MAX) return minInclusive + static_cast<std::uint32_t>(engine());
+    return minInclusive + Below(engine, span + 1);
+}
+
+int UniformInt(std::mt19937& engine, int minInclusive, int maxInclusive) {
+    const auto offset = UniformInt(engine, 0u, static_cast<std::uint32_t>(maxInclusive) - static_cast<std::uint32_t>(minInclusive));
+    return static_cast<int>(static_cast<std::uint32_t>(minInclusive) + offset);
+}
+
+double UniformReal(std::mt19937& engine, double min, double max) {
+    // 64 bits from two draws, scaled into [0, 1).
+    const double low = static_cast<double>(engine());
+    const double high = static_cast<double>(engine());
+    double unit = (low + high * 4294967296.0) / 18446744073709551616.0;
+    if (unit >= 1) unit = std::nextafter(1.0, 0.0);
+    return unit * (max - min) + min;
+}
+
 int RandomSource::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
-    return pick(engine_);
+    return UniformInt(engine_, minInclusive, maxExclusive - 1);
 }
 float RandomSource::Range(float min, float max) {
     if (max <= min) return min;
@@ -78,8 +116,7 @@ float RandomSource::Range(float min, float max) {
 }
 float RandomSource::Value() {
     // Closed [0, 1]: 2^24 + 1 evenly spaced values.
-    std::uniform_int_distribution<std::uint32_t> pick(0, 1u << 24);
-    return static_cast<float>(pick(engine_)) / static_cast<float>(1u << 24);
+    return static_cast<float>(UniformInt(engine_, 0u, 1u << 24)) / static_cast<float>(1u << 24);
 }
 glm::vec2 RandomSource::InsideUnitCircle() {
     for (;;) {

@@ -19,6 +19,16 @@ public:
     static glm::vec2 InsideUnitCircle();
 };
 
+// Uniform numbers from an mt19937, drawn the same way on every standard
+// library (the std distributions are each library's own, so the browser's
+// build would draw other numbers): the ones GCC's libstdc++
+// uniform_int_distribution and uniform_real_distribution<double> give, so
+// the native runs keep their sequences.
+std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive, std::uint32_t maxInclusive);
+int UniformInt(std::mt19937& engine, int minInclusive, int maxInclusive);
+// [min, max).
+double UniformReal(std::mt19937& engine, double min, double max);
+
 class RandomSource {
 public:
     static constexpr std::uint32_t kDefaultSeed = 12345;

@@ -1,5 +1,7 @@
 #include "platform/LocalAds.h"
 
+#include "engine/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -237,7 +239,7 @@ void SimulatedAdMediation::Close() {
 bool SimulatedAdMediation::Roll(double probability) {
     if (probability <= 0) return false;
     if (probability >= 1) return true;
-    return std::uniform_real_distribution<double>(0, 1)(_random) < probability;
+    return engine::UniformReal(_random, 0, 1) < probability;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "CatalogueController.h"
 #include "engine/Debug.h"
 #include "engine/NumberText.h"
+#include "engine/Random.h"
 #include "platform/JsonText.h"
 
 namespace platform {
@@ -301,8 +302,7 @@ void LocalStore::StartPurchase(std::string_view productId) {
         _purchaseInFlight = answer.productId;
         answer.at = _now + _options.confirmSeconds;
         answer.endsPurchase = true;
-        std::uniform_real_distribution<double> roll(0.0, 1.0);
-        if (_options.failureRate > 0 && roll(_random) < _options.failureRate)
+        if (_options.failureRate > 0 && engine::UniformReal(_random, 0.0, 1.0) < _options.failureRate)
             answer.reason = PurchaseFailureReason::PaymentDeclined;
         else
             answer.kind = Answer::Kind::Purchased;
