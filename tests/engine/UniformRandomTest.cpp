@@ -16,14 +16,16 @@ namespace {
 
 TEST(UniformRandom, IntsAsTheStandardDistributionDrawsThem) {
     const std::vector<std::pair<int, int>> ranges{
-        {0, 0},       {0, 1},       {0, 2},          {-1, 1},     {0, 5},      {3, 9},
-        {-100, 100},  {0, 1 << 24}, {0, 1000000007}, {INT_MIN, -1}, {0, INT_MAX}, {INT_MIN, INT_MAX},
-        {-7, -3},     {0, 2147483646}, {1, 3000}};
+        {0, 0},          {0, 1},          {0, 2},       {-1, 1},
+        {0, 5},          {3, 9},          {-100, 100},  {0, 1 << 24},
+        {0, 1000000007}, {INT_MIN, -1},   {0, INT_MAX}, {INT_MIN, INT_MAX},
+        {-7, -3},        {0, 2147483646}, {1, 3000}};
     for (auto [low, high] : ranges) {
         std::mt19937 ours(20261225), theirs(20261225);
         std::uniform_int_distribution<int> standard(low, high);
         for (int i = 0; i < 20000; ++i)
-            ASSERT_EQ(engine::UniformInt(ours, low, high), standard(theirs)) << low << ".." << high << " draw " << i;
+            ASSERT_EQ(engine::UniformInt(ours, low, high), standard(theirs))
+                << low << ".." << high << " draw " << i;
         // Rejected draws use up the generator alike.
         ASSERT_EQ(ours(), theirs()) << low << ".." << high;
     }
@@ -36,12 +38,14 @@ TEST(UniformRandom, UnsignedIntsAsTheStandardDistributionDrawsThem) {
         std::mt19937 ours(7), theirs(7);
         std::uniform_int_distribution<std::uint32_t> standard(low, high);
         for (int i = 0; i < 20000; ++i)
-            ASSERT_EQ(engine::UniformInt(ours, low, high), standard(theirs)) << low << ".." << high << " draw " << i;
+            ASSERT_EQ(engine::UniformInt(ours, low, high), standard(theirs))
+                << low << ".." << high << " draw " << i;
     }
 }
 
 TEST(UniformRandom, RealsAsTheStandardDistributionDrawsThem) {
-    const std::vector<std::pair<double, double>> ranges{{0, 1}, {-2.5, 7.25}, {0, 1e-300}, {1e10, 1e10 + 1}};
+    const std::vector<std::pair<double, double>> ranges{
+        {0, 1}, {-2.5, 7.25}, {0, 1e-300}, {1e10, 1e10 + 1}};
     for (auto [low, high] : ranges) {
         std::mt19937 ours(99), theirs(99);
         std::uniform_real_distribution<double> standard(low, high);
