@@ -86,14 +86,17 @@ std::uint32_t Below(std::mt19937& engine, std::uint32_t size) {
 
 }  // namespace
 
-std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive, std::uint32_t maxInclusive) {
+std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive,
+                         std::uint32_t maxInclusive) {
     const std::uint32_t span = maxInclusive - minInclusive;
     if (span == UINT32_MAX) return minInclusive + static_cast<std::uint32_t>(engine());
     return minInclusive + Below(engine, span + 1);
 }
 
 int UniformInt(std::mt19937& engine, int minInclusive, int maxInclusive) {
-    const auto offset = UniformInt(engine, 0u, static_cast<std::uint32_t>(maxInclusive) - static_cast<std::uint32_t>(minInclusive));
+    const auto offset = UniformInt(
+        engine, 0u,
+        static_cast<std::uint32_t>(maxInclusive) - static_cast<std::uint32_t>(minInclusive));
     return static_cast<int>(static_cast<std::uint32_t>(minInclusive) + offset);
 }
 

@@ -24,7 +24,8 @@ public:
 // build would draw other numbers): the ones GCC's libstdc++
 // uniform_int_distribution and uniform_real_distribution<double> give, so
 // the native runs keep their sequences.
-std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive, std::uint32_t maxInclusive);
+std::uint32_t UniformInt(std::mt19937& engine, std::uint32_t minInclusive,
+                         std::uint32_t maxInclusive);
 int UniformInt(std::mt19937& engine, int minInclusive, int maxInclusive);
 // [min, max).
 double UniformReal(std::mt19937& engine, double min, double max);

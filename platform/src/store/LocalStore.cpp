@@ -302,7 +302,8 @@ void LocalStore::StartPurchase(std::string_view productId) {
         _purchaseInFlight = answer.productId;
         answer.at = _now + _options.confirmSeconds;
         answer.endsPurchase = true;
-        if (_options.failureRate > 0 && engine::UniformReal(_random, 0.0, 1.0) < _options.failureRate)
+        if (_options.failureRate > 0 &&
+            engine::UniformReal(_random, 0.0, 1.0) < _options.failureRate)
             answer.reason = PurchaseFailureReason::PaymentDeclined;
         else
             answer.kind = Answer::Kind::Purchased;
