@@ -744,8 +744,8 @@ std::string Describe(int status) {
 
 class Progress {
 public:
-    Progress(std::ostream& log, SimulateOptions::Progress mode, int campaigns, int levels)
-        : log_(log), campaigns_(campaigns), levels_(levels), start_(Clock::now()) {
+    Progress(std::ostream& log, SimulateOptions::Progress mode, int campaigns)
+        : log_(log), campaigns_(campaigns), start_(Clock::now()) {
         bar_ = mode == SimulateOptions::Progress::Bar ||
                (mode == SimulateOptions::Progress::Auto && ::isatty(STDERR_FILENO));
         quiet_ = mode == SimulateOptions::Progress::None;
@@ -796,7 +796,7 @@ private:
     }
 
     std::ostream& log_;
-    int campaigns_, levels_;
+    int campaigns_;
     int battles_ = 0, finished_ = 0, left_ = 0;
     bool bar_ = false, quiet_ = false;
     Clock::time_point start_, drawn_{};
@@ -895,7 +895,7 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     std::size_t nextSeed = 0;
     int levelsToPlay = until - first;
     // Progress goes to the error stream, so the summary on `log` stays clean.
-    Progress progress(std::cerr, options.progress, static_cast<int>(queue.size()), levelsToPlay);
+    Progress progress(std::cerr, options.progress, static_cast<int>(queue.size()));
     bool workerFailed = false;
     ::signal(SIGPIPE, SIG_IGN);
 

@@ -73,8 +73,6 @@ struct Patch {
     }
 };
 
-constexpr std::uint64_t kNever = ~std::uint64_t{0};
-
 }  // namespace
 
 struct Renderer::Impl {
