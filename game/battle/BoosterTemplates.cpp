@@ -28,12 +28,16 @@ namespace {
 // hide clip plays.
 class ShrinkWhileHiding : public engine::Behaviour {
 protected:
+    void Start() override { _animator = GetComponent<engine::Animator>(); }
     void Update() override {
-        auto* animator = GetComponent<engine::Animator>();
+        auto* animator = _animator.get();
         if (!animator || animator->currentClipName() != "Hide") return;
         float scale = std::max(0.f, 1 - animator->normalizedTime());
         transform().setLocalScale({scale, scale, 1});
     }
+
+private:
+    engine::Ref<engine::Animator> _animator;
 };
 
 std::shared_ptr<const engine::AnimatorController> HideController(float hideTime) {

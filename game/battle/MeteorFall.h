@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Animation.h"
 #include "engine/World.h"
 
 namespace Talgrove {
@@ -17,7 +18,11 @@ public:
     glm::vec3 PointAt(float fraction) const;
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    engine::Ref<engine::Animation> _clip;
 };
 
 }  // namespace Talgrove
