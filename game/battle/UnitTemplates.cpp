@@ -50,11 +50,12 @@ SpriteRenderer& Sprite(GameObject& object, const std::string& sprite, int order 
     return renderer;
 }
 
-std::shared_ptr<const engine::AnimatorController> BodyController(const UnitStats& stats) {
+std::shared_ptr<const engine::AnimatorController> BodyController(const UnitsContent& content,
+                                                                 const UnitStats& stats) {
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->clips = {
-        {"Idle", 1.f, true, {}},
-        {"Walk", 0.6f, true, {}},
+        {"Idle", content.idleSeconds, true, {}},
+        {"Walk", content.walkSeconds, true, {}},
         {"Attack", stats.attackLength, false, {{stats.attackHitTime, "AttackEvent"}}},
     };
     controller->defaultClip = "Idle";
@@ -137,7 +138,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
     Template<Transform> shootParticle;
     if (const EffectData* effect = content.FindEffect(stats.shootParticle))
         shootParticle = MakeEffectTemplate(*effect);
-    auto bodyController = BodyController(stats);
+    auto bodyController = BodyController(content, stats);
     std::string sprite = UnitSpriteId(stats.type, isEnemy, stats.epoch);
     std::string name = std::string(ToString(stats.epoch)) + " " +
                        std::string(ToString(stats.type)) + (isEnemy ? " enemy" : " player");

@@ -120,6 +120,10 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     const json& fence = reader.Member(root, "fence", "root");
     content.fencePosition = Point(reader, fence, "position", "fence");
     content.fenceHp = Table(reader, fence, "hp", "fence");
+    content.fenceHitClipSeconds =
+        static_cast<float>(reader.Number(fence, "hitClipSeconds", "fence"));
+    if (!(content.fenceHitClipSeconds > 0))
+        reader.Fail("fence.hitClipSeconds", "must be greater than 0");
     RequireEveryLevelWorks(reader, *content.fenceHp, "fence.hp", "hit points");
 
     const json& towers = reader.Member(root, "towers", "root");

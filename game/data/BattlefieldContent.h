@@ -38,6 +38,7 @@ struct BattlefieldContent {
     int enemySpawnPositions = 2;
     glm::vec2 fencePosition{0};
     std::shared_ptr<const FloatListValuesSO> fenceHp;
+    float fenceHitClipSeconds = 0.2f;  // the gate's shake when a unit strikes it
     std::vector<glm::vec2> towerPositions;
     float towerRange = 6;
     std::string towerProjectile;

@@ -192,6 +192,9 @@ UnitsContent ReadUnits(const std::filesystem::path& file, const json& document) 
     ReadEffects(reader, root, content);
     ReadProjectiles(reader, root, content);
     content.blood = EffectName(reader, root, "blood", "root", content);
+    const json& clips = reader.Member(root, "clips", "root");
+    content.idleSeconds = Bounded(reader, clips, "idle", "clips", 0, true);
+    content.walkSeconds = Bounded(reader, clips, "walk", "clips", 0, true);
 
     const json& epochs = reader.Array(root, "epochs", "root");
     for (std::size_t i = 0; i < epochs.size(); ++i) {

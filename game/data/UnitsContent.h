@@ -79,7 +79,9 @@ struct SpecialUnitData {
 struct UnitsContent {
     std::vector<EffectData> effects;
     std::vector<ProjectileData> projectiles;
-    std::string blood;  // effect shown where a unit dies, or empty
+    std::string blood;         // effect shown where a unit dies, or empty
+    float idleSeconds = 1;     // one loop of every unit's idle clip
+    float walkSeconds = 0.6f;  // one loop of every unit's walk clip
     std::vector<UnitStats> units;
     std::vector<SpecialUnitData> specials;
 

@@ -195,7 +195,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
     BoxCollider(fenceObject, {0.6f, 3.4f}, {0, 0}).setLayer(kPlayerStructureLayer);
-    fenceObject.AddComponent<engine::Animation>().clips = {{"GateHit", 0.2f, false, {}}};
+    fenceObject.AddComponent<engine::Animation>().clips = {
+        {"GateHit", field.fenceHitClipSeconds, false, {}}};
     for (float y : {-1.3f, 0.f, 1.3f}) {
         GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());
         Sprite(plank, "fence", 2);

@@ -126,6 +126,8 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     content.characterSize = Positive(reader, character, "size", "character", content.characterSize);
     content.characterWalkSeconds =
         Positive(reader, character, "walkClipSeconds", "character", content.characterWalkSeconds);
+    content.characterIdleSeconds =
+        Positive(reader, character, "idleClipSeconds", "character", content.characterIdleSeconds);
 
     const json& bands = reader.Array(root, "bands", at);
     for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -167,7 +169,7 @@ LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen,
     auto& character = characterImage.gameObject().AddComponent<CharacterLevelMapUI>();
     auto& animator = characterImage.gameObject().AddComponent<engine::Animator>();
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->clips.push_back({"Idle", 1, true, {}});
+    controller->clips.push_back({"Idle", content.characterIdleSeconds, true, {}});
     controller->clips.push_back({"Walk", content.characterWalkSeconds, true, {}});
     controller->defaultClip = "Idle";
     controller->boolClips.push_back({"isMoving", "Walk"});

@@ -39,6 +39,7 @@ struct LevelMapContent {
     std::string characterSprite;
     float characterSize = 130;
     float characterWalkSeconds = 0.5f;
+    float characterIdleSeconds = 1;
 
     std::vector<EpochLevelSettings> bands;
 };

@@ -125,6 +125,9 @@ TEST(UnitsContent, FaultsNameTheFileAndTheEntry) {
          "projectiles.shell.xCurve.keys[1].time: key times must increase strictly"},
         {"an unknown effect", [](json& d) { d["projectiles"]["rock"]["hitEffect"] = "boom"; },
          "projectiles.rock.hitEffect: no effect named \"boom\""},
+        {"a walk clip of no length", [](json& d) { d["clips"]["walk"] = 0; },
+         "clips.walk: must be greater than 0, not 0"},
+        {"no clips", [](json& d) { d.erase("clips"); }, "clips: missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
