@@ -244,6 +244,52 @@ TEST_F(PhysicsTest, CollidersFollowEveryChangeOfParentAndEveryMoveAboveThem) {
     }
 }
 
+// A child collider is measured again only when a transform on its way to
+// the root changed since its last measure. A change made after the frame's
+// first query (which measured it) must still reach that frame's contact step,
+// at any depth, and a standing tree must keep its contact without a new one.
+TEST_F(PhysicsTest, AChildColliderFollowsAnAncestorMovedAfterTheFramesFirstQuery) {
+    auto& target = Body("target", {10, 0});
+    GameObject& top = world.CreateObject("top");
+    GameObject& middle = world.CreateObject("middle", &top.transform());
+    GameObject& child = world.CreateObject("child", &middle.transform());
+    child.transform().setLocalPosition({1, 0, 0});
+    child.AddComponent<Collider2D>();
+    child.AddComponent<Toucher>(&journal);
+    world.Release(top);
+    struct Case {
+        const char* name;
+        engine::Transform* moved;
+        glm::vec3 to;  // local position of the moved one
+        bool touches;
+    } cases[] = {
+        {"the top moves it onto the target", &top.transform(), {9, 0, 0}, true},
+        {"the middle moves it off", &middle.transform(), {5, 0, 0}, false},
+        {"the middle moves it back on", &middle.transform(), {0, 0, 0}, true},
+        {"the child moves itself off", &child.transform(), {-5, 0, 0}, false},
+    };
+    Journal expectedOn{"target>child:Untagged", "child>target:targetTag"};
+    t.Step();
+    ASSERT_TRUE(Take().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> before;
+        ToucherOf(target).onUpdate = [&] {
+            before = Query({10, 0}, 0.2f);  // measures every collider first
+            c.moved->setLocalPosition(c.to);
+        };
+        t.Step();
+        ToucherOf(target).onUpdate = nullptr;
+        EXPECT_EQ(Take(), c.touches ? expectedOn : Journal{}) << "in the same frame's contacts";
+        std::vector<std::string> there = Query(glm::vec2(child.transform().position()), 0.1f);
+        EXPECT_NE(std::find(there.begin(), there.end(), "child"), there.end())
+            << "the next frame's queries see it where it is";
+        for (int frame = 0; frame < 3; ++frame) t.Step();
+        EXPECT_TRUE(Take().empty()) << "a standing tree begins nothing new";
+        (void)before;
+    }
+}
+
 // A collider that changed and then left before the push (disabled, or its
 // object destroyed) is not pushed; coming back, it is measured afresh.
 TEST_F(PhysicsTest, AColliderThatChangedAndLeftBeforeThePushIsMeasuredAfreshOnReturn) {

@@ -146,7 +146,7 @@ inline Transform& Component::transform() const {
 }
 inline void Transform::markChanged() {
     hasChanged = true;
-    ++detail::placementVersion;
+    changedAt_ = ++detail::placementVersion;
     if (gameObject().colliderCount_ && !gameObject().collidersQueued_) QueueColliders();
 }
 inline bool Component::isActiveAndEnabled() const {

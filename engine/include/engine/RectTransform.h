@@ -21,6 +21,7 @@ struct Rect {
 // of UI objects is screen pixels, origin bottom left, y up.
 class RectTransform : public Transform {
 public:
+    RectTransform() { followsParentRect_ = true; }
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }
     glm::vec2 pivot() const { return pivot_; }

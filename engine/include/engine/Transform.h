@@ -96,6 +96,15 @@ private:
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};
     std::vector<Transform*> children_;
+    // placementVersion as of this transform's last markChanged: what hangs
+    // below it stands while no stamp on its way to the root is newer than
+    // when it was last measured. A world's transforms change on one thread.
+    std::uint64_t changedAt_ = 0;
+
+protected:
+    // A rect transform's place also follows its parent's rectangle and the
+    // screen, which no stamp records.
+    bool followsParentRect_ = false;
 };
 
 }  // namespace engine

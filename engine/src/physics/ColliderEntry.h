@@ -31,6 +31,7 @@ struct alignas(detail::kCacheLine) Entry {
     std::uint32_t slot = 0;         // its item in the grid, or its place in the loose list
     std::uint32_t awakeSlot = ~0u;  // its place in the awake list, while its body is awake
     bool inGrid = false;
+    std::uint64_t measuredAt = 0;  // placementVersion at its last measure
 };
 static_assert(offsetof(Entry, layer) + sizeof(unsigned) <= detail::kCacheLine,
               "a push reads its entry's first line");

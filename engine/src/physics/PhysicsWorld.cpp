@@ -229,6 +229,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             Refilter(entry);
             relayered = true;
         }
+        entry.measuredAt = detail::placementVersion;
         Placement now = Measure(*entry.collider, *entry.transform);
         if (now == entry.placed || !Finite(now)) return relayered;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
@@ -269,7 +270,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (std::size_t i = 0; i < everyPush.size();) {
             Collider2D& collider = *everyPush[i];
             Entry& entry = entries[collider.entry_];
-            changed |= Push(entry);
+            if (MayHaveMoved(entry)) changed |= Push(entry);
             if (entry.transform->parent()) {
                 ++i;
             } else {
@@ -280,6 +281,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             }
         }
         if (changed) grid.stale = true;
+    }
+
+    // A child collider moves only with a change of a transform on its way to
+    // the root (its own shape and layer changes queue it); measuring every
+    // one at every push was a large part of a small battle's contact step.
+    static bool MayHaveMoved(const Entry& entry) {
+        for (const Transform* at = entry.transform; at; at = at->parent_)
+            if (at->changedAt_ > entry.measuredAt || at->followsParentRect_) return true;
+        return false;
     }
 
     void SyncForQuery() {
@@ -336,6 +346,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     s.SetLayer(entry, LayerOf(collider));
     entry.object = &collider.gameObject();
     entry.transform = &collider.transform();
+    entry.measuredAt = detail::placementVersion;
     Placement placed = Measure(collider, *entry.transform);
     if (!Finite(placed)) placed = Placement{collider.shape()};
     entry.placed = placed;
