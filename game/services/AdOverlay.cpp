@@ -45,8 +45,12 @@ void AdOverlay::Update() {
         Show(&strip->gameObject(), banner != nullptr);
         if (banner) {
             float edge = banner->position == platform::BannerPosition::TopCenter ? 1.f : 0.f;
-            strip->setAnchors({0, edge}, {1, edge});
-            strip->setPivot({0.5f, edge});
+            // Only real moves mark the strip changed (a move resets every
+            // kept UI rectangle).
+            if (strip->anchorMin() != glm::vec2(0, edge) ||
+                strip->anchorMax() != glm::vec2(1, edge))
+                strip->setAnchors({0, edge}, {1, edge});
+            if (strip->pivot() != glm::vec2(0.5f, edge)) strip->setPivot({0.5f, edge});
         }
     }
 }
