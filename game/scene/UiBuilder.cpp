@@ -98,14 +98,14 @@ public:
         return it->second;
     }
 
-    WidgetSpec Widget(const json& entry, const std::string& where) {
+    WidgetData Widget(const json& entry, const std::string& where) {
         if (!entry.is_object()) _reader.Fail(where, "expected a widget object");
         if (_reader.Optional(entry, "include")) {
             for (const auto& [key, value] : entry.items())
                 if (key != "include" && key != "position")
                     _reader.Fail(where + "." + key,
                                  "an include has only \"include\" and \"position\"");
-            WidgetSpec include;
+            WidgetData include;
             include.where = where;
             include.include = _reader.Text(entry, "include", where);
             include.place.position = Vec(entry, "position", where, {0, 0});
@@ -119,32 +119,32 @@ public:
             "align",      "canvasGroup",    "canvas",   "grid",     "children"};
         for (const auto& [key, value] : entry.items())
             if (!kFields.contains(key)) _reader.Fail(where + "." + key, "is not a widget field");
-        WidgetSpec spec;
-        spec.where = where;
-        spec.name = _reader.Text(entry, "name", where);
-        if (spec.name.empty() || spec.name.find('/') != std::string::npos)
+        WidgetData widget;
+        widget.where = where;
+        widget.name = _reader.Text(entry, "name", where);
+        if (widget.name.empty() || widget.name.find('/') != std::string::npos)
             _reader.Fail(where + ".name", "must be a non-empty name without '/'");
         std::string kind = _reader.Text(entry, "kind", where);
         bool known = false;
         for (WidgetKind candidate : kKinds)
-            if (kind == ToString(candidate)) spec.kind = candidate, known = true;
+            if (kind == ToString(candidate)) widget.kind = candidate, known = true;
         if (!known)
             _reader.Fail(where + ".kind",
                          "\"" + kind + "\" is not a widget kind (node, image, label, button)");
 
-        if (_reader.Flag(entry, "fill", where, false)) spec.place = Place::Fill();
-        glm::vec2 anchor = Vec(entry, "anchor", where, spec.place.anchorMin);
-        spec.place.anchorMin = Vec(entry, "anchorMin", where, anchor);
-        spec.place.anchorMax =
+        if (_reader.Flag(entry, "fill", where, false)) widget.place = Place::Fill();
+        glm::vec2 anchor = Vec(entry, "anchor", where, widget.place.anchorMin);
+        widget.place.anchorMin = Vec(entry, "anchorMin", where, anchor);
+        widget.place.anchorMax =
             Vec(entry, "anchorMax", where,
-                _reader.Optional(entry, "anchor") ? anchor : spec.place.anchorMax);
-        spec.place.pivot = Vec(entry, "pivot", where, spec.place.pivot);
-        spec.place.position = Vec(entry, "position", where, spec.place.position);
-        spec.place.size = Vec(entry, "size", where, spec.place.size);
-        spec.active = _reader.Flag(entry, "active", where, true);
+                _reader.Optional(entry, "anchor") ? anchor : widget.place.anchorMax);
+        widget.place.pivot = Vec(entry, "pivot", where, widget.place.pivot);
+        widget.place.position = Vec(entry, "position", where, widget.place.position);
+        widget.place.size = Vec(entry, "size", where, widget.place.size);
+        widget.active = _reader.Flag(entry, "active", where, true);
 
-        bool graphic = spec.kind != WidgetKind::Node;
-        bool image = spec.kind == WidgetKind::Image || spec.kind == WidgetKind::Button;
+        bool graphic = widget.kind != WidgetKind::Node;
+        bool image = widget.kind == WidgetKind::Image || widget.kind == WidgetKind::Button;
         auto only = [&](const char* key, bool allowed, const char* kinds) {
             if (!allowed && _reader.Optional(entry, key))
                 _reader.Fail(where + "." + key, std::string("is a field of ") + kinds + " only");
@@ -155,33 +155,33 @@ public:
         for (const char* key : {"sprite", "fillMethod", "fillAmount", "preserveAspect"})
             only(key, image, "images and buttons");
         for (const char* key : {"bold", "align"})
-            only(key, spec.kind == WidgetKind::Label, "labels");
-        only("text", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
+            only(key, widget.kind == WidgetKind::Label, "labels");
+        only("text", widget.kind == WidgetKind::Label || widget.kind == WidgetKind::Button,
              "labels and buttons");
-        only("fontSize", spec.kind == WidgetKind::Label || spec.kind == WidgetKind::Button,
+        only("fontSize", widget.kind == WidgetKind::Label || widget.kind == WidgetKind::Button,
              "labels and buttons");
 
         if (const json* color = _reader.Optional(entry, "color"))
-            spec.color = ColorValue(*color, where + ".color");
+            widget.color = ColorValue(*color, where + ".color");
         if (_reader.Optional(entry, "alpha")) {
             double alpha = _reader.Number(entry, "alpha", where);
             if (!(alpha >= 0 && alpha <= 1)) _reader.Fail(where + ".alpha", "must be from 0 to 1");
-            spec.color.a = static_cast<float>(alpha);
+            widget.color.a = static_cast<float>(alpha);
         }
-        spec.raycast = _reader.Flag(entry, "raycast", where, spec.kind != WidgetKind::Label);
+        widget.raycast = _reader.Flag(entry, "raycast", where, widget.kind != WidgetKind::Label);
         if (_reader.Optional(entry, "sprite")) {
-            spec.sprite = _reader.Text(entry, "sprite", where);
-            CheckSprite(spec.sprite, where + ".sprite");
+            widget.sprite = _reader.Text(entry, "sprite", where);
+            CheckSprite(widget.sprite, where + ".sprite");
         }
         if (_reader.Optional(entry, "fillMethod")) {
             std::string method = _reader.Text(entry, "fillMethod", where);
-            spec.filled = true;
+            widget.filled = true;
             if (method == "horizontal")
-                spec.fillMethod = engine::Image::FillMethod::Horizontal;
+                widget.fillMethod = engine::Image::FillMethod::Horizontal;
             else if (method == "vertical")
-                spec.fillMethod = engine::Image::FillMethod::Vertical;
+                widget.fillMethod = engine::Image::FillMethod::Vertical;
             else if (method == "radial")
-                spec.fillMethod = engine::Image::FillMethod::Radial360;
+                widget.fillMethod = engine::Image::FillMethod::Radial360;
             else
                 _reader.Fail(where + ".fillMethod",
                              "must be \"horizontal\", \"vertical\" or \"radial\"");
@@ -190,52 +190,53 @@ public:
             double amount = _reader.Number(entry, "fillAmount", where);
             if (!(amount >= 0 && amount <= 1))
                 _reader.Fail(where + ".fillAmount", "must be from 0 to 1");
-            spec.fillAmount = static_cast<float>(amount);
+            widget.fillAmount = static_cast<float>(amount);
         }
-        spec.preserveAspect = _reader.Flag(entry, "preserveAspect", where, false);
-        if (_reader.Optional(entry, "text")) spec.text = _reader.Text(entry, "text", where);
+        widget.preserveAspect = _reader.Flag(entry, "preserveAspect", where, false);
+        if (_reader.Optional(entry, "text")) widget.text = _reader.Text(entry, "text", where);
         if (_reader.Optional(entry, "fontSize")) {
             double size = _reader.Number(entry, "fontSize", where);
             if (!(size > 0 && size <= 400))
                 _reader.Fail(where + ".fontSize", "must be above 0 and at most 400");
-            spec.fontSize = static_cast<float>(size);
-            spec.hasFontSize = true;
+            widget.fontSize = static_cast<float>(size);
+            widget.hasFontSize = true;
         }
-        spec.bold = _reader.Flag(entry, "bold", where, false);
+        widget.bold = _reader.Flag(entry, "bold", where, false);
         if (_reader.Optional(entry, "align")) {
             std::string align = _reader.Text(entry, "align", where);
             if (align == "left")
-                spec.alignment = engine::Text::Alignment::Left;
+                widget.alignment = engine::Text::Alignment::Left;
             else if (align == "center")
-                spec.alignment = engine::Text::Alignment::Center;
+                widget.alignment = engine::Text::Alignment::Center;
             else if (align == "right")
-                spec.alignment = engine::Text::Alignment::Right;
+                widget.alignment = engine::Text::Alignment::Right;
             else
                 _reader.Fail(where + ".align", "must be \"left\", \"center\" or \"right\"");
         }
-        spec.canvasGroup = _reader.Flag(entry, "canvasGroup", where, false);
+        widget.canvasGroup = _reader.Flag(entry, "canvasGroup", where, false);
         if (const json* canvas = _reader.Optional(entry, "canvas")) {
-            spec.hasCanvas = true;
-            spec.canvas.sortingOrder = _reader.Integer(*canvas, "sortingOrder", where + ".canvas");
-            spec.canvas.overrideSorting =
+            widget.hasCanvas = true;
+            widget.canvas.sortingOrder =
+                _reader.Integer(*canvas, "sortingOrder", where + ".canvas");
+            widget.canvas.overrideSorting =
                 _reader.Flag(*canvas, "overrideSorting", where + ".canvas", false);
         }
         if (const json* grid = _reader.Optional(entry, "grid")) {
             std::string at = where + ".grid";
-            spec.hasGrid = true;
-            spec.grid.cell = Vec(*grid, "cell", at, spec.grid.cell);
-            spec.grid.spacing = Vec(*grid, "spacing", at, spec.grid.spacing);
-            spec.grid.columns = _reader.Integer(*grid, "columns", at, 1);
-            if (spec.grid.columns < 1) _reader.Fail(at + ".columns", "must be at least 1");
+            widget.hasGrid = true;
+            widget.grid.cell = Vec(*grid, "cell", at, widget.grid.cell);
+            widget.grid.spacing = Vec(*grid, "spacing", at, widget.grid.spacing);
+            widget.grid.columns = _reader.Integer(*grid, "columns", at, 1);
+            if (widget.grid.columns < 1) _reader.Fail(at + ".columns", "must be at least 1");
         }
         if (const json* children = _reader.Optional(entry, "children")) {
             if (!children->is_array())
                 _reader.Fail(where + ".children", "expected a list of widgets");
             for (std::size_t i = 0; i < children->size(); ++i)
-                spec.children.push_back(
+                widget.children.push_back(
                     Widget((*children)[i], where + ".children[" + std::to_string(i) + "]"));
         }
-        return spec;
+        return widget;
     }
 
     UiPart Part(const json& value, const std::string& where) {
@@ -331,10 +332,10 @@ private:
                                     (_spriteDir / (sprite + ".svg")).string() + " is missing)");
     }
 
-    void CheckSiblings(const std::vector<WidgetSpec>& widgets, const UiVars& vars,
+    void CheckSiblings(const std::vector<WidgetData>& widgets, const UiVars& vars,
                        std::set<std::string>& buttons) {
         std::set<std::string> names;
-        for (const WidgetSpec& widget : widgets) {
+        for (const WidgetData& widget : widgets) {
             std::string name = Expand(widget.name, vars);
             if (!names.insert(name).second)
                 _reader.Fail(widget.where + ".name",
@@ -353,10 +354,10 @@ private:
 };
 
 // Replaces every include by the widgets of its part, moved by its position.
-void ResolveIncludes(const ContentReader& reader, std::vector<WidgetSpec>& widgets,
+void ResolveIncludes(const ContentReader& reader, std::vector<WidgetData>& widgets,
                      const std::map<std::string, UiPart>& parts, int depth) {
-    std::vector<WidgetSpec> resolved;
-    for (WidgetSpec& widget : widgets) {
+    std::vector<WidgetData> resolved;
+    for (WidgetData& widget : widgets) {
         if (widget.include.empty()) {
             ResolveIncludes(reader, widget.children, parts, depth);
             resolved.push_back(std::move(widget));
@@ -368,9 +369,9 @@ void ResolveIncludes(const ContentReader& reader, std::vector<WidgetSpec>& widge
         if (depth > 8)
             reader.Fail(widget.where + ".include",
                         "includes go more than 8 deep (a part includes itself?)");
-        std::vector<WidgetSpec> copies = it->second.widgets;
+        std::vector<WidgetData> copies = it->second.widgets;
         ResolveIncludes(reader, copies, parts, depth + 1);
-        for (WidgetSpec& copy : copies) {
+        for (WidgetData& copy : copies) {
             copy.place.position += widget.place.position;
             resolved.push_back(std::move(copy));
         }
@@ -379,68 +380,68 @@ void ResolveIncludes(const ContentReader& reader, std::vector<WidgetSpec>& widge
 }
 
 // The widget of that name, or of that path end ("soundButton/on"), anywhere in the tree.
-const WidgetSpec* FindSpec(const std::vector<WidgetSpec>& widgets, const std::string& name,
-                           const UiVars& vars) {
+const WidgetData* FindWidget(const std::vector<WidgetData>& widgets, const std::string& name,
+                             const UiVars& vars) {
     auto slash = name.find('/');
     std::string head = name.substr(0, slash);
-    for (const WidgetSpec& widget : widgets) {
+    for (const WidgetData& widget : widgets) {
         if (Expand(widget.name, vars) == head) {
             if (slash == std::string::npos) return &widget;
-            if (const WidgetSpec* found = FindSpec(widget.children, name.substr(slash + 1), vars))
+            if (const WidgetData* found = FindWidget(widget.children, name.substr(slash + 1), vars))
                 return found;
         }
-        if (const WidgetSpec* found = FindSpec(widget.children, name, vars)) return found;
+        if (const WidgetData* found = FindWidget(widget.children, name, vars)) return found;
     }
     return nullptr;
 }
 
-GameObject& BuildWidget(World& world, const WidgetSpec& spec, Transform* parent, glm::vec2 offset,
+GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* parent, glm::vec2 offset,
                         const UiVars& vars, const std::string& path,
                         std::vector<std::pair<std::string, GameObject*>>& made) {
-    std::string name = Expand(spec.name, vars);
+    std::string name = Expand(widget.name, vars);
     auto& object = world.CreateUIObject(name, parent);
     auto& rect = Rect(object);
-    rect.setAnchors(spec.place.anchorMin, spec.place.anchorMax);
-    rect.setPivot(spec.place.pivot);
-    rect.setAnchoredPosition(spec.place.position + offset);
-    rect.setSizeDelta(spec.place.size);
+    rect.setAnchors(widget.place.anchorMin, widget.place.anchorMax);
+    rect.setPivot(widget.place.pivot);
+    rect.setAnchoredPosition(widget.place.position + offset);
+    rect.setSizeDelta(widget.place.size);
     std::string at = path.empty() ? name : path + "/" + name;
     made.emplace_back(at, &object);
 
-    if (spec.hasCanvas) {
+    if (widget.hasCanvas) {
         auto& canvas = object.AddComponent<engine::Canvas>();
-        canvas.overrideSorting = spec.canvas.overrideSorting;
-        canvas.sortingOrder = spec.canvas.sortingOrder;
+        canvas.overrideSorting = widget.canvas.overrideSorting;
+        canvas.sortingOrder = widget.canvas.sortingOrder;
     }
-    if (spec.canvasGroup) object.AddComponent<engine::CanvasGroup>();
-    if (spec.kind == WidgetKind::Image || spec.kind == WidgetKind::Button) {
+    if (widget.canvasGroup) object.AddComponent<engine::CanvasGroup>();
+    if (widget.kind == WidgetKind::Image || widget.kind == WidgetKind::Button) {
         auto& image = object.AddComponent<engine::Image>();
-        image.color = spec.color;
-        image.sprite = Expand(spec.sprite, vars);
-        image.raycastTarget = spec.raycast;
-        if (spec.filled) {
+        image.color = widget.color;
+        image.sprite = Expand(widget.sprite, vars);
+        image.raycastTarget = widget.raycast;
+        if (widget.filled) {
             image.type = engine::Image::Type::Filled;
-            image.fillMethod = spec.fillMethod;
+            image.fillMethod = widget.fillMethod;
         }
-        image.fillAmount = spec.fillAmount;
-        image.preserveAspect = spec.preserveAspect;
+        image.fillAmount = widget.fillAmount;
+        image.preserveAspect = widget.preserveAspect;
     }
-    if (spec.kind == WidgetKind::Label) {
+    if (widget.kind == WidgetKind::Label) {
         auto& label = object.AddComponent<engine::Text>();
-        label.text = Expand(spec.text, vars);
-        label.fontSize = spec.fontSize;
-        label.color = spec.color;
-        label.bold = spec.bold;
-        label.alignment = spec.alignment;
-        label.raycastTarget = spec.raycast;
+        label.text = Expand(widget.text, vars);
+        label.fontSize = widget.fontSize;
+        label.color = widget.color;
+        label.bold = widget.bold;
+        label.alignment = widget.alignment;
+        label.raycastTarget = widget.raycast;
     }
-    if (spec.kind == WidgetKind::Button) {
+    if (widget.kind == WidgetKind::Button) {
         object.AddComponent<engine::Button>();
-        if (!spec.text.empty()) {
+        if (!widget.text.empty()) {
             // The caption's size follows the button's height unless given.
-            float size = spec.hasFontSize        ? spec.fontSize
-                         : spec.place.size.y > 0 ? std::min(56.f, spec.place.size.y * 0.42f)
-                                                 : 56.f;
+            float size = widget.hasFontSize        ? widget.fontSize
+                         : widget.place.size.y > 0 ? std::min(56.f, widget.place.size.y * 0.42f)
+                                                   : 56.f;
             auto& label = world.CreateUIObject("label", &object.transform());
             auto& labelRect = Rect(label);
             Place fill = Place::Fill();
@@ -449,22 +450,22 @@ GameObject& BuildWidget(World& world, const WidgetSpec& spec, Transform* parent,
             labelRect.setAnchoredPosition(fill.position);
             labelRect.setSizeDelta(fill.size);
             auto& text = label.AddComponent<engine::Text>();
-            text.text = Expand(spec.text, vars);
+            text.text = Expand(widget.text, vars);
             text.fontSize = size;
             text.bold = true;
             made.emplace_back(at + "/label", &label);
         }
     }
-    if (spec.hasGrid) {
+    if (widget.hasGrid) {
         auto& grid = object.AddComponent<GridLayout>();
-        grid.cellSize = spec.grid.cell;
-        grid.spacing = spec.grid.spacing;
-        grid.columns = spec.grid.columns;
+        grid.cellSize = widget.grid.cell;
+        grid.spacing = widget.grid.spacing;
+        grid.columns = widget.grid.columns;
     }
-    for (const WidgetSpec& child : spec.children)
+    for (const WidgetData& child : widget.children)
         BuildWidget(world, child, &object.transform(), {0, 0}, vars, at, made);
     // Hidden after its children are built, as the code that wired it by hand did.
-    if (!spec.active) object.SetActive(false);
+    if (!widget.active) object.SetActive(false);
     return object;
 }
 
@@ -544,28 +545,28 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                                      ? part.where
                                      : part.where + ".instances[" + std::to_string(i) + "]";
                 std::string expanded = part.instances.empty() ? name : Expand(name, builds[i]);
-                const WidgetSpec* spec = FindSpec(part.widgets, expanded, builds[i]);
-                if (!spec)
+                const WidgetData* found = FindWidget(part.widgets, expanded, builds[i]);
+                if (!found)
                     reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" +
                                         expanded + "\", which the game wires");
-                if (spec->kind != need.kind)
-                    reader.Fail(spec->where + ".kind", "\"" + expanded + "\" must be a " +
-                                                           ToString(need.kind) +
-                                                           ": the game wires it as one");
+                if (found->kind != need.kind)
+                    reader.Fail(found->where + ".kind", "\"" + expanded + "\" must be a " +
+                                                            ToString(need.kind) +
+                                                            ": the game wires it as one");
             }
         } else {
             // One of the instances has it.
-            const WidgetSpec* spec = nullptr;
+            const WidgetData* found = nullptr;
             for (const UiVars& vars : part.instances)
-                if (!spec) spec = FindSpec(part.widgets, name, vars);
-            if (!spec)
+                if (!found) found = FindWidget(part.widgets, name, vars);
+            if (!found)
                 reader.Fail(part.where + ".instances", std::string("no instance makes the ") +
                                                            ToString(need.kind) + " \"" + name +
                                                            "\", which the game wires");
-            if (spec->kind != need.kind)
-                reader.Fail(spec->where + ".kind", "\"" + name + "\" must be a " +
-                                                       ToString(need.kind) +
-                                                       ": the game wires it as one");
+            if (found->kind != need.kind)
+                reader.Fail(found->where + ".kind", "\"" + name + "\" must be a " +
+                                                        ToString(need.kind) +
+                                                        ": the game wires it as one");
         }
     }
     return screen;
@@ -587,13 +588,13 @@ std::shared_ptr<const UiScreen> LoadUiScreen(const std::filesystem::path& conten
 
 BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part, Transform* parent,
                    const UiVars& vars, int index) {
-    const UiPart& spec = screen.Part(part);
+    const UiPart& layout = screen.Part(part);
     BuiltWidgets built;
     built._screen = &screen;
     built._part = part;
     std::vector<std::pair<std::string, GameObject*>> made;
-    glm::vec2 offset = spec.step * static_cast<float>(index);
-    for (const WidgetSpec& widget : spec.widgets)
+    glm::vec2 offset = layout.step * static_cast<float>(index);
+    for (const WidgetData& widget : layout.widgets)
         built._roots.push_back(&BuildWidget(world, widget, parent, offset, vars, "", made));
     for (auto& [path, object] : made) built._entries.push_back({std::move(path), object});
     return built;

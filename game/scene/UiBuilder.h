@@ -21,18 +21,18 @@ namespace Talgrove::SceneKit {
 enum class WidgetKind { Node, Image, Label, Button };
 const char* ToString(WidgetKind kind);
 
-struct GridSpec {
+struct GridData {
     glm::vec2 cell{100, 100};
     glm::vec2 spacing{0, 0};
     int columns = 1;
 };
 
-struct CanvasSpec {
+struct CanvasData {
     int sortingOrder = 0;
     bool overrideSorting = false;
 };
 
-struct WidgetSpec {
+struct WidgetData {
     std::string name;  // may hold {variables} the code or the part's instances fill in
     WidgetKind kind = WidgetKind::Node;
     Place place;
@@ -55,10 +55,10 @@ struct WidgetSpec {
     // Components that carry only designer values.
     bool canvasGroup = false;
     bool hasCanvas = false;
-    CanvasSpec canvas;
+    CanvasData canvas;
     bool hasGrid = false;
-    GridSpec grid;
-    std::vector<WidgetSpec> children;
+    GridData grid;
+    std::vector<WidgetData> children;
     std::string where;  // the JSON path, for messages
     // {"include": "part", "position": [x, y]} stands for that part's widgets,
     // moved by position; the file is read with it replaced.
@@ -72,7 +72,7 @@ using UiVars = std::vector<std::pair<std::string, std::string>>;
 // with a higher index, its top widgets move by `step`; a part with
 // instances is built once for each with the instance's variables.
 struct UiPart {
-    std::vector<WidgetSpec> widgets;
+    std::vector<WidgetData> widgets;
     glm::vec2 step{0, 0};
     std::vector<UiVars> instances;
     std::string where;
