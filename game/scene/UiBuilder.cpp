@@ -536,6 +536,12 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                             need.name + "\" from it");
         const UiPart& part = it->second;
         std::string name = need.name;
+        auto checkKind = [&](const WidgetData& found, const std::string& shown) {
+            if (found.kind != need.kind)
+                reader.Fail(found.where + ".kind", "\"" + shown + "\" must be a " +
+                                                       ToString(need.kind) +
+                                                       ": the game wires it as one");
+        };
         if (part.instances.empty() || HasVariable(name)) {
             // Every build has it.
             std::vector<UiVars> builds =
@@ -549,10 +555,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                 if (!found)
                     reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" +
                                         expanded + "\", which the game wires");
-                if (found->kind != need.kind)
-                    reader.Fail(found->where + ".kind", "\"" + expanded + "\" must be a " +
-                                                            ToString(need.kind) +
-                                                            ": the game wires it as one");
+                checkKind(*found, expanded);
             }
         } else {
             // One of the instances has it.
@@ -563,10 +566,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                 reader.Fail(part.where + ".instances", std::string("no instance makes the ") +
                                                            ToString(need.kind) + " \"" + name +
                                                            "\", which the game wires");
-            if (found->kind != need.kind)
-                reader.Fail(found->where + ".kind", "\"" + name + "\" must be a " +
-                                                        ToString(need.kind) +
-                                                        ": the game wires it as one");
+            checkKind(*found, name);
         }
     }
     return screen;
