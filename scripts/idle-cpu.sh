@@ -8,11 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build-release/app/talgrove}")
 seconds=${2:-20}
-command -v xvfb-run >/dev/null || {
+if ! command -v xvfb-run >/dev/null || ! command -v pgrep >/dev/null; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb
-}
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq xvfb procps
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Every tutorial step passed: no arrow moves on the base view.

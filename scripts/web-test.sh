@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The web build's test: builds it (scripts/web.sh --build-only), plays the
 # reference script with the native headless runner (build-release, as the
-# native tests left it; built when absent), serves the page on this machine
+# native tests left it; built or brought up to date), serves the page on this machine
 # only and plays it in headless Chromium (tests/web/web_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 ./scripts/web.sh --build-only
 
-if [ ! -x build-release/app/talgrove ]; then
+# Built or brought up to date, so the reference comes from this code.
+if [ ! -f build-release/build.ninja ]; then
   ./scripts/setup.sh
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build-release -j "${TALGROVE_JOBS:-$(nproc)}" --target talgrove
 fi
+cmake --build build-release -j "${TALGROVE_JOBS:-$(nproc)}" --target talgrove
 reference=build-web/test-reference
 rm -rf "$reference"
 mkdir -p "$reference"
@@ -23,6 +24,7 @@ mkdir -p "$reference"
 if ! command -v npm >/dev/null; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq npm
 fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
@@ -32,10 +34,16 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site >"$reference/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
+up=0
 for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && up=1 && break
   sleep 0.1
 done
+if [ "$up" = 0 ]; then
+  echo "web-test: the page's server did not answer on port $port" >&2
+  cat "$reference/server.log" >&2
+  exit 1
+fi
 
 TALGROVE_WEB_URL="http://127.0.0.1:$port/" TALGROVE_WEB_REFERENCE="$(pwd)/$reference" \
   node --test --test-reporter=spec tests/web/web_test.mjs

@@ -19,11 +19,11 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 
 # Debian's Emscripten and its JavaScript optimiser's parser; the build tools;
-# the header-only libraries, the font and GoogleTest's source, taken from
+# pkg-config, which finds them; the header-only libraries, the font and GoogleTest's source, taken from
 # their Debian packages; tclsh for SQLite's single-file source; rsvg-convert
 # for the icons; Chromium and Node for the page's test.
 packages=(emscripten node-acorn nodejs cmake ninja-build g++ make dpkg-dev python3 tcl
-  libglm-dev nlohmann-json3-dev libcli11-dev googletest fonts-dejavu-core librsvg2-bin chromium)
+  pkg-config libglm-dev nlohmann-json3-dev libcli11-dev googletest fonts-dejavu-core librsvg2-bin chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -37,7 +37,7 @@ if [ ! -f build-web/deps/prefix/.complete ] && ! grep -rqs '^Types:.*deb-src\|^d
 fi
 if [ "$need_sources" = 1 ]; then
   # The same archive and suites as the binary packages come from.
-  main=$(grep -rhs -A3 '^Types: deb$' /etc/apt/sources.list.d/debian.sources | sed -n 's/^URIs: *//p' | head -n 1)
+  main=$(grep -rhs -A3 '^Types: deb$' /etc/apt/sources.list.d/debian.sources | sed -n 's/^URIs: *//p' | head -n 1 || true)
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "${main:-http://deb.debian.org/debian}" "$suite" "$suite" | $sudo tee "$sources" >/dev/null
