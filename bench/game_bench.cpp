@@ -26,13 +26,13 @@
 #include <vector>
 
 #include <time.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
+#include "TempDir.h"
 #include "battle/Damageable.h"
 #include "battle/FrozeBooster.h"
 #include "battle/Unit.h"
@@ -71,14 +71,6 @@ struct Played {
     double unitFrames = 0;  // units on the field, summed over frames (counting pass only)
 };
 
-fs::path ScratchDir(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("talgrove_bench_" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 // A store in the middle of epoch `epoch`, at its heaviest level.
 void WriteLateStore(const fs::path& file, int epoch, int level) {
     engine::SqlitePreferenceStore prefs(file);
@@ -86,9 +78,10 @@ void WriteLateStore(const fs::path& file, int epoch, int level) {
     prefs.SetString("Total_Level", std::to_string(level));
     prefs.SetString("currentEpochIndex", std::to_string(epoch));
     std::string passed = "[";
-    for (int step = 0; step < 7; ++step)
-        passed += (step ? "," : "") + std::string("{\"ID\":") + std::to_string(step) +
-                  ",\"IsPassed\":true}";
+    for (int step = 0; step < 7; ++step) {
+        if (step) passed += ',';
+        passed += "{\"ID\":" + std::to_string(step) + ",\"IsPassed\":true}";
+    }
     prefs.SetString("TutorialPassed", passed + "]");
     for (const char* unit : {"Unit1", "Unit2", "Unit3"}) {
         prefs.SetString(std::string(unit) + "unitIsUnlocked", "true");
@@ -104,11 +97,11 @@ void WriteLateStore(const fs::path& file, int epoch, int level) {
 // Plays one battle of a fresh game from the start tap until it is decided.
 // `count` also counts the units on the field every frame (slow: not timed).
 Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
-    fs::path dir = ScratchDir(name);
+    testing_support::TempDir dir;
     if (level > 0) WriteLateStore(dir / "prefs.sqlite", epoch, level);
     talgrove_app::AppOptions options;
     options.headless = true;
-    options.dataDir = dir;
+    options.dataDir = dir.Path();
     options.seed = 7;
     options.contentDir = TALGROVE_SOURCE_CONTENT;
     int quiet = engine::Debug::AddSink([](engine::LogLevel, std::string_view) {});
@@ -138,7 +131,6 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
         app.Shutdown();
     }
     engine::Debug::RemoveSink(quiet);
-    fs::remove_all(dir);
     return played;
 }
 
@@ -385,6 +377,5 @@ int main(int argc, char** argv) {
             std::printf("  %-22s %7.0fx real time\n", key.c_str(), -least);
     }
     benchmark::Shutdown();
-    fs::remove_all(fs::temp_directory_path() / ("talgrove_bench_" + std::to_string(::getpid())));
     return 0;
 }
