@@ -4,7 +4,8 @@
 # SDL2_ttf, SDL2_image, Box2D, SQLite, xxHash and GoogleTest, plus the
 # header-only glm, nlohmann-json and CLI11 copied from their Debian packages.
 # Everything lands in build-web/deps/prefix; a finished build is kept and
-# reused (delete build-web/deps to build it again).
+# reused while this script and the compiler stay the same (delete
+# build-web/deps to build it again anyway).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 web_root=$(pwd)/build-web
@@ -12,9 +13,12 @@ source scripts/web-env.sh
 deps=$web_root/deps
 prefix=$deps/prefix
 stamp=$prefix/.complete
-if [ -f "$stamp" ]; then
+recipe="$(sha256sum scripts/web-deps.sh | cut -d' ' -f1) $(emcc --version | head -n 1)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
   exit 0
 fi
+# Built by another recipe: from scratch (the fetched sources stay).
+rm -rf "$prefix"
 jobs=${TALGROVE_JOBS:-$(nproc)}
 src=$deps/src
 mkdir -p "$src" "$prefix/include" "$prefix/lib" "$prefix/share/cmake"
@@ -128,5 +132,5 @@ Libs: -L\${prefix}/lib -lxxhash
 Cflags: -I\${prefix}/include
 EOF
 
-touch "$stamp"
+printf '%s\n' "$recipe" >"$stamp"
 echo "web-deps: done in $(($(date +%s) - start)) s with $jobs jobs"
