@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SdlAudio.h"
+#include "ShippedContent.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ TEST(SdlAudio, LoadsTheShippedClipsThroughTheDummyDriver) {
         unsetenv("SDL_AUDIODRIVER");
         GTEST_SKIP() << "no SDL audio: " << why;
     }
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    std::filesystem::path content = shipped ? shipped : TALGROVE_SOURCE_CONTENT;
+    std::filesystem::path content = testing_support::ShippedContent();
     auto clip = audio->LoadClip(content / "audio" / "tap.wav", "tap");
     EXPECT_EQ(clip->name(), "tap");
     EXPECT_NEAR(clip->length(), 0.06, 0.005);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "data/Content.h"
 #include "platform/RecordingAds.h"
@@ -19,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using namespace Talgrove;
-
-fs::path ShippedContent() {
-    const char* dir = std::getenv("TALGROVE_CONTENT");
-    return dir ? fs::path(dir) : fs::path(TALGROVE_SOURCE_CONTENT);
-}
 
 class BoosterContentTest : public ::testing::Test {
 protected:
@@ -106,8 +102,8 @@ TEST_F(BoosterContentTest, AFaultNamesTheFileAndTheEntry) {
 }
 
 TEST(ShippedBoosterContent, LoadsAndTheLevelsGrantBothWaveBoosters) {
-    EXPECT_NO_THROW(LoadBoosterContent(ShippedContent()));
-    LevelsContent levels = LoadLevels(ShippedContent());
+    EXPECT_NO_THROW(LoadBoosterContent(testing_support::ShippedContent()));
+    LevelsContent levels = LoadLevels(testing_support::ShippedContent());
     int meteors = 0, freezes = 0;
     for (int level = 0; level < levels.waves->GetLevelsAmount(); ++level)
         for (int wave = 0; wave < levels.waves->WavesCount(level); ++wave) {
@@ -126,7 +122,8 @@ TEST(BoosterScene, TheSpawnPointsAreOnScreenClearOfTheBattleInterface) {
     platform::RecordingAdMediation ads;
     testing_support::GameTestWorld t;
     GameServices::Current().ads = &ads;
-    auto content = std::make_shared<GameContent>(LoadGameContent(ShippedContent()));
+    auto content =
+        std::make_shared<GameContent>(LoadGameContent(testing_support::ShippedContent()));
     RegisterGameScene(t.world, content);
     t.world.LoadScene(0);
     t.Step();

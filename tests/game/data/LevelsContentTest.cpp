@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "data/Content.h"
 
@@ -58,8 +59,7 @@ TEST_F(LevelsContentTest, ReadsLevelsWavesGroupsBoostersAndSettings) {
 }
 
 TEST_F(LevelsContentTest, TheShippedLevelsLoad) {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    fs::path source = shipped ? fs::path(shipped) : fs::path(TALGROVE_SOURCE_CONTENT);
+    fs::path source = testing_support::ShippedContent();
     LevelsContent content = LoadLevels(source);
     ASSERT_GT(content.waves->GetLevelsAmount(), 0);
     EXPECT_LT(content.levelLoopStart, content.waves->GetLevelsAmount());

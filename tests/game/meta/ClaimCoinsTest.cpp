@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClaimWorld.h"
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "data/Content.h"
 #include "meta/ClaimButton.h"
@@ -426,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DefeatInterstitialTest,
 // ------------------------------------------------------------ content
 
 TEST(ClaimContentTest, TheShippedRewardsGiveFiftyAndTenAndAFlightOfTen) {
-    const char* dir = std::getenv("TALGROVE_CONTENT");
-    ClaimContent content = LoadClaimContent(dir ? dir : TALGROVE_SOURCE_CONTENT);
+    ClaimContent content = LoadClaimContent(testing_support::ShippedContent());
     EXPECT_EQ(content.hardPerWin, 50u);
     EXPECT_EQ(content.hardPerLose, 10u);
     EXPECT_EQ(content.coinsSpawnAmountMax, 10u);

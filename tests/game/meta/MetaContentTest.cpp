@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ShippedContent.h"
 #include "meta/MetaContent.h"
 
 namespace {
@@ -11,17 +12,12 @@ namespace {
 using namespace Talgrove;
 using nlohmann::json;
 
-std::filesystem::path ContentDir() {
-    const char* dir = std::getenv("TALGROVE_CONTENT");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(TALGROVE_SOURCE_CONTENT);
-}
-
 json Shipped() {
-    return ContentReader::Open(ContentDir() / "meta.json").root();
+    return ContentReader::Open(testing_support::ShippedContent() / "meta.json").root();
 }
 
 TEST(MetaContentTest, TheShippedFilePricesEveryEpochAndEveryStructure) {
-    MetaContent content = LoadMetaContent(ContentDir());
+    MetaContent content = LoadMetaContent(testing_support::ShippedContent());
     ASSERT_EQ(content.structures.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(static_cast<std::size_t>(content.structures[i].kind), i);
@@ -42,7 +38,7 @@ TEST(MetaContentTest, TheShippedFilePricesEveryEpochAndEveryStructure) {
 // A won battle early on pays 30 to 80 coins: the cheapest thing to buy at
 // the start must be within one or two such battles.
 TEST(MetaContentTest, AWinOrTwoBuysTheFirstUpgrade) {
-    MetaContent content = LoadMetaContent(ContentDir());
+    MetaContent content = LoadMetaContent(testing_support::ShippedContent());
     std::uint32_t cheapest = UINT32_MAX;
     for (const UnitCard& card : content.units) {
         const CostInfo* cave = card.costs->GetCosts(Epoch::Cave);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FlowWorld.h"
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "data/Content.h"
 #include "flow/UIController.h"
@@ -24,11 +25,6 @@ namespace {
 using namespace flow_testing;
 using Talgrove::HCTalgroveCore::UIHider;
 using Talgrove::UI::UIController;
-
-std::filesystem::path ContentDir() {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    return shipped ? shipped : TALGROVE_SOURCE_CONTENT;
-}
 
 // The game's managers, a screen controller over nine fading screens and the
 // settings built as the game scene builds them, on recording services.
@@ -63,7 +59,7 @@ protected:
             auto& bar = w.CreateUIObject("menuBar", &mainMenu.transform());
             static_cast<engine::RectTransform&>(bar.transform()).Stretch();
             menu = &mainMenu;
-            Talgrove::BuildSettings(w, ContentDir(),
+            Talgrove::BuildSettings(w, testing_support::ShippedContent(),
                                     {canvasObject.transform(), mainMenu, bar.transform()});
         };
     }
@@ -137,7 +133,7 @@ TEST_F(SettingsSceneTest, TheSceneCarriesTheClipsOfTheSoundList) {
     ASSERT_NE(sounds, nullptr);
     ASSERT_NE(Talgrove::Managers::SoundManager::Instance(), nullptr);
     std::set<std::string> listed;
-    for (const auto& entry : Talgrove::SoundClips::ReadList(ContentDir()))
+    for (const auto& entry : Talgrove::SoundClips::ReadList(testing_support::ShippedContent()))
         listed.insert(entry.name);
     for (const auto& clip : {sounds->tapClip, sounds->hitClip, sounds->victoryClip,
                              sounds->defeatClip, sounds->musicClip}) {
@@ -148,7 +144,7 @@ TEST_F(SettingsSceneTest, TheSceneCarriesTheClipsOfTheSoundList) {
 }
 
 TEST_F(SettingsSceneTest, EveryStartSchedulesSixRemindersOnTheContentChannel) {
-    auto channels = Talgrove::LoadNotificationChannels(ContentDir());
+    auto channels = Talgrove::LoadNotificationChannels(testing_support::ShippedContent());
     ASSERT_FALSE(channels.empty());
     fw.Start();
     ASSERT_EQ(notifications.channels.size(), channels.size());

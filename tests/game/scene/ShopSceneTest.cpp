@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "foundation/UIHider.h"
 #include "meta/ClaimCoins.h"
 #include "meta/CoinsManager.h"
@@ -25,11 +26,6 @@ using Talgrove::HardCurrencyManager;
 using Talgrove::IAPManager;
 using Talgrove::UICoin;
 
-std::filesystem::path ContentDir() {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    return shipped ? shipped : TALGROVE_SOURCE_CONTENT;
-}
-
 // A coin that flies fast enough to land within a few frames.
 engine::Template<UICoin> FastCoin(bool hard) {
     return {"coin", [hard](engine::World& world) -> UICoin& {
@@ -45,7 +41,8 @@ engine::Template<UICoin> FastCoin(bool hard) {
 struct ShopSceneTest : ::testing::Test {
     RecordingStore store;  // outlives the world, whose manager detaches from it
     testing_support::GameTestWorld t;
-    std::vector<Talgrove::ConsumableItem> items = Talgrove::LoadConsumableItems(ContentDir());
+    std::vector<Talgrove::ConsumableItem> items =
+        Talgrove::LoadConsumableItems(testing_support::ShippedContent());
 
     engine::GameObject& canvas = t.world.CreateUIObject("Canvas");
     engine::GameObject& shopObject = t.world.CreateUIObject("shop", &canvas.transform());
@@ -69,7 +66,7 @@ struct ShopSceneTest : ::testing::Test {
     }
 
     void Open() {
-        manager = &Talgrove::BuildShop(t.world, ContentDir(), shop);
+        manager = &Talgrove::BuildShop(t.world, testing_support::ShippedContent(), shop);
         t.world.Release(canvas);
         t.world.Release(coins.gameObject());
         t.world.Release(gems.gameObject());

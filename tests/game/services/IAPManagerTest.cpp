@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "engine/Debug.h"
 #include "meta/CoinsManager.h"
 #include "meta/HardCurrencyManager.h"
@@ -258,8 +259,7 @@ TEST_F(ShopTest, RemovingTheManagerDetachesItFromTheStore) {
 }
 
 TEST(ShopContent, EveryPackOfTheContentIsSoldByTheSandboxStore) {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    std::filesystem::path content = shipped ? shipped : TALGROVE_SOURCE_CONTENT;
+    std::filesystem::path content = testing_support::ShippedContent();
     auto items = Talgrove::LoadConsumableItems(content);
     auto catalogue = platform::DefaultSandboxCatalogue();
     ASSERT_FALSE(items.empty());

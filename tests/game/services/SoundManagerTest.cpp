@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "data/Content.h"
 #include "platform/RecordingAudio.h"
@@ -195,8 +196,7 @@ TEST_F(SoundTest, WithoutAnAudioServiceCodesAreStillHandedOut) {
 }
 
 TEST(SoundContent, TheClipListLoadsWithShortClipsAndOneMusicLoop) {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    std::filesystem::path content = shipped ? shipped : TALGROVE_SOURCE_CONTENT;
+    std::filesystem::path content = testing_support::ShippedContent();
     platform::SilentAudio audio([] { return 0.0; });
     auto clips = Talgrove::SoundClips::Load(content, audio);
     std::vector<std::string> names;

@@ -6,6 +6,7 @@
 
 #include "GameApp.h"
 #include "ScriptRunner.h"
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "engine/Prefs.h"
 
@@ -55,8 +56,7 @@ inline void SeedTutorialPassed(const std::filesystem::path& dataDir) {
 }
 
 inline std::filesystem::path ContentDir() {
-    const char* dir = std::getenv("TALGROVE_CONTENT");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path(TALGROVE_SOURCE_CONTENT);
+    return testing_support::ShippedContent();
 }
 
 // A script of the repository's tests/scripts folder.
