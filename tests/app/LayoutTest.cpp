@@ -59,21 +59,10 @@ protected:
     void SetUp() override {
         // A player past the tutorial, with the artifacts open, five owned, and
         // too few coins for any upgrade: every price button shows its disabled look.
-        std::filesystem::create_directories(dir / "data");
+        app_testing::SeedTutorialPassed(dir / "data");
+        app_testing::SeedArtifactsOwned(dir / "data");
         engine::SqlitePreferenceStore store(dir / "data" / "prefs.sqlite");
-        std::string passed = "[";
-        for (int id = 0; id < 8; ++id)
-            passed += (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) +
-                      ",\"IsPassed\":true}";
-        store.SetString("TutorialPassed", passed + "]");
-        store.SetString("artifactMenuUnlocked", "true");
-        store.SetString("artifactsSave", R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
-                                         R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
-                                         R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
-                                         R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
-                                         R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
         store.SetString("coinsSave", "3");
-        store.SetString("hardCurrencySave", "120");
         store.SetString("Level", "3");
         store.SetString("Unit2unitIsUnlocked", "true");
     }

@@ -173,17 +173,7 @@ TEST(IdleFrame, EveryMenuAndAPausedBattleAllocateNothingOnceSettled) {
         SCOPED_TRACE(c.screen);
         app_testing::TempDir data;
         app_testing::SeedTutorialPassed(data.Path());
-        {
-            engine::SqlitePreferenceStore store(data / "prefs.sqlite");
-            store.SetString("artifactMenuUnlocked", "true");
-            store.SetString("artifactsSave",
-                            R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
-                            R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
-                            R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
-                            R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
-                            R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
-            store.SetString("hardCurrencySave", "120");
-        }
+        app_testing::SeedArtifactsOwned(data.Path());
         talgrove_app::GameApp app(
             app_testing::HeadlessOptions(data.Path(), app_testing::ContentDir(), 7));
         std::ostringstream log;

@@ -49,10 +49,25 @@ inline void SeedTutorialPassed(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(dataDir);
     engine::SqlitePreferenceStore store(dataDir / "prefs.sqlite");
     std::string passed = "[";
-    for (int id = 0; id < 8; ++id)
-        passed +=
-            (id ? "," : "") + std::string("{\"ID\":") + std::to_string(id) + ",\"IsPassed\":true}";
+    for (int id = 0; id < 8; ++id) {
+        if (id) passed += ',';
+        passed += "{\"ID\":" + std::to_string(id) + ",\"IsPassed\":true}";
+    }
     store.SetString("TutorialPassed", passed + "]");
+}
+
+// The artifacts menu open with five artifacts owned, and the hard currency
+// for a chest.
+inline void SeedArtifactsOwned(const std::filesystem::path& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    engine::SqlitePreferenceStore store(dataDir / "prefs.sqlite");
+    store.SetString("artifactMenuUnlocked", "true");
+    store.SetString("artifactsSave", R"([{"type":0,"level":1,"count":1,"amountForUpgrade":3},)"
+                                     R"({"type":2,"level":1,"count":1,"amountForUpgrade":3},)"
+                                     R"({"type":4,"level":1,"count":1,"amountForUpgrade":3},)"
+                                     R"({"type":6,"level":1,"count":1,"amountForUpgrade":3},)"
+                                     R"({"type":8,"level":1,"count":1,"amountForUpgrade":3}])");
+    store.SetString("hardCurrencySave", "120");
 }
 
 inline std::filesystem::path ContentDir() {
