@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build for WebAssembly from Debian's own
 # source packages (Emscripten's ports would download them): SDL2, FreeType,
-# SDL2_ttf, SDL2_image, Box2D, SQLite, xxHash and GoogleTest, plus the
+# SDL2_ttf, SDL2_image, Box2D, SQLite and xxHash, plus the
 # header-only glm, nlohmann-json and CLI11 copied from their Debian packages.
 # Everything lands in build-web/deps/prefix; a finished build is kept and
 # reused while this script and the compiler stay the same (delete
@@ -100,8 +100,6 @@ EOF
 done
 cmake_dep box2d "$box2d_src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
-# The test libraries only so that the project configures as natively.
-cmake_dep googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 
 # SQLite: the single-file amalgamation is made from the source tree by a
 # native build step (it needs tclsh), then compiled for WebAssembly. No

@@ -18,12 +18,12 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-# Debian's Emscripten and its JavaScript optimiser's parser; the build tools;
-# pkg-config, which finds them; the header-only libraries, the font and GoogleTest's source, taken from
-# their Debian packages; tclsh for SQLite's single-file source; rsvg-convert
-# for the icons; Chromium and Node for the page's test.
+# Debian's Emscripten and its JavaScript optimiser's parser; the build tools
+# and pkg-config; the header-only libraries and the font, taken from their
+# Debian packages; tclsh for SQLite's single-file source; rsvg-convert for
+# the icons; Chromium and Node for the page's test.
 packages=(emscripten node-acorn nodejs cmake ninja-build g++ make dpkg-dev python3 tcl
-  pkg-config libglm-dev nlohmann-json3-dev libcli11-dev googletest fonts-dejavu-core librsvg2-bin chromium)
+  pkg-config libglm-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core librsvg2-bin chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
