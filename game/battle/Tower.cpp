@@ -45,8 +45,9 @@ void Tower::SearchForTarget() {
     float best = std::numeric_limits<float>::max();
     for (engine::Collider2D* collider :
          engine::Physics2D::OverlapCircleAll(at, attackRange, OpposingSideMask(isEnemy))) {
-        // Only units: fences and bases are not tower targets.
-        auto* unit = collider->gameObject().GetComponent<Units::Unit>();
+        // Only units: fences and bases are not tower targets. The table
+        // answers without a walk through the object's components.
+        auto* unit = dynamic_cast<Units::Unit*>(Damageable::On(*collider));
         if (!unit || unit->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(at, glm::vec2(collider->transform().position()));
         if (distance < best) {
