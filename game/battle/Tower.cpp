@@ -85,8 +85,14 @@ void Fence::OnDisable() {
     Damageable::OnDisable();
 }
 
+void Fence::Awake() {
+    _damageFlash = GetComponent<Units::DamageFlash>();
+    _hitClips = GetComponent<engine::Animation>();
+    _hpBar = GetComponentInChildren<Units::HPBar>(true);
+}
+
 void Fence::Start() {
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->Setup(_healthPoints);
+    if (_hpBar) _hpBar->Setup(_healthPoints);
 }
 
 void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) {
@@ -101,9 +107,9 @@ void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 
 void Fence::TakeDamage(float damage) {
     _healthPoints -= damage;
-    if (auto* flash = GetComponent<Units::DamageFlash>()) flash->CallDamageFlash();
-    if (auto* clips = GetComponent<engine::Animation>()) clips->Play("GateHit");
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
+    if (_damageFlash) _damageFlash->CallDamageFlash();
+    if (_hitClips) _hitClips->Play("GateHit");
+    if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
     if (_healthPoints <= 0) {
         _healthPoints = 0;
         world().Destroy(gameObject());

@@ -7,9 +7,17 @@
 #include "data/CostSO.h"
 #include "engine/World.h"
 
+namespace engine {
+class Animation;
+}  // namespace engine
+
 namespace Talgrove {
 
 class Projectile;
+namespace Units {
+class DamageFlash;
+class HPBar;
+}  // namespace Units
 
 // Shoots the nearest enemy unit in range at its level's rate; cannot be attacked.
 class Tower : public engine::Behaviour, public IStructure {
@@ -55,12 +63,17 @@ public:
     float HealthPoints() const { return _healthPoints; }
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
 
 private:
     float _healthPoints = 0;
+    // Found once: every hit shows on them.
+    engine::Ref<Units::DamageFlash> _damageFlash;
+    engine::Ref<engine::Animation> _hitClips;
+    engine::Ref<Units::HPBar> _hpBar;
 };
 
 }  // namespace Talgrove

@@ -22,6 +22,11 @@ float Percentage(ArtifactType first, ArtifactType second) {
 }
 }  // namespace
 
+void UnitSpawner::Awake() {
+    _damageFlash = GetComponentInChildren<Units::DamageFlash>(true);
+    _hpBar = GetComponentInChildren<Units::HPBar>(true);
+}
+
 void UnitSpawner::OnEnable() {
     GameManager::OnAfterStateChanged.Add(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
     Damageable::OnEnable();
@@ -53,9 +58,9 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     float p = Percentage(ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
     // The base's bar is shown from the start of the battle, full.
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) {
-        bar->Setup(_healthPoints);
-        bar->UpdateHPBar(_healthPoints);
+    if (_hpBar) {
+        _hpBar->Setup(_healthPoints);
+        _hpBar->UpdateHPBar(_healthPoints);
     }
 }
 
@@ -63,8 +68,8 @@ void UnitSpawner::TakeDamage(float damage) {
     // Fallen, it waits for the end of the frame to go; later blows must not lose the battle again.
     if (gameObject().destroyPending()) return;
     _healthPoints -= damage;
-    if (auto* flash = GetComponentInChildren<Units::DamageFlash>(true)) flash->CallDamageFlash();
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
+    if (_damageFlash) _damageFlash->CallDamageFlash();
+    if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
     if (_healthPoints > 0) return;
     Fall();
 }
@@ -72,7 +77,7 @@ void UnitSpawner::TakeDamage(float damage) {
 void UnitSpawner::Fall() {
     if (gameObject().destroyPending()) return;
     _healthPoints = 0;
-    if (auto* bar = GetComponentInChildren<Units::HPBar>(true)) bar->UpdateHPBar(_healthPoints);
+    if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
     GameManager::Instance()->ChangeState(GameState::Defeat);
     const auto& ruin = RuinFor(EpochController::Instance()->currentEpoch);
     if (ruin) world().Instantiate(ruin, transform().position(), transform().rotation());

@@ -12,6 +12,11 @@ class Trench;
 class UpgradeUnitsListener;
 }  // namespace Talgrove
 
+namespace Talgrove::Units {
+class DamageFlash;
+class HPBar;
+}  // namespace Talgrove::Units
+
 namespace Talgrove::Spawners {
 
 // The player's base: hit points by epoch, and where bought units appear.
@@ -58,6 +63,7 @@ public:
     const engine::Template<engine::Transform>& RuinFor(Epoch epoch) const;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -65,6 +71,9 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
 
     float _healthPoints = 0;
+    // Among its children, found once: every hit shows on them.
+    engine::Ref<Units::DamageFlash> _damageFlash;
+    engine::Ref<Units::HPBar> _hpBar;
 };
 
 }  // namespace Talgrove::Spawners

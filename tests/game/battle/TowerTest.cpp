@@ -180,6 +180,19 @@ TEST_F(FenceTest, TakingExactlyItsHitPointsEmptiesTheBarAndRemovesItThatFrame) {
     Upgrade(1, StructureUpgrade::Fence);
 }
 
+// As in the battle, where the fence stands switched off until unlocked.
+TEST_F(FenceTest, AFenceSwitchedOnLaterShowsItsHits) {
+    MakeFence(false);
+    fence->gameObject().SetActive(true);
+    Upgrade(0, StructureUpgrade::Fence);
+    w.Step();
+    EXPECT_FLOAT_EQ(bar->MaxHealth(), 100);
+    fence->TakeDamage(30);
+    EXPECT_FLOAT_EQ(bar->barFill->localScale().x, 0.7f);
+    EXPECT_EQ(fence->GetComponent<engine::Animation>()->currentClip()->name, "GateHit");
+    EXPECT_TRUE(fence->GetComponent<Talgrove::Units::DamageFlash>()->IsFlashing());
+}
+
 TEST_F(FenceTest, ASwitchedOffFenceReceivesNoLevels) {
     MakeFence(false);
     Upgrade(1, StructureUpgrade::Fence);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
+#include "battle/DamageFlash.h"
+#include "battle/HPBar.h"
 #include "meta/UnitUpgradesSO.h"
 
 namespace {
@@ -102,6 +104,28 @@ TEST(UnitSpawnerTest, DamageToExactlyZeroLosesTheBattleAndLeavesTheEpochsRuin) {
         w.Step();
         EXPECT_FALSE(alive);
     }
+}
+
+TEST(UnitSpawnerTest, AHitFlashesThePictureAndShowsTheRestOnTheBar) {
+    DriverWorld w;
+    w.AddManagers();
+    auto& base = w.AddBase({0, 0, 0}, {2, 0, 0}, {}, {1, 0, 0},
+                           w.Collection(DriverWorld::Still(), DriverWorld::Still()));
+    GiveEveryEpochItsOwn(base);
+    auto& fill = w.world.CreateObject("fill", &w.baseBar->transform());
+    w.world.Release(fill);
+    w.baseBar->barFill = &fill.transform();
+    w.Step();
+    w.game->ChangeState(GameState::Game);
+    auto* flash = base.GetComponentInChildren<Talgrove::Units::DamageFlash>(true);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->IsFlashing());
+
+    base.TakeDamage(4);
+    EXPECT_TRUE(flash->IsFlashing());
+    EXPECT_FLOAT_EQ(fill.transform().localScale().x, 0.6f);
+    base.TakeDamage(6);
+    EXPECT_FLOAT_EQ(fill.transform().localScale().x, 0.f);
 }
 
 struct SpawnStatsCase {
