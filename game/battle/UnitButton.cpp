@@ -44,14 +44,7 @@ void UnitButton::SetUsable(bool usable) {
     if (nonInteractable) nonInteractable->SetActive(!usable);
 }
 
-ButtonCooldown* UnitButton::Cooldown() {
-    // Built with the button; a cooldown destroyed since leaves the Ref null.
-    if (!_cooldownLooked) _cooldown = GetComponent<ButtonCooldown>(), _cooldownLooked = true;
-    return _cooldown.get();
-}
-
 void UnitButton::CheckForAvailable() {
-    auto* cooldown = Cooldown();
     if (cooldown && cooldown->OnCooldown()) return;
     auto* currency = CurrencyManager::Instance();
     SetUsable(currency && currency->Currency() >= cost);
@@ -62,14 +55,12 @@ void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
 }
 
 void UnitButton::Click() {
-    if (auto* cooldown = Cooldown()) cooldown->Cooldown([this] { CheckForAvailable(); });
+    if (cooldown) cooldown->Cooldown([this] { CheckForAvailable(); });
     Vibrate(platform::HapticKind::LightImpact);
     SetUsable(false);
     CurrencyManager::Instance()->SpendCurrency(cost);
-    // Found again only when gone; an inactive base spawns nothing, as a
-    // search for an active one would find none.
-    if (!_base) _base = world().FindObjectOfType<Spawners::UnitSpawner>();
-    if (_base && _base->gameObject().activeInHierarchy()) _base->SpawnUnit(unitType);
+    if (playerUnitSpawner && playerUnitSpawner->gameObject().activeInHierarchy())
+        playerUnitSpawner->SpawnUnit(unitType);
 }
 
 }  // namespace Talgrove::Core

@@ -26,6 +26,10 @@ public:
     engine::Ref<engine::Text> costTextMesh;
     engine::Ref<engine::GameObject> nonInteractable;
     engine::Ref<engine::Button> button;
+    // Built beside it; none leaves the button without a cooldown.
+    engine::Ref<ButtonCooldown> cooldown;
+    // The player's base; a click while it is gone or switched off spawns nothing.
+    engine::Ref<Spawners::UnitSpawner> playerUnitSpawner;
 
     void Setup(const UnitSpawnCostSO& costSO);
     void CheckForAvailable();
@@ -39,13 +43,6 @@ private:
     void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
     void Click();
     void SetUsable(bool usable);
-    ButtonCooldown* Cooldown();
-
-    // Looked up once: the money changes every frame of a battle.
-    engine::Ref<ButtonCooldown> _cooldown;
-    bool _cooldownLooked = false;
-    // The player's base, the one unit spawner of the battlefield.
-    engine::Ref<Spawners::UnitSpawner> _base;
 };
 
 }  // namespace Talgrove::Core

@@ -281,6 +281,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
         cooldown.cooldownImage = &built.Image("cooldown");
         cooldown.cooldownTime = field.unitButtonCooldown;
+        unitButton.cooldown = &cooldown;
+        unitButton.playerUnitSpawner = &base;
         // Shown by the unlock event of its unit type.
         buttons.*slot->slot = &unitButton;
     }

@@ -58,8 +58,8 @@ protected:
             container.epochUI.push_back(catalogue);
         }
         w.world.Release(icons);
-        w.AddBase({-10, 0, 0}, {-8, 0, 0}, {}, {-9, 0, 0},
-                  w.Collection(DriverWorld::Still(), DriverWorld::Still()));
+        base = &w.AddBase({-10, 0, 0}, {-8, 0, 0}, {}, {-9, 0, 0},
+                          w.Collection(DriverWorld::Still(), DriverWorld::Still()));
 
         auto& wallet = w.world.CreateObject("currency");
         currency = &wallet.AddComponent<CurrencyManager>();
@@ -92,7 +92,9 @@ protected:
             auto& shade = w.world.CreateUIObject("nonInteractable", &object.transform());
             shade.AddComponent<engine::Image>().raycastTarget = false;
             button.nonInteractable = &shade;
-            object.AddComponent<Talgrove::ButtonCooldown>().cooldownTime = 1;
+            button.cooldown = &object.AddComponent<Talgrove::ButtonCooldown>();
+            button.cooldown->cooldownTime = 1;
+            button.playerUnitSpawner = base;
             object.SetActive(false);
             *slots[i] = &button;
         }
@@ -116,6 +118,7 @@ protected:
     }
 
     DriverWorld w;
+    UnitSpawner* base = nullptr;
     CurrencyManager* currency = nullptr;
     Talgrove::Units::UnitButtonsController* controller = nullptr;
 };
@@ -173,6 +176,27 @@ TEST_F(UnitButtonTest, AClickPaysSpawnsAndKeepsTheButtonUnusableUntilTheCooldown
     w.Run(1.2);
     EXPECT_FALSE(Usable(button));
     EXPECT_TRUE(Shaded(button));
+}
+
+TEST_F(UnitButtonTest, AClickWhileTheBaseIsSwitchedOffOrGoneStillPaysButSpawnsNothing) {
+    Unlock(UnitType::Unit1);
+    UnitButton& button = Button(0);
+    auto buy = [&] {
+        currency->AddCurrency(60);
+        w.Run(1.1);  // past any cooldown
+        ASSERT_TRUE(Usable(button));
+        w.Tap(*button.button);
+        EXPECT_EQ(currency->Currency(), 0u);
+    };
+    base->gameObject().SetActive(false);
+    buy();
+    EXPECT_EQ(w.Units(false).size(), 0u);
+    base->gameObject().SetActive(true);
+    buy();
+    EXPECT_EQ(w.Units(false).size(), 1u);
+    w.world.Destroy(base->gameObject());
+    buy();
+    EXPECT_EQ(w.Units(false).size(), 1u);
 }
 
 TEST_F(UnitButtonTest, AnUnlockAfterAnEpochChangeShowsThatEpochsIconAndPrice) {
