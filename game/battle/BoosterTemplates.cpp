@@ -27,17 +27,15 @@ namespace {
 // The animator draws nothing itself: the button shrinks away while its
 // hide clip plays.
 class ShrinkWhileHiding : public engine::Behaviour {
+public:
+    engine::Ref<engine::Animator> animator;
+
 protected:
-    void Start() override { _animator = GetComponent<engine::Animator>(); }
     void Update() override {
-        auto* animator = _animator.get();
         if (!animator || animator->currentClipName() != "Hide") return;
         float scale = std::max(0.f, 1 - animator->normalizedTime());
         transform().setLocalScale({scale, scale, 1});
     }
-
-private:
-    engine::Ref<engine::Animator> _animator;
 };
 
 std::shared_ptr<const engine::AnimatorController> HideController(float hideTime) {
@@ -74,9 +72,10 @@ Parts BuildButton(World& world, const std::string& kind, const BoosterButtonLook
     GameObject& root = world.CreateUIObject(kind + "Booster");
     Rect(root).setSizeDelta({look.size, look.size});
     auto& booster = root.AddComponent<Kind>();
-    root.AddComponent<engine::Animator>().setController(HideController(look.hideTime));
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.setController(HideController(look.hideTime));
     root.AddComponent<DestroyBooster>();
-    root.AddComponent<ShrinkWhileHiding>();
+    root.AddComponent<ShrinkWhileHiding>().animator = &animator;
 
     auto& face = Picture(world, kind + "BoosterButton", root.transform(), {0.5f, 0.5f}, {0, 0},
                          {look.size, look.size}, look.icon);
@@ -156,6 +155,7 @@ engine::Template<engine::Transform> MakeMeteorTemplate(const MeteorLook& look) {
                 auto& clip = root.AddComponent<engine::Animation>();
                 clip.clips = {{"Fall", look.fallTime, false, {{look.fallTime, "ClearMeteor"}}}};
                 clip.playAutomatically = true;
+                fall.clip = &clip;
 
                 // The trail first, so the rock is drawn over it.
                 GameObject& trail = world.CreateObject("trail", &root.transform());

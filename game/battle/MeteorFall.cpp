@@ -21,12 +21,7 @@ glm::vec3 MeteorFall::PointAt(float fraction) const {
     return path.back();
 }
 
-void MeteorFall::Start() {
-    _clip = GetComponent<engine::Animation>();
-}
-
 void MeteorFall::Update() {
-    auto* clip = _clip.get();
     if (!clip || !clip->isPlaying()) return;
     transform().setPosition(PointAt(clip->normalizedTime()));
 }

@@ -13,16 +13,14 @@ namespace Talgrove {
 class MeteorFall : public engine::Behaviour {
 public:
     std::vector<glm::vec3> path;  // world points, the first is the start
+    // The fall's clip, on the same object; without it the meteor stays put.
+    engine::Ref<engine::Animation> clip;
 
     // The point reached at a fraction of the whole way (clamped to 0..1).
     glm::vec3 PointAt(float fraction) const;
 
 protected:
-    void Start() override;
     void Update() override;
-
-private:
-    engine::Ref<engine::Animation> _clip;
 };
 
 }  // namespace Talgrove

@@ -42,6 +42,22 @@ TEST(BoosterWaves, AWaveShowsItsBoosterAndTheNextWaveHidesOneNotUsed) {
     }
 }
 
+TEST(BoosterWaves, AHiddenBoosterShrinksAwayWithItsHideClip) {
+    BoosterWorld bw;
+    bw.Battle();
+    bw.StartWave(Boosters::Meteor);
+    bw.Step();
+    Booster* meteor = bw.Find("meteor");
+    EXPECT_FLOAT_EQ(meteor->transform().localScale().x, 1);
+
+    bw.StartWave(Boosters::Froze);
+    bw.Run(0.15);  // half of the 0.3 s clip
+    EXPECT_NEAR(meteor->transform().localScale().x, 0.5f, 0.12f);
+    EXPECT_FLOAT_EQ(meteor->transform().localScale().x, meteor->transform().localScale().y);
+    EXPECT_FLOAT_EQ(bw.Find("froze")->transform().localScale().x, 1)
+        << "the shown one keeps its size";
+}
+
 TEST(BoosterWaves, AUsedBoosterLocksItsButtonAndGoesAndTheNextWaveChangesNothing) {
     BoosterWorld bw;
     bw.Battle();
