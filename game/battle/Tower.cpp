@@ -40,11 +40,18 @@ bool Tower::HandleAttack() {
 }
 
 void Tower::SearchForTarget() {
+    _targetUnit = NearestTarget();
+}
+
+Units::Unit* Tower::NearestTarget() const {
+    // Only the layers where the other side stands: the way points and
+    // meteors elsewhere are no targets, and with nobody there is no query.
+    std::uint32_t layers = OpposingSideMask(isEnemy) & Damageable::LayersOf(!isEnemy);
+    if (!layers) return nullptr;
     glm::vec2 at(transform().position());
-    _targetUnit = nullptr;
+    Units::Unit* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (engine::Collider2D* collider :
-         engine::Physics2D::OverlapCircleAll(at, attackRange, OpposingSideMask(isEnemy))) {
+    for (engine::Collider2D* collider : world().physics().OverlapCircle(at, attackRange, layers)) {
         // Only units: fences and bases are not tower targets. The table
         // answers without a walk through the object's components.
         auto* unit = dynamic_cast<Units::Unit*>(Damageable::On(*collider));
@@ -52,9 +59,10 @@ void Tower::SearchForTarget() {
         float distance = glm::distance(at, glm::vec2(collider->transform().position()));
         if (distance < best) {
             best = distance;
-            _targetUnit = unit;
+            nearest = unit;
         }
     }
+    return nearest;
 }
 
 void Tower::Attack() {

@@ -17,6 +17,7 @@ class Projectile;
 namespace Units {
 class DamageFlash;
 class HPBar;
+class Unit;
 }  // namespace Units
 
 // Shoots the nearest enemy unit in range at its level's rate; cannot be attacked.
@@ -36,6 +37,8 @@ public:
     void Attack();
     void StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade structure) override;
     Damageable* Target() const { return _targetUnit.get(); }
+    // The nearest opposing unit in range; on a tie the one the query listed first.
+    Units::Unit* NearestTarget() const;
 
 protected:
     void OnEnable() override;

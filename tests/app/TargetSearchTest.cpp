@@ -10,6 +10,7 @@
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "battle/Damageable.h"
+#include "battle/Tower.h"
 #include "battle/Unit.h"
 #include "engine/Prefs.h"
 #include "flow/GameManager.h"
@@ -42,6 +43,25 @@ Damageable* SearchEverywhere(const Unit& unit) {
     return nearest;
 }
 
+// The tower's search as it was: every layer but its own side's, each
+// collider's object asked for its unit.
+Unit* SearchEverywhere(const Talgrove::Tower& tower) {
+    glm::vec2 at(tower.transform().position());
+    Unit* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (engine::Collider2D* collider : tower.world().physics().OverlapCircle(
+             at, tower.attackRange, Talgrove::OpposingSideMask(tower.isEnemy))) {
+        auto* unit = collider->gameObject().GetComponent<Unit>();
+        if (!unit || unit->IsEnemy() == tower.isEnemy) continue;
+        float distance = glm::distance(at, glm::vec2(collider->transform().position()));
+        if (distance < best) {
+            best = distance;
+            nearest = unit;
+        }
+    }
+    return nearest;
+}
+
 struct Battle {
     const char* name;
     int level, epoch;  // level 0: a fresh store (the tutorial's first battle)
@@ -50,7 +70,7 @@ struct Battle {
 class TargetSearchTest : public ::testing::TestWithParam<Battle> {};
 
 // Real battles played by the built-in player: after every frame, every
-// unit's search picks what the search over every layer picks.
+// unit's and every tower's search picks what the search over every layer picks.
 TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
     const Battle& battle = GetParam();
     TempDir dir;
@@ -70,7 +90,7 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
     talgrove_app::Autoplay autoplay;
     talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
     ASSERT_EQ(RunLines(runner, {"wait 0.5", "click startGameButton", "autoplay on"}), "");
-    long compared = 0, found = 0, mismatches = 0;
+    long compared = 0, found = 0, mismatches = 0, towerSearches = 0, towerFound = 0;
     for (int frame = 0; frame < 60 * 60 && GameManager::Instance()->State() == GameState::Game;
          ++frame) {
         runner.Frames(1);
@@ -82,11 +102,23 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
                 ADD_FAILURE() << "frame " << frame << ": unit " << unit->gameObject().name()
                               << " picks another target";
         }
+        for (auto* tower : app.world().FindObjectsOfType<Talgrove::Tower>()) {
+            Unit* expected = SearchEverywhere(*tower);
+            ++towerSearches;
+            if (expected) ++towerFound;
+            if (tower->NearestTarget() != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "frame " << frame << ": tower " << tower->gameObject().name()
+                              << " picks another target";
+        }
     }
     EXPECT_EQ(mismatches, 0);
     // Not a vacuous run: many searches, many of them with something to find.
     EXPECT_GT(compared, 2000);
     EXPECT_GT(found, 500);
+    if (battle.level > 0) {  // towers unlocked: searches both with and without a target
+        EXPECT_GT(towerFound, 500);
+        EXPECT_GT(towerSearches - towerFound, 500);
+    }
     app.Shutdown();
 }
 
