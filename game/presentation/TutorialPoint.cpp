@@ -10,22 +10,18 @@ void TutorialPoint::Init() {
     _canvas = &canvas;
 }
 
-engine::Button* TutorialPoint::GetButton() const {
-    return GetComponentInChildren<engine::Button>(true);
-}
-
 engine::RectTransform* TutorialPoint::GetButtonTransform() const {
-    auto* button = GetButton();
-    return button ? dynamic_cast<engine::RectTransform*>(&button->transform()) : nullptr;
+    auto* target = GetButton();
+    return target ? dynamic_cast<engine::RectTransform*>(&target->transform()) : nullptr;
 }
 
 void TutorialPoint::SetTutorial(std::function<void()> action) {
     _action = std::move(action);
     if (_forwarderAdded) return;
-    auto* button = GetButton();
-    if (!button) return;
+    auto* target = GetButton();
+    if (!target) return;
     engine::Ref<TutorialPoint> self(this);
-    button->onClick.AddListener([self] {
+    target->onClick.AddListener([self] {
         if (self) self->Clicked();
     });
     _forwarderAdded = true;

@@ -14,11 +14,12 @@ class TutorialPoint : public engine::Behaviour {
 public:
     // Designer data: the order of the added layer; above the dimmer's canvas.
     int sortingOrder = 2;
+    // The button to highlight, wired by the builder: the tutorial asks for it every frame.
+    engine::Ref<engine::Button> button;
 
     void Init();
-    // The first button on this object or below it, active or not.
     engine::RectTransform* GetButtonTransform() const;
-    engine::Button* GetButton() const;
+    engine::Button* GetButton() const { return button.get(); }
     // The action runs after the button's own click behaviour.
     void SetTutorial(std::function<void()> action);
     // Drops the action and the added layer.

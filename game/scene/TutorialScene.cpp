@@ -77,6 +77,8 @@ TutorialController& BuildTutorial(World& world, std::shared_ptr<const SceneKit::
     for (const char* name : kStepButtons) {
         auto& point = Built(world, name).AddComponent<TutorialPoint>();
         point.sortingOrder = faderOrder + 2;
+        // The first button on the object or below it, active or not.
+        point.button = point.GetComponentInChildren<engine::Button>(true);
         controller.tutorialPoints.emplace_back(&point);
     }
     return controller;
