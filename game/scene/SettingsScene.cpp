@@ -1,5 +1,7 @@
 #include "scene/SettingsScene.h"
 
+#include <iterator>
+
 #include "battle/UnitSpawner.h"
 #include "data/Content.h"
 #include "flow/BattleSpeed.h"
@@ -26,15 +28,6 @@ using SceneKit::BuiltWidgets;
 using SceneKit::WidgetKind;
 
 constexpr SceneKit::WidgetNeed kNeeds[] = {
-    {"switches", "soundButton", WidgetKind::Button},
-    {"switches", "soundButton/on", WidgetKind::Label},
-    {"switches", "soundButton/off", WidgetKind::Label},
-    {"switches", "musicButton", WidgetKind::Button},
-    {"switches", "musicButton/on", WidgetKind::Label},
-    {"switches", "musicButton/off", WidgetKind::Label},
-    {"switches", "vibrationButton", WidgetKind::Button},
-    {"switches", "vibrationButton/on", WidgetKind::Label},
-    {"switches", "vibrationButton/off", WidgetKind::Label},
     {"openButton", "settingsButton", WidgetKind::Button},
     {"settingsPanel", "settingsPanel", WidgetKind::Node},
     {"settingsPanel", "settingsCloseButton", WidgetKind::Button},
@@ -49,6 +42,28 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"pausePanel", "giveUpConfirmButton", WidgetKind::Button},
     {"pausePanel", "giveUpCancelButton", WidgetKind::Button},
 };
+
+// What WireSwitches finds; each panel's build is wired, so each panel needs them.
+struct SwitchWidget {
+    const char* name;
+    WidgetKind kind;
+};
+constexpr SwitchWidget kSwitchWidgets[] = {
+    {"soundButton", WidgetKind::Button},        {"soundButton/on", WidgetKind::Label},
+    {"soundButton/off", WidgetKind::Label},     {"musicButton", WidgetKind::Button},
+    {"musicButton/on", WidgetKind::Label},      {"musicButton/off", WidgetKind::Label},
+    {"vibrationButton", WidgetKind::Button},    {"vibrationButton/on", WidgetKind::Label},
+    {"vibrationButton/off", WidgetKind::Label},
+};
+constexpr const char* kSwitchPanels[] = {"settingsPanel", "pausePanel"};
+
+std::vector<SceneKit::WidgetNeed> Needs() {
+    std::vector<SceneKit::WidgetNeed> needs(std::begin(kNeeds), std::end(kNeeds));
+    for (const char* panel : kSwitchPanels)
+        for (const SwitchWidget& widget : kSwitchWidgets)
+            needs.push_back({panel, widget.name, widget.kind});
+    return needs;
+}
 
 // The three switches of a panel: the same behaviours on every panel, so
 // each reads and writes the same saved keys.
@@ -115,7 +130,7 @@ std::vector<Notifications::NotificationChannel> LoadNotificationChannels(
 }
 
 std::shared_ptr<const SceneKit::UiScreen> LoadSettingsUi(const std::filesystem::path& contentDir) {
-    return SceneKit::LoadUiScreen(contentDir, "settings", kNeeds);
+    return SceneKit::LoadUiScreen(contentDir, "settings", Needs());
 }
 
 void BuildSettings(World& world, const std::filesystem::path& contentDir,

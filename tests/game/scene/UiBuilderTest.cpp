@@ -233,8 +233,8 @@ TEST(UiBuilder, AnimationsKeepTheirClipsTriggersAndEvents) {
 }
 
 // The shipped screens read and hold every widget their code wires; the
-// same file with a wired button renamed stops the content load, naming it.
-TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
+// same files with one wired widget gone stop the content load, naming it.
+TEST(UiBuilder, AShippedScreenMissingAWiredWidgetStopsTheContentLoad) {
     namespace fs = std::filesystem;
     testing_support::TempDir temp;
     const fs::path& dir = temp.Path();
@@ -242,23 +242,45 @@ TEST(UiBuilder, AShippedScreenMissingAWiredButtonStopsTheContentLoad) {
     for (const auto& entry : fs::directory_iterator(ContentDir()))
         if (entry.path().filename() != "ui")
             fs::create_symlink(entry.path(), dir / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(ContentDir() / "ui"))
-        fs::copy_file(entry.path(), dir / "ui" / entry.path().filename());
+    auto copyScreens = [&] {
+        for (const auto& entry : fs::directory_iterator(ContentDir() / "ui"))
+            fs::copy_file(entry.path(), dir / "ui" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    };
+    copyScreens();
     EXPECT_NO_THROW(Talgrove::LoadGameContent(dir));
 
-    std::string text = platform::ReadTextFile(dir / "ui" / "meta.json");
-    auto at = text.find("\"buyButton\"");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 11, "\"buyButon\"");
-    fs::remove(dir / "ui" / "meta.json");
-    std::ofstream(dir / "ui" / "meta.json") << text;
-    try {
-        Talgrove::LoadGameContent(dir);
-        ADD_FAILURE() << "a screen without its buy button was accepted";
-    } catch (const ContentError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  (dir / "ui" / "meta.json").string() +
-                      ": parts.chestShop: has no button \"buyButton\", which the game wires");
+    struct Edit {
+        const char* what;
+        const char* screen;
+        const char* from;
+        const char* to;
+        const char* message;  // after the file's path
+    };
+    const Edit edits[] = {
+        {"the chest shop's buy button renamed", "meta.json", "\"buyButton\"", "\"buyButon\"",
+         ": parts.chestShop: has no button \"buyButton\", which the game wires"},
+        // The pause panel's switches are wired from its own build.
+        {"the switches left out of the pause panel", "settings.json",
+         "{ \"include\": \"switches\", \"position\": [0, 130] },", "",
+         ": parts.pausePanel: has no button \"soundButton\", which the game wires"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        copyScreens();
+        fs::path file = dir / "ui" / edit.screen;
+        std::string text = platform::ReadTextFile(file);
+        auto at = text.find(edit.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(edit.from).size(), edit.to);
+        fs::remove(file);
+        std::ofstream(file) << text;
+        try {
+            Talgrove::LoadGameContent(dir);
+            ADD_FAILURE() << "a screen without a wired widget was accepted";
+        } catch (const ContentError& error) {
+            EXPECT_EQ(std::string(error.what()), file.string() + edit.message);
+        }
     }
 }
 
