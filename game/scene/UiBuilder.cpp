@@ -1,5 +1,6 @@
 #include "scene/UiBuilder.h"
 
+#include <optional>
 #include <set>
 
 #include "data/Content.h"
@@ -379,20 +380,45 @@ void ResolveIncludes(const ContentReader& reader, std::vector<WidgetData>& widge
     widgets = std::move(resolved);
 }
 
-// The widget of that name, or of that path end ("soundButton/on"), anywhere in the tree.
-const WidgetData* FindWidget(const std::vector<WidgetData>& widgets, const std::string& name,
-                             const UiVars& vars) {
-    auto slash = name.find('/');
-    std::string head = name.substr(0, slash);
-    for (const WidgetData& widget : widgets) {
-        if (Expand(widget.name, vars) == head) {
-            if (slash == std::string::npos) return &widget;
-            if (const WidgetData* found = FindWidget(widget.children, name.substr(slash + 1), vars))
-                return found;
-        }
-        if (const WidgetData* found = FindWidget(widget.children, name, vars)) return found;
+// A widget's path in its build: the names from the part's top widget down.
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+// A button's caption is its child of this name.
+constexpr const char* kCaption = "label";
+
+// How the game finds a widget of a build, and so how the check of what it
+// wires finds it: the path is the key or ends in "/key" ("soundButton/on" is
+// an "on" right under a "soundButton"). The game needs exactly one match.
+template <class Entry>
+std::vector<const Entry*> Matching(const std::vector<Entry>& entries, const std::string& key) {
+    std::vector<const Entry*> matches;
+    for (const Entry& entry : entries) {
+        const std::string& path = entry.path;
+        if (path == key || (path.size() > key.size() && path.ends_with(key) &&
+                            path[path.size() - key.size() - 1] == '/'))
+            matches.push_back(&entry);
     }
-    return nullptr;
+    return matches;
+}
+
+// What one build of a part will make, by path, as BuildWidget makes it.
+struct PlannedWidget {
+    std::string path;
+    WidgetKind kind;
+    std::string kindAt;  // the entry that makes it that kind, for messages
+};
+
+void PlanWidgets(const std::vector<WidgetData>& widgets, const UiVars& vars,
+                 const std::string& path, std::vector<PlannedWidget>& planned) {
+    for (const WidgetData& widget : widgets) {
+        std::string at = ChildPath(path, Expand(widget.name, vars));
+        planned.push_back({at, widget.kind, widget.where + ".kind"});
+        if (widget.kind == WidgetKind::Button && !widget.text.empty())
+            planned.push_back({ChildPath(at, kCaption), WidgetKind::Label, widget.where + ".text"});
+        PlanWidgets(widget.children, vars, at, planned);
+    }
 }
 
 GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* parent, glm::vec2 offset,
@@ -405,7 +431,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
     rect.setPivot(widget.place.pivot);
     rect.setAnchoredPosition(widget.place.position + offset);
     rect.setSizeDelta(widget.place.size);
-    std::string at = path.empty() ? name : path + "/" + name;
+    std::string at = ChildPath(path, name);
     made.emplace_back(at, &object);
 
     if (widget.hasCanvas) {
@@ -442,7 +468,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
             float size = widget.hasFontSize        ? widget.fontSize
                          : widget.place.size.y > 0 ? std::min(56.f, widget.place.size.y * 0.42f)
                                                    : 56.f;
-            auto& label = world.CreateUIObject("label", &object.transform());
+            auto& label = world.CreateUIObject(kCaption, &object.transform());
             auto& labelRect = Rect(label);
             Place fill = Place::Fill();
             labelRect.setAnchors(fill.anchorMin, fill.anchorMax);
@@ -453,7 +479,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
             text.text = Expand(widget.text, vars);
             text.fontSize = size;
             text.bold = true;
-            made.emplace_back(at + "/label", &label);
+            made.emplace_back(ChildPath(at, kCaption), &label);
         }
     }
     if (widget.hasGrid) {
@@ -536,11 +562,22 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                             need.name + "\" from it");
         const UiPart& part = it->second;
         std::string name = need.name;
-        auto checkKind = [&](const WidgetData& found, const std::string& shown) {
+        // The one widget the build with these variables makes for key, if any.
+        auto find = [&](const UiVars& vars, const std::string& key,
+                        const std::string& at) -> std::optional<PlannedWidget> {
+            std::vector<PlannedWidget> planned;
+            PlanWidgets(part.widgets, vars, "", planned);
+            std::vector<const PlannedWidget*> matches = Matching(planned, key);
+            if (matches.size() > 1)
+                reader.Fail(at, "more than one widget is \"" + key + "\" (" + matches[0]->path +
+                                    ", " + matches[1]->path + "); the game wires one");
+            if (matches.empty()) return std::nullopt;
+            return *matches.front();
+        };
+        auto checkKind = [&](const PlannedWidget& found, const std::string& shown) {
             if (found.kind != need.kind)
-                reader.Fail(found.where + ".kind", "\"" + shown + "\" must be a " +
-                                                       ToString(need.kind) +
-                                                       ": the game wires it as one");
+                reader.Fail(found.kindAt, "\"" + shown + "\" must be a " + ToString(need.kind) +
+                                              ": the game wires it as one");
         };
         if (part.instances.empty() || HasVariable(name)) {
             // Every build has it.
@@ -551,7 +588,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                                      ? part.where
                                      : part.where + ".instances[" + std::to_string(i) + "]";
                 std::string expanded = part.instances.empty() ? name : Expand(name, builds[i]);
-                const WidgetData* found = FindWidget(part.widgets, expanded, builds[i]);
+                std::optional<PlannedWidget> found = find(builds[i], expanded, at);
                 if (!found)
                     reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" +
                                         expanded + "\", which the game wires");
@@ -559,9 +596,10 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
             }
         } else {
             // One of the instances has it.
-            const WidgetData* found = nullptr;
-            for (const UiVars& vars : part.instances)
-                if (!found) found = FindWidget(part.widgets, name, vars);
+            std::optional<PlannedWidget> found;
+            for (std::size_t i = 0; i < part.instances.size() && !found; ++i)
+                found = find(part.instances[i], name,
+                             part.where + ".instances[" + std::to_string(i) + "]");
             if (!found)
                 reader.Fail(part.where + ".instances", std::string("no instance makes the ") +
                                                            ToString(need.kind) + " \"" + name +
@@ -601,20 +639,14 @@ BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part
 }
 
 GameObject& BuiltWidgets::Object(const std::string& key) const {
-    GameObject* found = nullptr;
-    for (const Entry& entry : _entries) {
-        bool matches =
-            entry.path == key || (entry.path.size() > key.size() && entry.path.ends_with(key) &&
-                                  entry.path[entry.path.size() - key.size() - 1] == '/');
-        if (!matches) continue;
-        if (found)
-            _screen->Fail("parts." + _part,
-                          "more than one widget is \"" + key + "\"; the game needs one");
-        found = entry.object;
-    }
-    if (!found)
+    std::vector<const Entry*> matches = Matching(_entries, key);
+    if (matches.size() > 1)
+        _screen->Fail("parts." + _part, "more than one widget is \"" + key + "\" (" +
+                                            matches[0]->path + ", " + matches[1]->path +
+                                            "); the game wires one");
+    if (matches.empty())
         _screen->Fail("parts." + _part, "has no widget \"" + key + "\", which the game wires");
-    return *found;
+    return *matches.front()->object;
 }
 
 engine::RectTransform& BuiltWidgets::Rect(const std::string& key) const {

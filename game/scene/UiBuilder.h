@@ -78,9 +78,9 @@ struct UiPart {
     std::string where;
 };
 
-// What a screen's code wires: the widget `name` of `part`, of that kind.
-// Names of a part with instances are checked for every instance, others
-// as written (with their {variables}).
+// What a screen's code wires: the widget `name` of `part`, of that kind,
+// found as BuiltWidgets finds it. Names of a part with instances are
+// checked for every instance, others as written (with their {variables}).
 struct WidgetNeed {
     const char* part;
     const char* name;
@@ -114,8 +114,9 @@ std::shared_ptr<const UiScreen> LoadUiScreen(const std::filesystem::path& conten
                                              const std::string& screen,
                                              std::span<const WidgetNeed> needs);
 
-// The objects one build of a part made, found by name or by the end of
-// their path from the part ("soundButton/on").
+// The objects one build of a part made, found by their path from the part
+// or its end ("soundButton/on": an "on" right under a "soundButton"); a key
+// more than one path ends in is a fault.
 class BuiltWidgets {
 public:
     BuiltWidgets() = default;

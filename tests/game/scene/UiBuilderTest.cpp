@@ -95,6 +95,24 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          {{"tab", "shopTab", WidgetKind::Button}},
          "ui/test.json: parts.tab.instances: no instance makes the button \"shopTab\", which the "
          "game wires"},
+        {"a wired path whose end is not right under its head",
+         R"({"parts": {"menu": [{"name": "soundButton", "kind": "button", "children": [
+              {"name": "row", "kind": "node", "children": [{"name": "on", "kind": "label"}]}]}]}})",
+         {{"menu", "soundButton/on", WidgetKind::Label}},
+         "ui/test.json: parts.menu: has no label \"soundButton/on\", which the game wires"},
+        {"a wired name two widgets have",
+         R"({"parts": {"menu": [{"name": "a", "kind": "node", "children": [{"name": "title", "kind": "label"}]},
+                                {"name": "b", "kind": "node", "children": [{"name": "title", "kind": "label"}]}]}})",
+         {{"menu", "title", WidgetKind::Label}},
+         "ui/test.json: parts.menu: more than one widget is \"title\" (a/title, b/title); the game "
+         "wires one"},
+        {"a wired name two widgets of one instance have",
+         R"({"parts": {"tab": {"instances": [{"name": "mapTab"}, {"name": "shopTab"}], "widgets": [
+              {"name": "{name}", "kind": "button", "children": [{"name": "badge", "kind": "image"}]},
+              {"name": "{name}Slot", "kind": "node", "children": [{"name": "badge", "kind": "image"}]}]}}})",
+         {{"tab", "badge", WidgetKind::Image}},
+         "ui/test.json: parts.tab.instances[0]: more than one widget is \"badge\" (mapTab/badge, "
+         "mapTabSlot/badge); the game wires one"},
         {"an include of a part the file lacks",
          R"({"parts": {"menu": [{"name": "w", "kind": "image", "children": [{"include": "switchs", "position": [0, 140]}]}]}})",
          {},
@@ -167,7 +185,8 @@ TEST(UiBuilder, BuildsThePartInFileOrderWithItsVariablesAndStep) {
           {"name": "{prefix}cost", "kind": "label", "fill": true, "position": [24, 0], "size": [-48, 0],
            "text": "0", "fontSize": 38, "color": "gold", "bold": true, "align": "left"},
           {"name": "{prefix}max", "kind": "image", "active": false}
-        ]}]}}})");
+        ]}]}}})",
+                       {{"card", "{prefix}buy/label", WidgetKind::Label}});
     testing_support::TestWorld t;
     auto& parent = t.world.CreateUIObject("menu");
     auto built = Talgrove::SceneKit::Build(t.world, screen, "card", &parent.transform(),
