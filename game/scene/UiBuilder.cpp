@@ -1,5 +1,7 @@
 #include "scene/UiBuilder.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <set>
 
@@ -46,6 +48,31 @@ std::string Expand(std::string text, const UiVars& vars) {
 
 bool HasVariable(const std::string& text) {
     return text.find('{') != std::string::npos;
+}
+
+// The first "{key}" left in text, or "".
+std::string Unfilled(const std::string& text) {
+    auto open = text.find('{');
+    auto close = open == std::string::npos ? open : text.find('}', open);
+    return close == std::string::npos ? "" : text.substr(open, close - open + 1);
+}
+
+std::string Keys(const UiVars& vars) {
+    std::string keys;
+    for (const auto& [key, value] : vars) keys += (keys.empty() ? "" : ", ") + key;
+    return keys.empty() ? "none" : keys;
+}
+
+// An object of exactly these fields: a misspelt one would silently keep
+// its default.
+void CheckFields(const ContentReader& reader, const json& object, const std::string& where,
+                 std::initializer_list<const char*> fields, const std::string& of) {
+    std::string list;
+    for (const char* field : fields) list += (list.empty() ? "" : ", ") + std::string(field);
+    if (!object.is_object()) reader.Fail(where, "expected an object (" + list + ")");
+    for (const auto& [key, value] : object.items())
+        if (std::find(fields.begin(), fields.end(), key) == fields.end())
+            reader.Fail(where + "." + key, "is not a field of " + of + " (" + list + ")");
 }
 
 // Reads one screen file; every fault goes through the reader, so it names
@@ -216,6 +243,8 @@ public:
         }
         widget.canvasGroup = _reader.Flag(entry, "canvasGroup", where, false);
         if (const json* canvas = _reader.Optional(entry, "canvas")) {
+            CheckFields(_reader, *canvas, where + ".canvas", {"sortingOrder", "overrideSorting"},
+                        "a canvas");
             widget.hasCanvas = true;
             widget.canvas.sortingOrder =
                 _reader.Integer(*canvas, "sortingOrder", where + ".canvas");
@@ -224,6 +253,7 @@ public:
         }
         if (const json* grid = _reader.Optional(entry, "grid")) {
             std::string at = where + ".grid";
+            CheckFields(_reader, *grid, at, {"cell", "spacing", "columns"}, "a grid");
             widget.hasGrid = true;
             widget.grid.cell = Vec(*grid, "cell", at, widget.grid.cell);
             widget.grid.spacing = Vec(*grid, "spacing", at, widget.grid.spacing);
@@ -245,10 +275,7 @@ public:
         part.where = where;
         const json* widgets = &value;
         if (value.is_object()) {
-            for (const auto& [key, field] : value.items())
-                if (key != "widgets" && key != "step" && key != "instances")
-                    _reader.Fail(where + "." + key,
-                                 "is not a field of a part (widgets, step, instances)");
+            CheckFields(_reader, value, where, {"widgets", "step", "instances"}, "a part");
             widgets = &_reader.Array(value, "widgets", where);
             part.step = Vec(value, "step", where, part.step);
             if (const json* instances = _reader.Optional(value, "instances")) {
@@ -274,10 +301,11 @@ public:
     }
 
     // After the variables of one build: no two siblings of one name, no two
-    // buttons of one name in the part, every sprite there.
-    void CheckNames(const UiPart& part, const UiVars& vars) {
+    // buttons of one name in the part, every sprite there. `instance` names
+    // the variables of a part with instances (their only ones), else "".
+    void CheckNames(const UiPart& part, const UiVars& vars, const std::string& instance) {
         std::set<std::string> buttons;
-        CheckSiblings(part.widgets, vars, buttons);
+        CheckSiblings(part.widgets, vars, instance, buttons);
     }
 
     std::shared_ptr<const engine::AnimatorController> Animation(const json& value,
@@ -289,11 +317,8 @@ public:
         for (std::size_t i = 0; i < clips.size(); ++i) {
             std::string at = where + ".clips[" + std::to_string(i) + "]";
             if (!clips[i].is_object()) _reader.Fail(at, "expected a clip object");
-            for (const auto& [key, field] : clips[i].items())
-                if (key != "name" && key != "length" && key != "loop" && key != "events" &&
-                    key != "trigger")
-                    _reader.Fail(at + "." + key,
-                                 "is not a field of a clip (name, length, loop, trigger, events)");
+            CheckFields(_reader, clips[i], at, {"name", "length", "loop", "trigger", "events"},
+                        "a clip");
             engine::AnimationClip clip;
             clip.name = _reader.Text(clips[i], "name", at);
             if (!names.insert(clip.name).second)
@@ -306,6 +331,7 @@ public:
                 if (!events->is_array()) _reader.Fail(at + ".events", "expected a list of events");
                 for (std::size_t e = 0; e < events->size(); ++e) {
                     std::string eat = at + ".events[" + std::to_string(e) + "]";
+                    CheckFields(_reader, (*events)[e], eat, {"time", "call"}, "an event");
                     double time = _reader.Number((*events)[e], "time", eat);
                     if (!(time >= 0 && time <= length))
                         _reader.Fail(eat + ".time", "must be within the clip (0 to its length)");
@@ -334,9 +360,19 @@ private:
     }
 
     void CheckSiblings(const std::vector<WidgetData>& widgets, const UiVars& vars,
-                       std::set<std::string>& buttons) {
+                       const std::string& instance, std::set<std::string>& buttons) {
         std::set<std::string> names;
         for (const WidgetData& widget : widgets) {
+            if (!instance.empty())
+                for (const auto& [field, text] : {std::pair{"name", &widget.name},
+                                                  {"text", &widget.text},
+                                                  {"sprite", &widget.sprite}}) {
+                    std::string left = Unfilled(Expand(*text, vars));
+                    if (!left.empty())
+                        _reader.Fail(widget.where + "." + field,
+                                     "\"" + left + "\" is not one of the variables of " + instance +
+                                         " (" + Keys(vars) + ")");
+                }
             std::string name = Expand(widget.name, vars);
             if (!names.insert(name).second)
                 _reader.Fail(widget.where + ".name",
@@ -344,8 +380,9 @@ private:
             if (widget.kind == WidgetKind::Button && !buttons.insert(name).second)
                 _reader.Fail(widget.where + ".name",
                              "\"" + name + "\" is the name of another button of the part");
-            if (!vars.empty()) CheckSprite(Expand(widget.sprite, vars), widget.where + ".sprite");
-            CheckSiblings(widget.children, vars, buttons);
+            if (!instance.empty())
+                CheckSprite(Expand(widget.sprite, vars), widget.where + ".sprite");
+            CheckSiblings(widget.children, vars, instance, buttons);
         }
     }
 
@@ -421,10 +458,23 @@ void PlanWidgets(const std::vector<WidgetData>& widgets, const UiVars& vars,
     }
 }
 
-GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* parent, glm::vec2 offset,
-                        const UiVars& vars, const std::string& path,
+GameObject& BuildWidget(World& world, const UiScreen& screen, const WidgetData& widget,
+                        Transform* parent, glm::vec2 offset, const UiVars& vars,
+                        const std::string& path,
                         std::vector<std::pair<std::string, GameObject*>>& made) {
-    std::string name = Expand(widget.name, vars);
+    // The variables of a part without instances come from the code, so
+    // only its build can tell one is left unfilled.
+    auto expand = [&](const std::string& text, const char* field) {
+        std::string expanded = Expand(text, vars);
+        std::string left = Unfilled(expanded);
+        if (!left.empty())
+            screen.Fail(widget.where + "." + field, "\"" + left +
+                                                        "\" is not one of the variables the game "
+                                                        "builds it with (" +
+                                                        Keys(vars) + ")");
+        return expanded;
+    };
+    std::string name = expand(widget.name, "name");
     auto& object = world.CreateUIObject(name, parent);
     auto& rect = Rect(object);
     rect.setAnchors(widget.place.anchorMin, widget.place.anchorMax);
@@ -443,7 +493,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
     if (widget.kind == WidgetKind::Image || widget.kind == WidgetKind::Button) {
         auto& image = object.AddComponent<engine::Image>();
         image.color = widget.color;
-        image.sprite = Expand(widget.sprite, vars);
+        image.sprite = expand(widget.sprite, "sprite");
         image.raycastTarget = widget.raycast;
         if (widget.filled) {
             image.type = engine::Image::Type::Filled;
@@ -454,7 +504,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
     }
     if (widget.kind == WidgetKind::Label) {
         auto& label = object.AddComponent<engine::Text>();
-        label.text = Expand(widget.text, vars);
+        label.text = expand(widget.text, "text");
         label.fontSize = widget.fontSize;
         label.color = widget.color;
         label.bold = widget.bold;
@@ -476,7 +526,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
             labelRect.setAnchoredPosition(fill.position);
             labelRect.setSizeDelta(fill.size);
             auto& text = label.AddComponent<engine::Text>();
-            text.text = Expand(widget.text, vars);
+            text.text = expand(widget.text, "text");
             text.fontSize = size;
             text.bold = true;
             made.emplace_back(ChildPath(at, kCaption), &label);
@@ -489,7 +539,7 @@ GameObject& BuildWidget(World& world, const WidgetData& widget, Transform* paren
         grid.columns = widget.grid.columns;
     }
     for (const WidgetData& child : widget.children)
-        BuildWidget(world, child, &object.transform(), {0, 0}, vars, at, made);
+        BuildWidget(world, screen, child, &object.transform(), {0, 0}, vars, at, made);
     // Hidden after its children are built, as the code that wired it by hand did.
     if (!widget.active) object.SetActive(false);
     return object;
@@ -542,9 +592,12 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
     for (auto& [name, part] : screen._parts) {
         ResolveIncludes(reader, part.widgets, read, 0);
         if (part.instances.empty()) {
-            parser.CheckNames(part, {});
+            // Its variables come from the code; Build checks them.
+            parser.CheckNames(part, {}, "");
         } else {
-            for (const UiVars& vars : part.instances) parser.CheckNames(part, vars);
+            for (std::size_t i = 0; i < part.instances.size(); ++i)
+                parser.CheckNames(part, part.instances[i],
+                                  part.where + ".instances[" + std::to_string(i) + "]");
         }
     }
     if (const json* animations = reader.Optional(root, "animations")) {
@@ -633,7 +686,7 @@ BuiltWidgets Build(World& world, const UiScreen& screen, const std::string& part
     std::vector<std::pair<std::string, GameObject*>> made;
     glm::vec2 offset = layout.step * static_cast<float>(index);
     for (const WidgetData& widget : layout.widgets)
-        built._roots.push_back(&BuildWidget(world, widget, parent, offset, vars, "", made));
+        built._roots.push_back(&BuildWidget(world, screen, widget, parent, offset, vars, "", made));
     for (auto& [path, object] : made) built._entries.push_back({std::move(path), object});
     return built;
 }

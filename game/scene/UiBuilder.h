@@ -65,12 +65,13 @@ struct WidgetData {
     std::string include;
 };
 
-// Variables of one build: "{key}" in a name, text or sprite becomes the value.
+// Variables of one build: "{key}" in a name, text or sprite becomes the
+// value; a "{key}" the build does not give is a fault.
 using UiVars = std::vector<std::pair<std::string, std::string>>;
 
 // A part is a list of widgets built together under one parent. Built again
 // with a higher index, its top widgets move by `step`; a part with
-// instances is built once for each with the instance's variables.
+// instances is built once for each with the instance's variables alone.
 struct UiPart {
     std::vector<WidgetData> widgets;
     glm::vec2 step{0, 0};
@@ -104,9 +105,10 @@ private:
     std::map<std::string, std::shared_ptr<const engine::AnimatorController>> _animations;
 };
 
-// Reads and checks a screen file from its text: every kind known, every
-// sprite present in spriteDir, no two widgets of one name under one parent,
-// no two buttons of one name in a part, every widget in `needs` present.
+// Reads and checks a screen file from its text: every field and kind known,
+// every sprite present in spriteDir, every variable of a part with
+// instances given by each, no two widgets of one name under one parent, no
+// two buttons of one name in a part, every widget in `needs` present.
 UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text,
                       const std::filesystem::path& spriteDir, std::span<const WidgetNeed> needs);
 // The same from content/ui/<screen>.json.
@@ -142,7 +144,8 @@ private:
 };
 
 // Builds the part under parent (none: the part's top widget is the root of
-// a template's tree), in the order the file lists it.
+// a template's tree), in the order the file lists it. A "{key}" vars does
+// not fill throws ContentError.
 BuiltWidgets Build(engine::World& world, const UiScreen& screen, const std::string& part,
                    engine::Transform* parent, const UiVars& vars = {}, int index = 0);
 

@@ -131,6 +131,38 @@ TEST(UiBuilder, FaultsNameTheFileAndTheEntry) {
          R"({"parts": {"tab": {"instance": [{"name": "mapTab"}], "widgets": [{"name": "{name}", "kind": "button"}]}}})",
          {},
          "ui/test.json: parts.tab.instance: is not a field of a part (widgets, step, instances)"},
+        {"a misspelt field of a grid",
+         R"({"parts": {"menu": [{"name": "a", "kind": "node", "grid": {"column": 5}}]}})",
+         {},
+         "ui/test.json: parts.menu[0].grid.column: is not a field of a grid (cell, spacing, "
+         "columns)"},
+        {"a misspelt field of a canvas",
+         R"({"parts": {"menu": [{"name": "a", "kind": "node", "canvas": {"sortingOrder": 5, "overide": true}}]}})",
+         {},
+         "ui/test.json: parts.menu[0].canvas.overide: is not a field of a canvas (sortingOrder, "
+         "overrideSorting)"},
+        {"a grid that is not an object",
+         R"({"parts": {"menu": [{"name": "a", "kind": "node", "grid": 5}]}})",
+         {},
+         "ui/test.json: parts.menu[0].grid: expected an object (cell, spacing, columns)"},
+        {"a misspelt field of an animation event",
+         R"({"animations": {"pop": {"clips": [{"name": "Pop", "length": 0.3, "events": [{"time": 0.3, "function": "Done"}]}]}},
+             "parts": {"menu": [{"name": "a", "kind": "node"}]}})",
+         {},
+         "ui/test.json: animations.pop.clips[0].events[0].function: is not a field of an event "
+         "(time, call)"},
+        {"a sprite variable an instance does not give",
+         R"({"parts": {"tab": {"instances": [{"name": "mapTab", "icon": "coin"}, {"name": "shopTab"}],
+                              "widgets": [{"name": "{name}", "kind": "image", "sprite": "{icon}"}]}}})",
+         {},
+         "ui/test.json: parts.tab[0].sprite: \"{icon}\" is not one of the variables of "
+         "parts.tab.instances[1] (name)"},
+        {"a name variable an instance does not give",
+         R"({"parts": {"tab": {"instances": [{"name": "mapTab"}], "widgets": [{"name": "row", "kind": "node", "children": [
+              {"name": "{nam}Badge", "kind": "image"}]}]}}})",
+         {},
+         "ui/test.json: parts.tab[0].children[0].name: \"{nam}\" is not one of the variables of "
+         "parts.tab.instances[0] (name)"},
         {"a misspelt field of a clip",
          R"({"animations": {"pop": {"clips": [{"name": "Pop", "lenght": 0.3}]}}, "parts": {"menu": [{"name": "a", "kind": "node"}]}})",
          {},
@@ -215,6 +247,17 @@ TEST(UiBuilder, BuildsThePartInFileOrderWithItsVariablesAndStep) {
     EXPECT_EQ(built.Rect("Unit2_cost").sizeDelta(), glm::vec2(-48, 0));
     EXPECT_FALSE(built.Object("Unit2_max").activeSelf());
     EXPECT_THROW(built.Object("Unit1_card"), ContentError);
+
+    // The code gives this part's variables, so its build checks them.
+    try {
+        Talgrove::SceneKit::Build(t.world, screen, "card", &parent.transform(),
+                                  {{"prefix", "Unit3_"}});
+        ADD_FAILURE() << "a caption's {title} was left unfilled";
+    } catch (const ContentError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "ui/test.json: parts.card[0].children[0].text: \"{title}\" is not one of the "
+                  "variables the game builds it with (prefix)");
+    }
 }
 
 TEST(UiBuilder, AnIncludeBuildsThePartMovedByItsPosition) {
