@@ -1,7 +1,5 @@
 #include "scene/ClaimScene.h"
 
-#include <stdexcept>
-
 #include "data/Content.h"
 #include "meta/ClaimCoins.h"
 #include "meta/UICoin.h"
@@ -30,15 +28,6 @@ float Positive(const ContentReader& reader, const nlohmann::json& object, const 
     double value = reader.Number(object, key, at);
     if (!(value > 0)) reader.Fail(at + "." + key, "must be greater than 0");
     return static_cast<float>(value);
-}
-
-// A wallet icon built by the wallet bar (MetaScene): the coins fly to it.
-engine::RectTransform& WalletIcon(Transform& canvas, const std::string& path) {
-    auto* icon = dynamic_cast<engine::RectTransform*>(canvas.Find(path));
-    if (!icon)
-        throw std::logic_error("BuildClaim: the wallet icon \"" + path +
-                               "\" is missing; build the wallets first");
-    return *icon;
 }
 
 constexpr SceneKit::WidgetNeed kNeeds[] = {
@@ -137,9 +126,8 @@ void BuildClaim(World& world, const ClaimContent& content, const ClaimScreens& s
     // Last on the canvas, so the coins fly above the screens and the wallets.
     auto& claim =
         SceneKit::Build(world, *ui, "coinLayer", &screens.canvas).Root().AddComponent<ClaimCoins>();
-    claim.coinsDestination = &WalletIcon(screens.canvas, "walletBar/coinsWallet/coinsWalletIcon");
-    claim.hardValueDestination =
-        &WalletIcon(screens.canvas, "walletBar/hardCurrencyWallet/hardCurrencyWalletIcon");
+    claim.coinsDestination = &screens.coinsWalletIcon;
+    claim.hardValueDestination = &screens.hardCurrencyWalletIcon;
     claim.coinsTemplate = CoinTemplate(content, false, ui);
     claim.hardValueTemplate = CoinTemplate(content, true, ui);
     claim.coinsSpawnAmountMax = content.coinsSpawnAmountMax;

@@ -27,12 +27,14 @@ struct ClaimContent {
 // Reads <contentDir>/rewards.json; a bad file throws ContentError.
 ClaimContent LoadClaimContent(const std::filesystem::path& contentDir);
 
-// What the claim is built into: the main canvas (which holds the wallet
-// bar) and the two result screens.
+// What the claim is built into: the main canvas, the two result screens,
+// and the wallet icons the coins fly to (MetaSceneParts has the game's).
 struct ClaimScreens {
     engine::Transform& canvas;
     HCTalgroveCore::UIElement& victoryScreen;
     HCTalgroveCore::UIElement& defeatScreen;
+    engine::RectTransform& coinsWalletIcon;
+    engine::RectTransform& hardCurrencyWalletIcon;
     // content/ui/claim.json; none: the one of the default content folder.
     std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
 };

@@ -281,7 +281,9 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);
     BuildShop(world, content.dir, shop, content.shopUi);
-    BuildClaim(world, LoadClaimContent(content.dir), {canvas, victory, defeat, content.claimUi});
+    BuildClaim(world, LoadClaimContent(content.dir),
+               {canvas, victory, defeat, *meta.coinsWalletIcon, *meta.hardCurrencyWalletIcon,
+                content.claimUi});
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
     BuildTutorial(world, content.tutorialUi);

@@ -176,6 +176,8 @@ void AddDisabledLook(engine::Button& button, GameObject& shade, engine::Text& pr
 struct Wallets {
     CoinsManager* coins;
     HardCurrencyManager* hard;
+    engine::RectTransform* coinsIcon;
+    engine::RectTransform* hardIcon;
 };
 
 Wallets BuildWallets(World& world, const UiScreen& ui, Transform& canvas) {
@@ -184,7 +186,7 @@ Wallets BuildWallets(World& world, const UiScreen& ui, Transform& canvas) {
     coins.currencyText = &built.Label("coinsWalletText");
     auto& hard = built.Object("hardCurrencyWallet").AddComponent<HardCurrencyManager>();
     hard.currencyText = &built.Label("hardCurrencyWalletText");
-    return {&coins, &hard};
+    return {&coins, &hard, &built.Rect("coinsWalletIcon"), &built.Rect("hardCurrencyWalletIcon")};
 }
 
 // ------------------------------------------------------------ tabs
@@ -463,6 +465,8 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
 
     Wallets wallets = BuildWallets(world, ui, screens.canvas);
     wallets.coins->upgradeMenu = &notifier;
+    parts.coinsWalletIcon = wallets.coinsIcon;
+    parts.hardCurrencyWalletIcon = wallets.hardIcon;
     BuildOrbFlight(world, uiShared, screens.canvas, content, bar);
     // A player's game has no trace of the designer tools.
     if (GameServices::Current().developerMode)

@@ -30,6 +30,9 @@ struct MetaSceneParts {
     UpgradeUnitsListener* unitUpgrades = nullptr;
     ArtifactsController* artifacts = nullptr;
     ForGD* development = nullptr;
+    // Where the claim's coins land (BuildClaim).
+    engine::RectTransform* coinsWalletIcon = nullptr;
+    engine::RectTransform* hardCurrencyWalletIcon = nullptr;
 };
 
 // Builds the wallets, the unit cards, the structure panel, the evolution

@@ -197,22 +197,24 @@ private:
         // The wallet bar as the wallets are built (MetaScene).
         auto& bar =
             SceneKit::Node(w, "walletBar", canvas, Place::At({0, 1}, {360, -260}, {680, 90}));
-        auto wallet = [&](const std::string& name, float x) -> engine::Text& {
+        struct Wallet {
+            engine::GameObject* back;
+            engine::Text* text;
+            engine::RectTransform* icon;
+        };
+        auto wallet = [&](const std::string& name, float x) -> Wallet {
             auto& back = SceneKit::Node(w, name, bar.transform(),
                                         Place::At({0.5f, 0.5f}, {x, 0}, {320, 90}));
-            SceneKit::Node(w, name + "Icon", back.transform(),
-                           Place::At({0, 0.5f}, {48, 0}, {70, 70}));
-            return SceneKit::Label(w, name + "Text", back.transform(), Place::Fill(), "0", 40);
+            auto& icon = SceneKit::Node(w, name + "Icon", back.transform(),
+                                        Place::At({0, 0.5f}, {48, 0}, {70, 70}));
+            return {&back,
+                    &SceneKit::Label(w, name + "Text", back.transform(), Place::Fill(), "0", 40),
+                    &SceneKit::Rect(icon)};
         };
-        auto& coinsText = wallet("coinsWallet", -170);
-        auto& hardText = wallet("hardCurrencyWallet", 170);
-        coinsText.transform().parent()->gameObject().AddComponent<CoinsManager>().currencyText =
-            &coinsText;
-        hardText.transform()
-            .parent()
-            ->gameObject()
-            .AddComponent<HardCurrencyManager>()
-            .currencyText = &hardText;
+        Wallet coins = wallet("coinsWallet", -170);
+        Wallet hard = wallet("hardCurrencyWallet", 170);
+        coins.back->AddComponent<CoinsManager>().currencyText = coins.text;
+        hard.back->AddComponent<HardCurrencyManager>().currencyText = hard.text;
 
         if (withCounter) {
             auto& counter = w.CreateObject("coinsCollected").AddComponent<TemporaryCoinsCounter>();
@@ -221,7 +223,7 @@ private:
             counter.loseScreenCoinsTextMesh = &SceneKit::Label(
                 w, "loseScreenCoinsText", defeat.transform(), Place::Fill(), "0", 40);
         }
-        BuildClaim(w, content, {canvas, victory, defeat});
+        BuildClaim(w, content, {canvas, victory, defeat, *coins.icon, *hard.icon});
         // No cool-down, so the interstitial gate is the level alone.
         BuildAds(w, {0}, {"sdk-key", "inter-unit", "rewarded-unit", "banner-unit"});
         if (extra) extra(w, canvas);
