@@ -1,5 +1,7 @@
 #include "scene/AdsScene.h"
 
+#include <stdexcept>
+
 #include "data/Content.h"
 #include "foundation/UIRotator.h"
 #include "scene/UiBuilder.h"
@@ -37,7 +39,8 @@ std::shared_ptr<const SceneKit::UiScreen> LoadAdsUi(const std::filesystem::path&
 
 Ads::AdsManager& BuildAds(World& world, const AdsContent& content,
                           const AdsProductSettings& product) {
-    auto ui = content.ui ? content.ui : LoadAdsUi(FindContentDir({}, {}));
+    if (!content.ui) throw std::invalid_argument("BuildAds: no ads screen; read it with LoadAdsUi");
+    const SceneKit::UiScreen& ui = *content.ui;
     auto& manager = world.CreateObject("AdsManager").AddComponent<Ads::AdsManager>();
     manager.sdkKey = product.sdkKey;
     manager.interAd = product.interstitialUnit;
@@ -51,7 +54,7 @@ Ads::AdsManager& BuildAds(World& world, const AdsContent& content,
     auto& canvas = canvasObject.transform();
 
     // The local service's ads are samples of this game: its own art on a card.
-    SceneKit::BuiltWidgets built = SceneKit::Build(world, *ui, "overlay", &canvas);
+    SceneKit::BuiltWidgets built = SceneKit::Build(world, ui, "overlay", &canvas);
     overlay.adPanel = &built.Object("adPanel");
     overlay.countdownText = &built.Label("adCountdown");
     overlay.closeButton = &built.Button("adCloseButton");

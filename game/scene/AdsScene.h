@@ -23,9 +23,8 @@ struct AdsProductSettings {
 // The ads' designer data, from ads.json.
 struct AdsContent {
     float adsTimerOffset = 60;
-    // The overlay's widgets, content/ui/ads.json; none: the one of the
-    // default content folder.
-    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
+    // The overlay's widgets, content/ui/ads.json; BuildAds needs them.
+    std::shared_ptr<const SceneKit::UiScreen> ui;
 };
 
 // Reads and checks content/ui/ads.json.

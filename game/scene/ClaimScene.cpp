@@ -1,5 +1,7 @@
 #include "scene/ClaimScene.h"
 
+#include <stdexcept>
+
 #include "data/Content.h"
 #include "meta/ClaimCoins.h"
 #include "meta/UICoin.h"
@@ -122,7 +124,8 @@ std::shared_ptr<const SceneKit::UiScreen> LoadClaimUi(const std::filesystem::pat
 }
 
 void BuildClaim(World& world, const ClaimContent& content, const ClaimScreens& screens) {
-    auto ui = screens.ui ? screens.ui : LoadClaimUi(FindContentDir({}, {}));
+    const auto& ui = screens.ui;
+    if (!ui) throw std::invalid_argument("BuildClaim: no claim screen; read it with LoadClaimUi");
     // Last on the canvas, so the coins fly above the screens and the wallets.
     auto& claim =
         SceneKit::Build(world, *ui, "coinLayer", &screens.canvas).Root().AddComponent<ClaimCoins>();

@@ -35,8 +35,7 @@ struct ClaimScreens {
     HCTalgroveCore::UIElement& defeatScreen;
     engine::RectTransform& coinsWalletIcon;
     engine::RectTransform& hardCurrencyWalletIcon;
-    // content/ui/claim.json; none: the one of the default content folder.
-    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
+    std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/claim.json, not null
 };
 
 // Reads and checks content/ui/claim.json.

@@ -238,7 +238,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     menu.battleButton = &menuBar.Button("battleButton");
     menu.levelMapButton = &menuBar.Button("levelMapButton");
 
-    BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot, content.settingsUi});
+    BuildSettings(world, content.dir, {canvas, mainMenu, menuRoot, *content.settingsUi});
 
     // In the top right corner, above the menu buttons and clear of every control.
     SceneKit::Build(world, ui, "version", &canvas).Root().AddComponent<VersionVisual>();
@@ -286,7 +286,7 @@ void BuildGameScene(World& world, const GameContent& content) {
                 content.claimUi});
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
-    BuildTutorial(world, content.tutorialUi);
+    BuildTutorial(world, *content.tutorialUi);
 }
 
 void RegisterGameScene(World& world, std::shared_ptr<const GameContent> content) {

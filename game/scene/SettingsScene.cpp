@@ -139,13 +139,13 @@ void BuildSettings(World& world, const std::filesystem::path& contentDir,
     world.CreateObject("NotificationManager")
         .AddComponent<Notifications::NotificationManager>()
         .channels = LoadNotificationChannels(contentDir);
-    auto ui = screens.ui ? screens.ui : LoadSettingsUi(contentDir);
+    const SceneKit::UiScreen& ui = screens.ui;
 
     auto& open =
-        SceneKit::Build(world, *ui, "openButton", &screens.menuBar).Button("settingsButton");
+        SceneKit::Build(world, ui, "openButton", &screens.menuBar).Button("settingsButton");
 
     // Its own canvas, so the panel covers every screen and takes their taps.
-    BuiltWidgets built = SceneKit::Build(world, *ui, "settingsPanel", &screens.canvas);
+    BuiltWidgets built = SceneKit::Build(world, ui, "settingsPanel", &screens.canvas);
     GameObject& root = built.Object("settingsPanel");
     auto& hider = root.AddComponent<HCTalgroveCore::UIHider>();
     hider.isHidden = true;

@@ -13,9 +13,8 @@ namespace Talgrove {
 struct SettingsScreens {
     engine::Transform& canvas;  // the panel goes on it, drawn above every screen
     HCTalgroveCore::UIElement& mainMenu;
-    engine::Transform& menuBar;  // where the settings button goes
-    // content/ui/settings.json; none: read from the content folder.
-    std::shared_ptr<const SceneKit::UiScreen> ui = nullptr;
+    engine::Transform& menuBar;    // where the settings button goes
+    const SceneKit::UiScreen& ui;  // content/ui/settings.json
 };
 
 // Reads and checks content/ui/settings.json (the settings and pause panels).

@@ -1,5 +1,7 @@
 #include "scene/ShopScene.h"
 
+#include <stdexcept>
+
 #include "meta/ClaimCoins.h"
 #include "meta/CoinsManager.h"
 #include "meta/HardCurrencyManager.h"
@@ -63,7 +65,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadShopUi(const std::filesystem::path
 IAPManager& BuildShop(World& world, const std::filesystem::path& contentDir,
                       HCTalgroveCore::UIElement& shop,
                       std::shared_ptr<const SceneKit::UiScreen> ui) {
-    if (!ui) ui = LoadShopUi(contentDir);
+    if (!ui) throw std::invalid_argument("BuildShop: no shop screen; read it with LoadShopUi");
     auto& shopRect = static_cast<engine::RectTransform&>(shop.transform());
     // Between the screen's title under the menu bar and the tabs at the bottom.
     auto& packs = SceneKit::Build(world, *ui, "packs", &shopRect).Root();

@@ -14,11 +14,10 @@ class IAPManager;
 // and, inside the shop screen, the grid its pack cards are made in. The
 // bottom tabs and the menu bar lead out of the shop. A bad store.json
 // throws ContentError.
-// The cards and the grid come from ui (content/ui/shop.json; none: read
-// from contentDir).
+// The cards and the grid come from ui (content/ui/shop.json, not null).
 IAPManager& BuildShop(engine::World& world, const std::filesystem::path& contentDir,
                       HCTalgroveCore::UIElement& shop,
-                      std::shared_ptr<const SceneKit::UiScreen> ui = nullptr);
+                      std::shared_ptr<const SceneKit::UiScreen> ui);
 
 // Reads and checks content/ui/shop.json.
 std::shared_ptr<const SceneKit::UiScreen> LoadShopUi(const std::filesystem::path& contentDir);

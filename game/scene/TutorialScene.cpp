@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/Content.h"
 #include "flow/Fader.h"
 #include "foundation/UIBouncer.h"
 #include "presentation/TutorialController.h"
@@ -51,8 +50,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadTutorialUi(const std::filesystem::
     return SceneKit::LoadUiScreen(contentDir, "tutorial", kNeeds);
 }
 
-TutorialController& BuildTutorial(World& world, std::shared_ptr<const SceneKit::UiScreen> ui) {
-    if (!ui) ui = LoadTutorialUi(FindContentDir({}, {}));
+TutorialController& BuildTutorial(World& world, const SceneKit::UiScreen& ui) {
     GameObject& faderCanvas = Built(world, "FaderCanvas");
     auto* fader = faderCanvas.GetComponentInChildren<Fader>(true);
     if (!fader) throw std::logic_error("tutorial: the fader canvas holds no fader");
@@ -64,7 +62,7 @@ TutorialController& BuildTutorial(World& world, std::shared_ptr<const SceneKit::
     auto& controller = canvasObject.AddComponent<TutorialController>();
     controller.fader = fader;
 
-    SceneKit::BuiltWidgets built = SceneKit::Build(world, *ui, "hints", &canvasObject.transform());
+    SceneKit::BuiltWidgets built = SceneKit::Build(world, ui, "hints", &canvasObject.transform());
     controller.rayCastBlocker = &built.Object("tutorialBlocker");
     // Pointing down at the middle of the button's top edge.
     GameObject& arrow = built.Object("tutorialArrow");

@@ -13,9 +13,8 @@ class TutorialController;
 // yet released: its own canvas just above the fader's with the input
 // blocker and the arrow, a point on the button of each step, the controller.
 // Call it after every other builder. The blocker and the arrow come from ui
-// (content/ui/tutorial.json; none: the one of the default content folder).
-TutorialController& BuildTutorial(engine::World& world,
-                                  std::shared_ptr<const SceneKit::UiScreen> ui = nullptr);
+// (content/ui/tutorial.json).
+TutorialController& BuildTutorial(engine::World& world, const SceneKit::UiScreen& ui);
 
 // Reads and checks content/ui/tutorial.json.
 std::shared_ptr<const SceneKit::UiScreen> LoadTutorialUi(const std::filesystem::path& contentDir);

@@ -5,6 +5,7 @@
 
 #include "BattleWorld.h"
 #include "FlowWorld.h"
+#include "ShippedContent.h"
 #include "battle/Booster.h"
 #include "battle/BoosterController.h"
 #include "battle/CurrencyManager.h"
@@ -59,7 +60,7 @@ public:
                                                       Talgrove::SceneKit::Place::Fill());
             Talgrove::BuildBoosters(w, content, mainGame.transform());
             if (withAds)
-                Talgrove::BuildAds(w, {30},
+                Talgrove::BuildAds(w, {30, Talgrove::LoadAdsUi(testing_support::ShippedContent())},
                                    {"sdk-key", "inter-unit", "rewarded-unit", "banner-unit"});
         };
     }

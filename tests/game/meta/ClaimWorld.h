@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "battle/Unit.h"
 #include "data/WavesSO.h"
 #include "engine/UI.h"
@@ -223,9 +224,12 @@ private:
             counter.loseScreenCoinsTextMesh = &SceneKit::Label(
                 w, "loseScreenCoinsText", defeat.transform(), Place::Fill(), "0", 40);
         }
-        BuildClaim(w, content, {canvas, victory, defeat, *coins.icon, *hard.icon});
+        BuildClaim(w, content,
+                   {canvas, victory, defeat, *coins.icon, *hard.icon,
+                    LoadClaimUi(testing_support::ShippedContent())});
         // No cool-down, so the interstitial gate is the level alone.
-        BuildAds(w, {0}, {"sdk-key", "inter-unit", "rewarded-unit", "banner-unit"});
+        BuildAds(w, {0, LoadAdsUi(testing_support::ShippedContent())},
+                 {"sdk-key", "inter-unit", "rewarded-unit", "banner-unit"});
         if (extra) extra(w, canvas);
     }
 

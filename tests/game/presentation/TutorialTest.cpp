@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "battle/CurrencyManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -136,7 +137,7 @@ private:
         group.interactable = false;
         group.blocksRaycasts = false;
         cover.gameObject().AddComponent<Fader>()._canvasGroup = &group;
-        BuildTutorial(w);
+        BuildTutorial(w, *LoadTutorialUi(testing_support::ShippedContent()));
     }
 };
 

@@ -60,7 +60,8 @@ protected:
             static_cast<engine::RectTransform&>(bar.transform()).Stretch();
             menu = &mainMenu;
             Talgrove::BuildSettings(w, testing_support::ShippedContent(),
-                                    {canvasObject.transform(), mainMenu, bar.transform()});
+                                    {canvasObject.transform(), mainMenu, bar.transform(),
+                                     *Talgrove::LoadSettingsUi(testing_support::ShippedContent())});
         };
     }
 

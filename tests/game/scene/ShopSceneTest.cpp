@@ -66,7 +66,8 @@ struct ShopSceneTest : ::testing::Test {
     }
 
     void Open() {
-        manager = &Talgrove::BuildShop(t.world, testing_support::ShippedContent(), shop);
+        manager = &Talgrove::BuildShop(t.world, testing_support::ShippedContent(), shop,
+                                       Talgrove::LoadShopUi(testing_support::ShippedContent()));
         t.world.Release(canvas);
         t.world.Release(coins.gameObject());
         t.world.Release(gems.gameObject());

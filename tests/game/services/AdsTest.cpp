@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameTestWorld.h"
+#include "ShippedContent.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "platform/RecordingAds.h"
@@ -43,7 +44,8 @@ struct AdsTest : ::testing::Test {
             levels.levels = std::make_shared<Talgrove::WavesSO>(std::vector<Talgrove::Level>(10));
             Talgrove::AdsProductSettings product{"test-sdk-key", "inter-unit", "rewarded-unit",
                                                  "banner-unit"};
-            Talgrove::BuildAds(w, {kOffset}, product);
+            Talgrove::BuildAds(w, {kOffset, Talgrove::LoadAdsUi(testing_support::ShippedContent())},
+                               product);
         });
     }
 
