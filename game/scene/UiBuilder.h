@@ -48,7 +48,7 @@ struct WidgetData {
     bool preserveAspect = false;
     // Labels; a button's text is its caption, a child "label".
     std::string text;
-    float fontSize = 36;  // a caption without one gets MakeButton's size
+    float fontSize = 36;  // a caption without one is sized to its button's height
     bool hasFontSize = false;
     bool bold = false;
     engine::Text::Alignment alignment = engine::Text::Alignment::Center;

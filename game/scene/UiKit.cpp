@@ -35,17 +35,4 @@ engine::Text& Label(engine::World& world, const std::string& name, engine::Trans
     return label;
 }
 
-engine::Button& MakeButton(engine::World& world, const std::string& name, engine::Transform& parent,
-                           const Place& place, const std::string& caption, engine::Color color,
-                           const std::string& sprite) {
-    auto& image = Panel(world, name, parent, place, color, sprite);
-    auto& button = image.gameObject().AddComponent<engine::Button>();
-    if (!caption.empty()) {
-        auto& label = Label(world, "label", image.transform(), Place::Fill(), caption,
-                            place.size.y > 0 ? std::min(56.f, place.size.y * 0.42f) : 56.f);
-        label.bold = true;
-    }
-    return button;
-}
-
 }  // namespace Talgrove::SceneKit

@@ -30,9 +30,5 @@ engine::Image& Panel(engine::World& world, const std::string& name, engine::Tran
 engine::Text& Label(engine::World& world, const std::string& name, engine::Transform& parent,
                     const Place& place, const std::string& text, float fontSize,
                     engine::Color color = engine::Color::White());
-// A button with an image and a centred caption (the caption is a child "label").
-engine::Button& MakeButton(engine::World& world, const std::string& name, engine::Transform& parent,
-                           const Place& place, const std::string& caption, engine::Color color,
-                           const std::string& sprite = "");
 
 }  // namespace Talgrove::SceneKit

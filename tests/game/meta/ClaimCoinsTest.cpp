@@ -9,6 +9,7 @@
 #include "ClaimWorld.h"
 #include "ShippedContent.h"
 #include "TempDir.h"
+#include "TestButton.h"
 #include "data/Content.h"
 #include "meta/ClaimButton.h"
 #include "services/AdsListener.h"
@@ -183,8 +184,8 @@ TEST_F(ClaimCoinsTest, TheRewardReachesOnlyTheListenerThatStartedTheAd) {
     extra = [&boosterRewards](engine::World& w, engine::Transform& canvas) {
         auto& holder =
             SceneKit::Node(w, "boosterOffer", canvas, Place::At({0.5f, 0}, {0, 200}, {300, 150}));
-        auto& button = SceneKit::MakeButton(w, "boosterAdButton", holder.transform(), Place::Fill(),
-                                            "Meteor", engine::Color::White());
+        auto& button =
+            testing_support::MakeButton(w, "boosterAdButton", holder.transform(), Place::Fill());
         auto& listener = holder.AddComponent<Ads::AdsListener>();
         listener.rvButton = &button;
         listener.placementType = PlacementType::Meteor;
@@ -295,9 +296,8 @@ protected:
         extra = [](engine::World& w, engine::Transform& canvas) {
             // On the defeat screen, so it shows with it.
             engine::Transform* defeat = canvas.Find("defeatScreen");
-            auto& button = SceneKit::MakeButton(w, "plainClaim", *defeat,
-                                                Place::At({0.5f, 0}, {0, 300}, {300, 120}), "Claim",
-                                                engine::Color::White());
+            auto& button = testing_support::MakeButton(w, "plainClaim", *defeat,
+                                                       Place::At({0.5f, 0}, {0, 300}, {300, 120}));
             button.gameObject().AddComponent<ClaimButton>();
         };
     }

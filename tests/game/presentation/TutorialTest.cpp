@@ -9,6 +9,7 @@
 
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
+#include "TestButton.h"
 #include "battle/CurrencyManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -120,9 +121,8 @@ private:
         buttons.clear();
         float y = 1700;
         for (const char* name : kButtons) {
-            auto& button = SceneKit::MakeButton(w, name, canvas.transform(),
-                                                Place::At({0, 0}, {540, y}, {400, 150}), name,
-                                                engine::Color::Hex(0x3aa655));
+            auto& button = testing_support::MakeButton(w, name, canvas.transform(),
+                                                       Place::At({0, 0}, {540, y}, {400, 150}));
             std::string key = name;
             button.onClick.AddListener([this, key] { ++clicks[key]; });
             buttons[key] = &button;

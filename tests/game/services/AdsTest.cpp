@@ -7,6 +7,7 @@
 
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
+#include "TestButton.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "platform/RecordingAds.h"
@@ -289,9 +290,8 @@ struct ListenerTest : AdsTest {
     void AddOffer(Offer& offer, const std::string& name, PlacementType placement, float x) {
         auto& holder = Talgrove::SceneKit::Node(t.world, name, canvas->transform(),
                                                 Place::At({0.5f, 0.5f}, {x, 0}, {300, 150}));
-        offer.button =
-            &Talgrove::SceneKit::MakeButton(t.world, name + "Button", holder.transform(),
-                                            Place::Fill(), "Watch", engine::Color::White());
+        offer.button = &testing_support::MakeButton(t.world, name + "Button", holder.transform(),
+                                                    Place::Fill());
         offer.listener = &holder.AddComponent<AdsListener>();
         offer.listener->rvButton = offer.button;
         offer.listener->placementType = placement;

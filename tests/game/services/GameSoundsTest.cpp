@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FlowWorld.h"
+#include "TestButton.h"
 #include "battle/Unit.h"
 #include "platform/RecordingAudio.h"
 #include "scene/UiKit.h"
@@ -38,10 +39,9 @@ protected:
             auto& canvas = w.CreateUIObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
             this->canvas = &canvas.transform();
-            button = &Talgrove::SceneKit::MakeButton(
+            button = &testing_support::MakeButton(
                 w, "someButton", canvas.transform(),
-                Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 0}, {200, 100}), "",
-                engine::Color::White());
+                Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 0}, {200, 100}));
         };
         fw.Start();
     }
@@ -120,10 +120,9 @@ TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLater) {
     EXPECT_EQ(audio.Sources().back()->clip->name(), "tap");
 
     // A button made after the start gets its sound with the next state.
-    auto& later = Talgrove::SceneKit::MakeButton(
+    auto& later = testing_support::MakeButton(
         fw.world, "laterButton", *canvas,
-        Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 400}, {200, 100}), "",
-        engine::Color::White());
+        Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 400}, {200, 100}));
     fw.world.Release(later.gameObject());
     fw.game().ChangeState(GameState::Shop);
     fw.game().ChangeState(GameState::GameField);

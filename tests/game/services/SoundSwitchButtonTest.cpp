@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameTestWorld.h"
+#include "TestButton.h"
 #include "platform/RecordingAudio.h"
 #include "scene/UiKit.h"
 #include "services/SoundManager.h"
@@ -38,10 +39,9 @@ protected:
         manager = &t.world.CreateObject("SoundManager").AddComponent<SoundManager>();
         auto& canvas = t.world.CreateUIObject("Canvas");
         canvas.AddComponent<engine::Canvas>();
-        button = &Talgrove::SceneKit::MakeButton(
+        button = &testing_support::MakeButton(
             t.world, "switch", canvas.transform(),
-            Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 0}, {300, 100}), "",
-            engine::Color::White());
+            Talgrove::SceneKit::Place::At({0.5f, 0.5f}, {0, 0}, {300, 100}));
         on = &t.world.CreateUIObject("on", &button->transform());
         off = &t.world.CreateUIObject("off", &button->transform());
         on->SetActive(false);
