@@ -91,7 +91,6 @@ struct WidgetNeed {
 // One content/ui file, read and checked.
 class UiScreen {
 public:
-    const std::filesystem::path& file() const { return _file; }
     const UiPart& Part(const std::string& name) const;
     std::shared_ptr<const engine::AnimatorController> Animation(const std::string& name) const;
     // The message a fault of this file starts with.
