@@ -22,8 +22,9 @@ public:
     // Whether a battle waits behind the pause panel.
     static bool GamePaused() { return _instance && _instance->_paused; }
 
-    engine::Ref<engine::GameObject> panel;         // inactive while the battle runs
-    engine::Ref<engine::GameObject> confirmation;  // the give-up question, inside the panel
+    engine::Ref<engine::GameObject> panel;  // inactive while the battle runs
+    // The give-up question: a child of the panel, drawn over its window.
+    engine::Ref<engine::GameObject> confirmation;
     engine::Ref<engine::Button> pauseButton;
     engine::Ref<engine::Button> resumeButton;
     engine::Ref<engine::Button> giveUpButton;
