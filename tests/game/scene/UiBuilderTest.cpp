@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedContent.h"
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "data/Content.h"
@@ -20,13 +21,8 @@ using Talgrove::ContentError;
 using Talgrove::SceneKit::WidgetKind;
 using Talgrove::SceneKit::WidgetNeed;
 
-std::filesystem::path ContentDir() {
-    const char* shipped = std::getenv("TALGROVE_CONTENT");
-    return shipped ? shipped : TALGROVE_SOURCE_CONTENT;
-}
-
 std::filesystem::path Sprites() {
-    return ContentDir() / "sprites";
+    return testing_support::ShippedContent() / "sprites";
 }
 
 Talgrove::SceneKit::UiScreen Read(const std::string& text, std::vector<WidgetNeed> needs = {}) {
@@ -301,11 +297,11 @@ TEST(UiBuilder, AShippedScreenMissingAWiredWidgetStopsTheContentLoad) {
     testing_support::TempDir temp;
     const fs::path& dir = temp.Path();
     fs::create_directories(dir / "ui");
-    for (const auto& entry : fs::directory_iterator(ContentDir()))
+    for (const auto& entry : fs::directory_iterator(testing_support::ShippedContent()))
         if (entry.path().filename() != "ui")
             fs::create_symlink(entry.path(), dir / entry.path().filename());
     auto copyScreens = [&] {
-        for (const auto& entry : fs::directory_iterator(ContentDir() / "ui"))
+        for (const auto& entry : fs::directory_iterator(testing_support::ShippedContent() / "ui"))
             fs::copy_file(entry.path(), dir / "ui" / entry.path().filename(),
                           fs::copy_options::overwrite_existing);
     };
