@@ -5,7 +5,11 @@
 namespace engine {
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && ui::GroupsOf(gameObject()).interactable;
+    return IsInteractable(ui::GroupsOf(gameObject()));
+}
+
+bool Button::IsInteractable(const ui::GroupState& groups) const {
+    return interactable && isActiveAndEnabled() && groups.interactable;
 }
 
 }  // namespace engine

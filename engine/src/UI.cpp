@@ -8,15 +8,25 @@ namespace engine {
 
 namespace ui {
 
+namespace {
+
+// Folds a group into the state of those nearer the object; false when the
+// groups farther up no longer count.
+bool Fold(GroupState& state, const CanvasGroup& group) {
+    if (!group.enabled()) return true;
+    state.alpha *= group.alpha;
+    state.interactable = state.interactable && group.interactable;
+    state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+    return !group.ignoreParentGroups;
+}
+
+}  // namespace
+
 GroupState GroupsOf(const GameObject& object) {
     GroupState state;
     for (const Transform* at = &object.transform(); at; at = at->parent()) {
         const auto* group = at->gameObject().GetComponent<CanvasGroup>();
-        if (!group || !group->enabled()) continue;
-        state.alpha *= group->alpha;
-        state.interactable = state.interactable && group->interactable;
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        if (group->ignoreParentGroups) break;
+        if (group && !Fold(state, *group)) break;
     }
     return state;
 }
@@ -71,20 +81,9 @@ void CollectDrawList(const Transform& at, bool isRoot, DrawList& list,
 GroupState DrawList::Groups(const Item& item) const {
     // As GroupsOf walks up from the object.
     GroupState state;
-    for (std::uint32_t i = item.groupsBegin; i < item.groupsEnd; ++i) {
-        const CanvasGroup* group = groups[i];
-        if (!group->enabled()) continue;
-        state.alpha *= group->alpha;
-        state.interactable = state.interactable && group->interactable;
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-        if (group->ignoreParentGroups) break;
-    }
+    for (std::uint32_t i = item.groupsBegin; i < item.groupsEnd; ++i)
+        if (!Fold(state, *groups[i])) break;
     return state;
-}
-
-bool DrawList::ButtonInteractable(const Item& item) const {
-    const Button& button = *item.button;
-    return button.interactable && button.isActiveAndEnabled() && Groups(item).interactable;
 }
 
 void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool includeInactive) {

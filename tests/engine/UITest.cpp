@@ -143,7 +143,8 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
             EXPECT_EQ(list.Groups(item).interactable, walked.interactable) << object.name();
             EXPECT_EQ(item.button, object.GetComponent<Button>()) << object.name();
             if (item.button) {
-                EXPECT_EQ(list.ButtonInteractable(item), item.button->IsInteractable());
+                EXPECT_EQ(item.button->IsInteractable(list.Groups(item)),
+                          item.button->IsInteractable());
             }
         }
         EXPECT_EQ(list.graphics.size(), list.items.size());

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+namespace ui {
+struct GroupState;
+}
+
 class Button : public Component {
 public:
     Callbacks onClick;
@@ -13,6 +17,8 @@ public:
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.75f};
     // Whether the button and the canvas groups above it accept a click.
     bool IsInteractable() const;
+    // The same with the groups' state already at hand, as a draw list has it.
+    bool IsInteractable(const ui::GroupState& groups) const;
 };
 
 }  // namespace engine

@@ -33,8 +33,6 @@ struct DrawList {
     std::vector<const CanvasGroup*> groups;
     // GroupsOf(item.graphic->gameObject()), from the kept path.
     GroupState Groups(const Item& item) const;
-    // Button::IsInteractable of item.button, from the kept path.
-    bool ButtonInteractable(const Item& item) const;
 };
 
 // A canvas's graphics (active objects only, skipping nested overriding

@@ -330,14 +330,14 @@ struct Renderer::Impl {
             for (const auto& item : list.items) {
                 const engine::Graphic* graphic = item.graphic;
                 if (!graphic->isActiveAndEnabled()) continue;
-                float alpha = list.Groups(item).alpha;
-                if (alpha <= 0) continue;
+                const engine::ui::GroupState groups = list.Groups(item);
+                if (groups.alpha <= 0) continue;
                 if (const auto* image = engine::detail::CachedCast<const engine::Image>(graphic))
-                    DrawImage(
-                        *image, alpha,
-                        item.button && !list.ButtonInteractable(item) ? item.button : nullptr);
+                    DrawImage(*image, groups.alpha,
+                              item.button && !item.button->IsInteractable(groups) ? item.button
+                                                                                  : nullptr);
                 else if (const auto* text = engine::detail::CachedCast<const engine::Text>(graphic))
-                    DrawText(*text, alpha);
+                    DrawText(*text, groups.alpha);
             }
         }
     }
