@@ -1,6 +1,6 @@
 #include "engine/UI.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/World.h"
 
@@ -20,15 +20,20 @@ bool Fold(GroupState& state, const CanvasGroup& group) {
     return !group.ignoreParentGroups;
 }
 
-}  // namespace
-
-GroupState GroupsOf(const GameObject& object) {
+// The groups on `at` and up from it.
+GroupState GroupsFrom(const Transform* at) {
     GroupState state;
-    for (const Transform* at = &object.transform(); at; at = at->parent()) {
+    for (; at; at = at->parent()) {
         const auto* group = at->gameObject().GetComponent<CanvasGroup>();
         if (group && !Fold(state, *group)) break;
     }
     return state;
+}
+
+}  // namespace
+
+GroupState GroupsOf(const GameObject& object) {
+    return GroupsFrom(&object.transform());
 }
 
 namespace {
@@ -48,7 +53,7 @@ void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInacti
 }
 
 // The same walk over active objects, building a draw list. `path` holds the
-// canvas groups from the world's root down to `at`'s parent, farthest first.
+// canvas groups from the canvas down to `at`'s parent, farthest first.
 void CollectDrawList(const Transform& at, bool isRoot, DrawList& list,
                      std::vector<const CanvasGroup*>& path, Nested& nested) {
     const GameObject& object = at.gameObject();
@@ -82,7 +87,10 @@ GroupState DrawList::Groups(const Item& item) const {
     // As GroupsOf walks up from the object.
     GroupState state;
     for (std::uint32_t i = item.groupsBegin; i < item.groupsEnd; ++i)
-        if (!Fold(state, *groups[i])) break;
+        if (!Fold(state, *groups[i])) return state;
+    state.alpha *= above.alpha;
+    state.interactable = state.interactable && above.interactable;
+    state.blocksRaycasts = state.blocksRaycasts && above.blocksRaycasts;
     return state;
 }
 
@@ -108,13 +116,12 @@ const DrawList& DrawListOf(const Canvas& canvas) {
         canvas.drawListNested_.clear();
         static thread_local std::vector<const CanvasGroup*> path;  // empty between walks
         path.clear();
-        for (const Transform* at = canvas.transform().parent(); at; at = at->parent())
-            if (const auto* group = at->gameObject().GetComponent<CanvasGroup>())
-                path.push_back(group);
-        std::reverse(path.begin(), path.end());
         CollectDrawList(canvas.transform(), true, list, path, canvas.drawListNested_);
         canvas.drawListVersion_ = canvas.world().hierarchyVersion();
     }
+    // Groups on plain objects above the canvas come and go without moving the
+    // version: walked at each ask, never kept.
+    canvas.drawList_.above = GroupsFrom(canvas.transform().parent());
     return canvas.drawList_;
 }
 

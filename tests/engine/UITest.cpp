@@ -179,6 +179,61 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
     EXPECT_EQ(names(), (Names{"nested", "underNested"}));
 }
 
+// Canvas groups on plain objects above a canvas leave the hierarchy version
+// alone; the kept draw list still answers with them as they stand now, and
+// keeps none that may die under it.
+TEST_F(UITest, KeptDrawListSeesGroupsOnPlainObjectsAboveTheCanvas) {
+    auto& top = world.CreateObject("top");
+    top.AddComponent<CanvasGroup>().alpha = 0.25f;
+    auto& holder = world.CreateObject("holder", &top.transform());
+    auto& canvasObject = world.CreateUIObject("canvas", &holder.transform());
+    const auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    auto& shown = t.Ui(canvasObject, "shown", {0, 0});
+    auto& own = world.CreateUIObject("own", &canvasObject.transform());
+    own.AddComponent<CanvasGroup>().ignoreParentGroups = true;
+    auto& cut = t.Ui(own, "cut", {400, 0});
+    world.Release(top);
+    auto& elsewhere = t.Spawn("elsewhere");
+
+    auto alphaOf = [&](const engine::GameObject& object) {
+        const engine::ui::DrawList& list = engine::ui::DrawListOf(canvas);
+        for (const auto& item : list.items) {
+            if (&item.graphic->gameObject() != &object) continue;
+            EXPECT_FLOAT_EQ(list.Groups(item).alpha, engine::ui::GroupsOf(object).alpha)
+                << object.name();
+            return list.Groups(item).alpha;
+        }
+        ADD_FAILURE() << object.name() << " not in the draw list";
+        return -1.f;
+    };
+    auto hit = [&](const engine::GameObject& object) {
+        auto centre = static_cast<const RectTransform&>(object.transform()).WorldRect().center();
+        return engine::ui::Raycast(world, centre).graphic == object.GetComponent<Image>();
+    };
+    EXPECT_FLOAT_EQ(alphaOf(shown), 0.25f);  // the list is kept from here on
+    EXPECT_TRUE(hit(shown));
+
+    auto& added = holder.AddComponent<CanvasGroup>();
+    added.alpha = 0.5f;
+    added.blocksRaycasts = false;
+    EXPECT_FLOAT_EQ(alphaOf(shown), 0.125f);
+    EXPECT_FALSE(hit(shown)) << "a group above that does not block lets taps through";
+    EXPECT_FLOAT_EQ(alphaOf(cut), 1) << "a group ignoring its parents cuts those above";
+    EXPECT_TRUE(hit(cut));
+
+    holder.transform().SetParent(&elsewhere.transform());  // out from under top's group
+    EXPECT_FLOAT_EQ(alphaOf(shown), 0.5f);
+
+    world.Destroy(*top.GetComponent<CanvasGroup>());
+    t.Step();
+    EXPECT_FLOAT_EQ(alphaOf(shown), 0.5f);
+
+    world.Destroy(added);
+    t.Step();
+    EXPECT_FLOAT_EQ(alphaOf(shown), 1);
+    EXPECT_TRUE(hit(shown));
+}
+
 // Rectangles are kept between asks; each change of a placement, the screen
 // or the canvas scale is seen by the next ask, down the whole tree.
 TEST_F(UITest, KeptRectanglesFollowPlacementsScreenAndScale) {

@@ -20,8 +20,9 @@ struct GroupState {
 };
 
 // The graphics of a canvas in draw order with what a draw or a tap asks of
-// each that depends on the trees alone: the button on its object and the
-// canvas groups on its path (the first of each object, nearest first).
+// each that depends on the canvas's tree alone: the button on its object and
+// the canvas groups on its path up to the canvas (the first of each object,
+// nearest first).
 struct DrawList {
     struct Item {
         Graphic* graphic;
@@ -31,7 +32,9 @@ struct DrawList {
     std::vector<Item> items;
     std::vector<Graphic*> graphics;  // the items' graphics, in the same order
     std::vector<const CanvasGroup*> groups;
-    // GroupsOf(item.graphic->gameObject()), from the kept path.
+    // The groups above the canvas, as they stood at the last DrawListOf.
+    GroupState above;
+    // GroupsOf(item.graphic->gameObject()), from the kept path and `above`.
     GroupState Groups(const Item& item) const;
 };
 
