@@ -40,20 +40,9 @@ namespace {
 
 using Nested = std::vector<std::pair<const Canvas*, bool>>;
 
-void Collect(const Transform& at, std::vector<Graphic*>& out, bool includeInactive, bool isRoot) {
-    const GameObject& object = at.gameObject();
-    if (!includeInactive && !object.activeInHierarchy()) return;
-    if (!isRoot) {
-        if (const auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->overrideSorting)
-            return;  // drawn as a canvas of its own
-    }
-    for (const auto& component : object.components())
-        if (auto* graphic = detail::CachedCast<Graphic>(component.get())) out.push_back(graphic);
-    for (const Transform* child : at.children()) Collect(*child, out, includeInactive, false);
-}
-
-// The same walk over active objects, building a draw list. `path` holds the
-// canvas groups from the canvas down to `at`'s parent, farthest first.
+// Adds the graphics under `at` on active objects to `list`, skipping nested
+// overriding canvases. `path` holds the canvas groups from the canvas down to
+// `at`'s parent, farthest first.
 void CollectDrawList(const Transform& at, bool isRoot, DrawList& list,
                      std::vector<const CanvasGroup*>& path, Nested& nested) {
     const GameObject& object = at.gameObject();
@@ -75,7 +64,6 @@ void CollectDrawList(const Transform& at, bool isRoot, DrawList& list,
         auto begin = std::uint32_t(list.groups.size());
         list.groups.insert(list.groups.end(), path.rbegin(), path.rend());
         list.items.push_back({graphic, button, begin, std::uint32_t(list.groups.size())});
-        list.graphics.push_back(graphic);
     }
     for (const Transform* child : at.children()) CollectDrawList(*child, false, list, path, nested);
     if (group) path.pop_back();
@@ -94,13 +82,8 @@ GroupState DrawList::Groups(const Item& item) const {
     return state;
 }
 
-void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out, bool includeInactive) {
-    if (!includeInactive) {
-        const auto& graphics = DrawListOf(canvas).graphics;
-        out.insert(out.end(), graphics.begin(), graphics.end());
-        return;
-    }
-    Collect(canvas.transform(), out, includeInactive, true);
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out) {
+    for (const auto& item : DrawListOf(canvas).items) out.push_back(item.graphic);
 }
 
 const DrawList& DrawListOf(const Canvas& canvas) {
@@ -111,7 +94,6 @@ const DrawList& DrawListOf(const Canvas& canvas) {
     if (!fresh) {
         DrawList& list = canvas.drawList_;
         list.items.clear();
-        list.graphics.clear();
         list.groups.clear();
         canvas.drawListNested_.clear();
         static thread_local std::vector<const CanvasGroup*> path;  // empty between walks

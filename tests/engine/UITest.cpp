@@ -147,7 +147,6 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
                           item.button->IsInteractable());
             }
         }
-        EXPECT_EQ(list.graphics.size(), list.items.size());
         return seen;
     };
     using Names = std::vector<std::string>;

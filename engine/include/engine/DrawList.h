@@ -30,7 +30,6 @@ struct DrawList {
         std::uint32_t groupsBegin, groupsEnd;  // in groups
     };
     std::vector<Item> items;
-    std::vector<Graphic*> graphics;  // the items' graphics, in the same order
     std::vector<const CanvasGroup*> groups;
     // The groups above the canvas, as they stood at the last DrawListOf.
     GroupState above;

@@ -36,9 +36,9 @@ void DeliverTap(World& world, glm::vec2 screenPoint);
 std::vector<Canvas*> CanvasesTopFirst(const World& world);
 // The same into `out`, which keeps its capacity.
 void CanvasesTopFirst(const World& world, std::vector<Canvas*>& out);
-// Graphics of a canvas in draw order, skipping nested overriding canvases.
-void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out,
-                     bool includeInactive = false);
+// Graphics of a canvas on active objects in draw order, skipping nested
+// overriding canvases.
+void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
 
 }  // namespace ui
 
