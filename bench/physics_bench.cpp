@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Physics2D.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/World.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/Animator.h"
+#include "engine/AnimatedComponent.h"
 #include "engine/Debug.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/PreferenceStore.h"

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/Physics2D.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/World.h"
 
 namespace Talgrove {

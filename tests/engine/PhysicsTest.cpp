@@ -13,6 +13,7 @@
 #include "TestWorld.h"
 #include "engine/Debug.h"
 #include "engine/Physics2D.h"
+#include "engine/PhysicsWorld.h"
 
 using engine::Collider2D;
 using engine::GameObject;

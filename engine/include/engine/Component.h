@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/Object.h"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/Collider2D.h"
-#include "engine/PhysicsWorld.h"
 
 namespace engine {
 

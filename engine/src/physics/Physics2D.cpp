@@ -1,5 +1,6 @@
 #include "engine/Physics2D.h"
 
+#include "engine/PhysicsWorld.h"
 #include "engine/World.h"
 
 namespace engine {
