@@ -8,7 +8,6 @@
 #include <string>
 
 #include <box2d/box2d.h>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Collider2D.h"
 #include "engine/World.h"
