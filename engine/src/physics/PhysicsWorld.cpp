@@ -117,7 +117,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Impl() {
         box2d.SetContactListener(this);
         box2d.SetContactFilter(this);
-        box2d.SetAllowSleeping(false);
         box2d.SetContinuousPhysics(false);
         box2d.SetAutoClearForces(false);
     }
@@ -357,7 +356,6 @@ void PhysicsWorld::Add(Collider2D& collider) {
     def.position = ToBox2D(placed.centre);
     def.angle = placed.angle;
     def.fixedRotation = true;
-    def.allowSleep = false;
     def.gravityScale = 0;
     entry.body = s.box2d.CreateBody(&def);
     std::size_t index = s.entries.size();
