@@ -48,7 +48,7 @@ private:
     // What a push reads of a circle shares the header's cache line; a box's
     // size follows.
     Shape shape_ = Shape::Circle;
-    bool everyPush_ = false;  // on a child transform: measured at every push
+    bool everyPush_ = false;  // on a child transform: checked at every push
     float radius_ = 0.5f;
     glm::vec2 offset_{0, 0};
     int layer_ = 0;

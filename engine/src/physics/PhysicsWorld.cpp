@@ -54,8 +54,10 @@
 //
 // Freshness. A push measures again the colliders that told the world they
 // changed (a change of their transform's placement or parent, or of their
-// own shape or layer, queues them) and every collider on a child transform
-// (an ancestor may have moved it); a standing battle pushes nothing. The
+// own shape or layer, queues them). A collider on a child transform is
+// checked at every push and measured again when a transform on its way to
+// the root changed since its last measure or a rect transform is on that way
+// (see MayHaveMoved); a standing battle measures nothing. The
 // contact step pushes. A circle query pushes once per frame, before the
 // first query of the frame; units that move later in the same frame's
 // Updates are seen at the position they had at that first query (at most
@@ -125,7 +127,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     b2World box2d{b2Vec2(0, 0)};
     std::vector<Entry> entries;          // in no particular order; see Entry
     std::vector<GameObject*> queued;     // objects whose colliders changed since the last push
-    std::vector<Collider2D*> everyPush;  // on child transforms: any ancestor may have moved them
+    std::vector<Collider2D*> everyPush;  // on child transforms: checked at every push
     // Entries whose body is awake: placed, reshaped or refiltered since the
     // last contact step (kNone once it left). See Wake.
     std::vector<std::uint32_t> awake;
@@ -245,8 +247,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     // Pushes the colliders whose transform, shape or layer changed since the
-    // last push, and those on child transforms. Resting colliders cost
-    // nothing: a standing battle pushes none.
+    // last push, and those on child transforms that a change above them may
+    // have moved. A resting root collider costs nothing, a resting child a
+    // walk up its path: a standing battle measures none.
     void PushChanged() {
         constexpr std::size_t kAhead = 8;
         bool changed = false;
@@ -259,7 +262,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             Collider2D* collider = object.colliders_;
             for (std::uint16_t left = object.colliderCount_; left > 0; --left) {
                 Entry& entry = entries[collider->entry_];
-                PushEveryTimeIfChild(*collider, entry);
+                CheckEveryPushIfChild(*collider, entry);
                 changed |= Push(entry);
                 if (left > 1) collider = collider->nextOnObject_;
             }
@@ -302,8 +305,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         return collider->entry_ < entries.size() && entries[collider->entry_].collider == collider;
     }
 
-    // A collider on a child transform joins the colliders pushed every time.
-    void PushEveryTimeIfChild(Collider2D& collider, const Entry& entry) {
+    // A collider on a child transform joins the colliders checked at every push.
+    void CheckEveryPushIfChild(Collider2D& collider, const Entry& entry) {
         if (collider.everyPush_ || !entry.transform->parent()) return;
         collider.everyPush_ = true;
         everyPush.push_back(&collider);
@@ -369,7 +372,7 @@ void PhysicsWorld::Add(Collider2D& collider) {
     collider.nextOnObject_ = object.colliders_;
     object.colliders_ = &collider;
     ++object.colliderCount_;
-    s.PushEveryTimeIfChild(collider, s.entries[index]);
+    s.CheckEveryPushIfChild(collider, s.entries[index]);
 }
 
 void PhysicsWorld::Remove(Collider2D& collider) {
