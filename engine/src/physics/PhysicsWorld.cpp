@@ -229,7 +229,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             Refilter(entry);
             relayered = true;
         }
-        entry.measuredAt = detail::placementVersion;
         Placement now = Measure(*entry.collider, *entry.transform);
         if (now == entry.placed || !Finite(now)) return relayered;
         if (now.shape != entry.placed.shape || now.radius != entry.placed.radius ||
@@ -263,6 +262,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             for (std::uint16_t left = object.colliderCount_; left > 0; --left) {
                 Entry& entry = entries[collider->entry_];
                 CheckEveryPushIfChild(*collider, entry);
+                // A child measured here is not measured again by the check below.
+                if (collider->everyPush_) entry.measuredAt = detail::placementVersion;
                 changed |= Push(entry);
                 if (left > 1) collider = collider->nextOnObject_;
             }
@@ -271,7 +272,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (std::size_t i = 0; i < everyPush.size();) {
             Collider2D& collider = *everyPush[i];
             Entry& entry = entries[collider.entry_];
-            if (MayHaveMoved(entry)) changed |= Push(entry);
+            if (MayHaveMoved(entry)) {
+                entry.measuredAt = detail::placementVersion;
+                changed |= Push(entry);
+            }
             if (entry.transform->parent()) {
                 ++i;
             } else {
@@ -287,6 +291,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // A child collider moves only with a change of a transform on its way to
     // the root (its own shape and layer changes queue it); measuring every
     // one at every push was a large part of a small battle's contact step.
+    // Only child colliders' pushes stamp measuredAt, since only this reads it.
     static bool MayHaveMoved(const Entry& entry) {
         for (const Transform* at = entry.transform; at; at = at->parent_)
             if (at->changedAt_ > entry.measuredAt || at->followsParentRect_) return true;
