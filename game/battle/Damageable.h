@@ -9,6 +9,10 @@
 
 namespace Talgrove {
 
+namespace Units {
+class Unit;
+}  // namespace Units
+
 // Physics layers of the two sides: the units of each side, and the player's
 // base and fence. A search for opposing targets leaves its own side's layers
 // out of the query, so it never reads its own army.
@@ -43,6 +47,10 @@ public:
     // True for the enemy side.
     virtual bool IsEnemy() const = 0;
     virtual void TakeDamage(float damage) = 0;
+    // The unit this is, or none (the fence, a base): searches that want
+    // units only ask this rather than a dynamic_cast, which walks the class
+    // tree comparing type names for every collider they meet.
+    virtual Units::Unit* AsUnit() { return nullptr; }
 
     // The Damageable on the collider's object, or none. Searches meet many
     // colliders every frame; those of registered objects are answered from a

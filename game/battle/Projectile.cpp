@@ -108,8 +108,7 @@ void Projectile::Destroy() {
     if (trail) trail->SetParent(nullptr, true);
     if (Damageable* target = _target.get()) {
         target->TakeDamage(_damage);
-        if (auto* struck = dynamic_cast<Units::Unit*>(target); struck && _shooter)
-            struck->ShotBy(*_shooter);
+        if (Units::Unit* struck = target->AsUnit(); struck && _shooter) struck->ShotBy(*_shooter);
     }
     if (hitEffect) world().Instantiate(hitEffect, transform().position());
     if (_isSplashDamage) SplashAttack();

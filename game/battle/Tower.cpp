@@ -54,7 +54,8 @@ Units::Unit* Tower::NearestTarget() const {
     for (engine::Collider2D* collider : world().physics().OverlapCircle(at, attackRange, layers)) {
         // Only units: fences and bases are not tower targets. The table
         // answers without a walk through the object's components.
-        auto* unit = dynamic_cast<Units::Unit*>(Damageable::On(*collider));
+        Damageable* damageable = Damageable::On(*collider);
+        Units::Unit* unit = damageable ? damageable->AsUnit() : nullptr;
         if (!unit || unit->IsEnemy() == isEnemy) continue;
         float distance = glm::distance(at, glm::vec2(collider->transform().position()));
         if (distance < best) {

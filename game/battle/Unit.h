@@ -71,6 +71,7 @@ public:
     void GetSplashInfo(float& area, float& damage, bool& enemy) const;
 
     bool IsEnemy() const override { return isEnemy; }
+    Unit* AsUnit() override { return this; }
     void TakeDamage(float damage) override;
     glm::vec3 GetPosition() const final;
     std::uint32_t GetCoins() const { return coinsPerKill; }
