@@ -5,7 +5,9 @@
 namespace engine {
 
 bool Button::IsInteractable() const {
-    return IsInteractable(ui::GroupsOf(gameObject()));
+    // A button that is off needs no walk up its groups; taps ask this often.
+    if (!interactable || !isActiveAndEnabled()) return false;
+    return ui::GroupsOf(gameObject()).interactable;
 }
 
 bool Button::IsInteractable(const ui::GroupState& groups) const {
