@@ -607,6 +607,16 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
             screen._animations.emplace(name, parser.Animation(value, "animations." + name));
     }
 
+    // Each build of a part planned once, for every need that looks into it:
+    // build i of a part with instances is instance i, else the one build 0.
+    std::map<std::pair<const UiPart*, std::size_t>, std::vector<PlannedWidget>> plans;
+    auto planOf = [&](const UiPart& part, std::size_t build) -> const std::vector<PlannedWidget>& {
+        auto [it, added] = plans.try_emplace({&part, build});
+        if (added)
+            PlanWidgets(part.widgets, part.instances.empty() ? UiVars{} : part.instances[build], "",
+                        it->second);
+        return it->second;
+    };
     for (const WidgetNeed& need : needs) {
         auto it = screen._parts.find(need.part);
         if (it == screen._parts.end())
@@ -616,11 +626,9 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
         const UiPart& part = it->second;
         std::string name = need.name;
         // The one widget the build with these variables makes for key, if any.
-        auto find = [&](const UiVars& vars, const std::string& key,
+        auto find = [&](std::size_t build, const std::string& key,
                         const std::string& at) -> std::optional<PlannedWidget> {
-            std::vector<PlannedWidget> planned;
-            PlanWidgets(part.widgets, vars, "", planned);
-            std::vector<const PlannedWidget*> matches = Matching(planned, key);
+            std::vector<const PlannedWidget*> matches = Matching(planOf(part, build), key);
             if (matches.size() > 1)
                 reader.Fail(at, "more than one widget is \"" + key + "\" (" + matches[0]->path +
                                     ", " + matches[1]->path + "); the game wires one");
@@ -641,7 +649,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
                                      ? part.where
                                      : part.where + ".instances[" + std::to_string(i) + "]";
                 std::string expanded = part.instances.empty() ? name : Expand(name, builds[i]);
-                std::optional<PlannedWidget> found = find(builds[i], expanded, at);
+                std::optional<PlannedWidget> found = find(i, expanded, at);
                 if (!found)
                     reader.Fail(at, std::string("has no ") + ToString(need.kind) + " \"" +
                                         expanded + "\", which the game wires");
@@ -651,8 +659,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
             // One of the instances has it.
             std::optional<PlannedWidget> found;
             for (std::size_t i = 0; i < part.instances.size() && !found; ++i)
-                found = find(part.instances[i], name,
-                             part.where + ".instances[" + std::to_string(i) + "]");
+                found = find(i, name, part.where + ".instances[" + std::to_string(i) + "]");
             if (!found)
                 reader.Fail(part.where + ".instances", std::string("no instance makes the ") +
                                                            ToString(need.kind) + " \"" + name +
