@@ -1,7 +1,7 @@
 #include "DevCommand.h"
 
-#include "meta/ForGD.h"
-#include "services/GameServices.h"
+#include "game/meta/ForGD.h"
+#include "game/services/GameServices.h"
 
 namespace talgrove_app {
 

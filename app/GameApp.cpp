@@ -10,13 +10,13 @@
 #include "SdlAudio.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
+#include "game/services/GameServices.h"
 #include "platform/LocalAds.h"
 #include "platform/LocalNotifications.h"
 #include "platform/LocalStore.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/SilentAudio.h"
-#include "services/GameServices.h"
 
 namespace talgrove_app {
 namespace {

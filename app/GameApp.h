@@ -6,6 +6,7 @@
 
 #include "engine/Prefs.h"
 #include "engine/World.h"
+#include "game/scene/GameScene.h"
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
@@ -14,7 +15,6 @@
 #include "platform/LocalStore.h"
 #include "platform/Notifications.h"
 #include "platform/Store.h"
-#include "scene/GameScene.h"
 
 namespace talgrove_app {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "battle/Booster.h"
-#include "battle/BoosterController.h"
-#include "battle/UnitButton.h"
-#include "flow/GameManager.h"
-#include "presentation/TutorialController.h"
-#include "services/AdsListener.h"
+#include "game/battle/Booster.h"
+#include "game/battle/BoosterController.h"
+#include "game/battle/UnitButton.h"
+#include "game/flow/GameManager.h"
+#include "game/presentation/TutorialController.h"
+#include "game/services/AdsListener.h"
 
 namespace talgrove_app {
 namespace {

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/Ref.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 class TutorialController;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/UnitButton.h"
+#include "game/battle/UnitButton.h"
 
 namespace talgrove_app {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "DevCommand.h"
 #include "engine/Prefs.h"
-#include "scene/GameScene.h"
+#include "game/scene/GameScene.h"
 
 namespace talgrove_app {
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "StateDigest.h"
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace talgrove_app {
 namespace {

@@ -25,11 +25,11 @@
 #include "PlayerView.h"
 #include "Policies.h"
 #include "Window.h"
-#include "battle/UnitSpawner.h"
 #include "engine/Debug.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "scene/GameScene.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/scene/GameScene.h"
 
 namespace talgrove_app {
 namespace {

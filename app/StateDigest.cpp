@@ -6,20 +6,20 @@
 #include <cstring>
 #include <type_traits>
 
-#include "battle/CorvaleTank.h"
-#include "battle/CurrencyManager.h"
-#include "battle/Projectile.h"
-#include "battle/Tower.h"
-#include "battle/TrojanHorse.h"
-#include "battle/Unit.h"
-#include "battle/UnitSpawner.h"
 #include "engine/Animator.h"
 #include "engine/Prefs.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/battle/CorvaleTank.h"
+#include "game/battle/CurrencyManager.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/Tower.h"
+#include "game/battle/TrojanHorse.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
 namespace talgrove_app {
 namespace {

@@ -33,15 +33,15 @@
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "TempDir.h"
-#include "battle/Damageable.h"
-#include "battle/FrozeBooster.h"
-#include "battle/Unit.h"
-#include "battle/UnitTemplates.h"
-#include "data/UnitsContent.h"
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitTemplates.h"
+#include "game/data/UnitsContent.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

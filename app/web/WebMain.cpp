@@ -19,8 +19,8 @@
 #include "GameApp.h"
 #include "Window.h"
 #include "engine/Debug.h"
-#include "flow/GameManager.h"
-#include "flow/PauseMenu.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
 #include "render/Renderer.h"
 
 namespace {

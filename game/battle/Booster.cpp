@@ -1,9 +1,9 @@
-#include "battle/Booster.h"
+#include "game/battle/Booster.h"
 
 #include "engine/Animator.h"
 #include "engine/UI.h"
-#include "services/CustomAnalytics.h"
-#include "services/VibrationManager.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove {
 

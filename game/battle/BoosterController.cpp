@@ -1,7 +1,7 @@
-#include "battle/BoosterController.h"
+#include "game/battle/BoosterController.h"
 
-#include "battle/WaveController.h"
-#include "flow/GameManager.h"
+#include "game/battle/WaveController.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove {
 

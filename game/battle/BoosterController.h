@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "battle/Booster.h"
-#include "data/Enums.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
+#include "game/battle/Booster.h"
+#include "game/data/Enums.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

@@ -1,21 +1,21 @@
-#include "battle/BoosterTemplates.h"
+#include "game/battle/BoosterTemplates.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "battle/CurrencyIncomeBooster.h"
-#include "battle/DestroyBooster.h"
-#include "battle/FrozeBooster.h"
-#include "battle/Meteor.h"
-#include "battle/MeteorBooster.h"
-#include "battle/MeteorFall.h"
-#include "battle/TimedDestroy.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
-#include "services/AdsListener.h"
+#include "game/battle/CurrencyIncomeBooster.h"
+#include "game/battle/DestroyBooster.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/Meteor.h"
+#include "game/battle/MeteorBooster.h"
+#include "game/battle/MeteorFall.h"
+#include "game/battle/TimedDestroy.h"
+#include "game/services/AdsListener.h"
 
 namespace Talgrove {
 

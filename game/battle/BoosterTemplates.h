@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
-#include "battle/Booster.h"
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/battle/Booster.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

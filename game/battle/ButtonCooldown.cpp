@@ -1,4 +1,4 @@
-#include "battle/ButtonCooldown.h"
+#include "game/battle/ButtonCooldown.h"
 
 #include "engine/Time.h"
 

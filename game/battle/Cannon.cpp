@@ -1,4 +1,4 @@
-#include "battle/Cannon.h"
+#include "game/battle/Cannon.h"
 
 #include <algorithm>
 

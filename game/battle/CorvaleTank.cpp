@@ -1,15 +1,15 @@
-#include "battle/CorvaleTank.h"
+#include "game/battle/CorvaleTank.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "battle/Cannon.h"
-#include "battle/ReleaseUnits.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "services/GameServices.h"
+#include "game/battle/Cannon.h"
+#include "game/battle/ReleaseUnits.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "battle/Unit.h"
+#include "game/battle/Unit.h"
 
 namespace Talgrove {
 

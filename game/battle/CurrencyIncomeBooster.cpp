@@ -1,9 +1,9 @@
-#include "battle/CurrencyIncomeBooster.h"
+#include "game/battle/CurrencyIncomeBooster.h"
 
 #include <string>
 
-#include "battle/CurrencyManager.h"
 #include "engine/UI.h"
+#include "game/battle/CurrencyManager.h"
 
 namespace Talgrove {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "battle/Booster.h"
+#include "game/battle/Booster.h"
 
 namespace Talgrove {
 

@@ -1,11 +1,11 @@
-#include "battle/CurrencyManager.h"
+#include "game/battle/CurrencyManager.h"
 
 #include <limits>
 #include <string>
 
-#include "battle/StructureUpgradeHandler.h"
 #include "engine/Time.h"
-#include "flow/GameManager.h"
+#include "game/battle/StructureUpgradeHandler.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove::Managers {
 

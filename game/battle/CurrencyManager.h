@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/IStructure.h"
-#include "data/CostSO.h"
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/battle/IStructure.h"
+#include "game/data/CostSO.h"
 
 namespace Talgrove::Managers {
 

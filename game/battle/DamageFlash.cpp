@@ -1,4 +1,4 @@
-#include "battle/DamageFlash.h"
+#include "game/battle/DamageFlash.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "battle/Damageable.h"
+#include "game/battle/Damageable.h"
 
 namespace Talgrove {
 

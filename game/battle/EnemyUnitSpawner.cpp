@@ -1,8 +1,8 @@
-#include "battle/EnemyUnitSpawner.h"
+#include "game/battle/EnemyUnitSpawner.h"
 
-#include "battle/Unit.h"
-#include "battle/UnitSpawner.h"
 #include "engine/Random.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitSpawner.h"
 
 namespace Talgrove::Spawners {
 

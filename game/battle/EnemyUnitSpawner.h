@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "battle/UnitsCollection.h"
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove::Spawners {
 

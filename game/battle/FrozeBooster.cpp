@@ -1,4 +1,4 @@
-#include "battle/FrozeBooster.h"
+#include "game/battle/FrozeBooster.h"
 
 namespace Talgrove {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "battle/Booster.h"
 #include "engine/Event.h"
+#include "game/battle/Booster.h"
 
 namespace Talgrove {
 

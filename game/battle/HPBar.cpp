@@ -1,4 +1,4 @@
-#include "battle/HPBar.h"
+#include "game/battle/HPBar.h"
 
 namespace Talgrove::Units {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

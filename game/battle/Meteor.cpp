@@ -1,4 +1,4 @@
-#include "battle/Meteor.h"
+#include "game/battle/Meteor.h"
 
 namespace Talgrove {
 

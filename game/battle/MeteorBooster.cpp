@@ -1,4 +1,4 @@
-#include "battle/MeteorBooster.h"
+#include "game/battle/MeteorBooster.h"
 
 namespace Talgrove {
 

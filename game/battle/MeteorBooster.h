@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/Booster.h"
+#include "game/battle/Booster.h"
 
 namespace Talgrove {
 

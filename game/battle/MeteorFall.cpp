@@ -1,4 +1,4 @@
-#include "battle/MeteorFall.h"
+#include "game/battle/MeteorFall.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "battle/Projectile.h"
+#include "game/battle/Projectile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "battle/Unit.h"
 #include "engine/Physics2D.h"
 #include "engine/Time.h"
+#include "game/battle/Unit.h"
 
 namespace Talgrove {
 

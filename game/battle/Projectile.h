@@ -1,9 +1,9 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "battle/Damageable.h"
-#include "data/Curve.h"
 #include "engine/World.h"
+#include "game/battle/Damageable.h"
+#include "game/data/Curve.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
-#include "battle/ReleaseUnits.h"
+#include "game/battle/ReleaseUnits.h"
 
-#include "battle/Unit.h"
-#include "battle/UnitSpawner.h"
-#include "battle/WaveController.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/battle/WaveController.h"
 
 namespace Talgrove {
 

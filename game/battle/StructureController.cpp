@@ -1,6 +1,6 @@
-#include "battle/StructureController.h"
+#include "game/battle/StructureController.h"
 
-#include "battle/StructureUpgradeHandler.h"
+#include "game/battle/StructureUpgradeHandler.h"
 
 namespace Talgrove {
 

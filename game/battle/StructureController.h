@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

@@ -1,12 +1,12 @@
-#include "battle/StructureUpgradeHandler.h"
+#include "game/battle/StructureUpgradeHandler.h"
 
 #include <string>
 
-#include "meta/ClaimExp.h"
-#include "meta/CoinsManager.h"
-#include "meta/EvolutionBar.h"
-#include "services/CustomAnalytics.h"
-#include "services/VibrationManager.h"
+#include "game/meta/ClaimExp.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/EvolutionBar.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove {
 

@@ -1,16 +1,16 @@
-#include "battle/TankAndHorseTemplates.h"
+#include "game/battle/TankAndHorseTemplates.h"
 
 #include <cmath>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "battle/Cannon.h"
-#include "battle/CorvaleTank.h"
-#include "battle/TrojanHorse.h"
-#include "battle/UnitTemplates.h"
 #include "engine/SpriteRenderer.h"
-#include "presentation/SpriteLayersQueueController.h"
+#include "game/battle/Cannon.h"
+#include "game/battle/CorvaleTank.h"
+#include "game/battle/TrojanHorse.h"
+#include "game/battle/UnitTemplates.h"
+#include "game/presentation/SpriteLayersQueueController.h"
 
 namespace Talgrove::Units {
 

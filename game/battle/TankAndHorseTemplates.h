@@ -1,7 +1,7 @@
 #pragma once
-#include "battle/Unit.h"
-#include "data/UnitsContent.h"
 #include "engine/World.h"
+#include "game/battle/Unit.h"
+#include "game/data/UnitsContent.h"
 
 namespace Talgrove::Units {
 

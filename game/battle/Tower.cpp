@@ -1,17 +1,17 @@
-#include "battle/Tower.h"
+#include "game/battle/Tower.h"
 
 #include <limits>
 
-#include "battle/DamageFlash.h"
-#include "battle/HPBar.h"
-#include "battle/Projectile.h"
-#include "battle/StructureUpgradeHandler.h"
-#include "battle/Unit.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
 #include "engine/Time.h"
-#include "meta/ArtifactsController.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/StructureUpgradeHandler.h"
+#include "game/battle/Unit.h"
+#include "game/meta/ArtifactsController.h"
 
 namespace Talgrove {
 

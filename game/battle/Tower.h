@@ -1,11 +1,11 @@
 #pragma once
 #include <memory>
 
-#include "battle/Damageable.h"
-#include "battle/IStructure.h"
-#include "battle/IUnit.h"
-#include "data/CostSO.h"
 #include "engine/World.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/IStructure.h"
+#include "game/battle/IUnit.h"
+#include "game/data/CostSO.h"
 
 namespace engine {
 class Animation;

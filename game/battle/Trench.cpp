@@ -1,9 +1,9 @@
-#include "battle/Trench.h"
+#include "game/battle/Trench.h"
 
-#include "battle/Unit.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
+#include "game/battle/Unit.h"
 
 namespace Talgrove {
 

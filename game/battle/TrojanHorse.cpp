@@ -1,6 +1,6 @@
-#include "battle/TrojanHorse.h"
+#include "game/battle/TrojanHorse.h"
 
-#include "battle/ReleaseUnits.h"
+#include "game/battle/ReleaseUnits.h"
 
 namespace Talgrove {
 

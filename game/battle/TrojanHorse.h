@@ -1,5 +1,5 @@
 #pragma once
-#include "battle/Unit.h"
+#include "game/battle/Unit.h"
 
 namespace Talgrove {
 

@@ -1,15 +1,15 @@
-#include "battle/Unit.h"
+#include "game/battle/Unit.h"
 
 #include <limits>
 #include <string>
 
-#include "battle/DamageFlash.h"
-#include "battle/FrozeBooster.h"
-#include "battle/HPBar.h"
-#include "battle/Projectile.h"
-#include "battle/Trench.h"
 #include "engine/Time.h"
-#include "flow/GameManager.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/Trench.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove::Units {
 

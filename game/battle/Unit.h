@@ -7,12 +7,12 @@
 
 #include <glm/glm.hpp>
 
-#include "battle/Damageable.h"
-#include "battle/IUnit.h"
 #include "engine/Animator.h"
 #include "engine/Event.h"
 #include "engine/Physics2D.h"
 #include "engine/World.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/IUnit.h"
 
 namespace Talgrove {
 class Projectile;

@@ -1,15 +1,15 @@
-#include "battle/UnitButton.h"
+#include "game/battle/UnitButton.h"
 
-#include "battle/ButtonCooldown.h"
-#include "battle/CurrencyManager.h"
-#include "battle/UnitSpawner.h"
-#include "data/UnitSpawnCostSO.h"
 #include "engine/Debug.h"
-#include "meta/EpochController.h"
-#include "meta/LockObject.h"
-#include "presentation/EpochUnitUI.h"
-#include "presentation/UIContainer.h"
-#include "services/VibrationManager.h"
+#include "game/battle/ButtonCooldown.h"
+#include "game/battle/CurrencyManager.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/data/UnitSpawnCostSO.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/LockObject.h"
+#include "game/presentation/EpochUnitUI.h"
+#include "game/presentation/UIContainer.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove::Core {
 

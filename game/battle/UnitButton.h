@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 struct UnitSpawnCostSO;

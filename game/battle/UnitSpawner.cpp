@@ -1,13 +1,13 @@
-#include "battle/UnitSpawner.h"
+#include "game/battle/UnitSpawner.h"
 
-#include "battle/DamageFlash.h"
-#include "battle/HPBar.h"
-#include "battle/Trench.h"
-#include "battle/Unit.h"
-#include "flow/GameManager.h"
-#include "meta/ArtifactsController.h"
-#include "meta/EpochController.h"
-#include "meta/UpgradeUnitsListener.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Trench.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/ArtifactsController.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/UpgradeUnitsListener.h"
 
 namespace Talgrove::Spawners {
 

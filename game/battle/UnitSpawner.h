@@ -2,10 +2,10 @@
 #include <array>
 #include <memory>
 
-#include "battle/Damageable.h"
-#include "battle/UnitsCollection.h"
-#include "data/Enums.h"
 #include "engine/Event.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 class Trench;

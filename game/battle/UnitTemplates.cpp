@@ -1,18 +1,18 @@
-#include "battle/UnitTemplates.h"
+#include "game/battle/UnitTemplates.h"
 
 #include <cctype>
 #include <map>
 
-#include "battle/DamageFlash.h"
-#include "battle/HPBar.h"
-#include "battle/IceOverlay.h"
-#include "battle/Shooter.h"
-#include "battle/TankAndHorseTemplates.h"
-#include "battle/TimedDestroy.h"
 #include "engine/Animator.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
-#include "presentation/SpriteLayersQueueController.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/IceOverlay.h"
+#include "game/battle/Shooter.h"
+#include "game/battle/TankAndHorseTemplates.h"
+#include "game/battle/TimedDestroy.h"
+#include "game/presentation/SpriteLayersQueueController.h"
 
 namespace Talgrove::Units {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "battle/HPBar.h"
-#include "battle/Projectile.h"
-#include "battle/Unit.h"
-#include "battle/UnitsCollection.h"
-#include "data/UnitsContent.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/data/UnitsContent.h"
 
 namespace Talgrove::Units {
 

@@ -1,4 +1,4 @@
-#include "battle/UnitsCollection.h"
+#include "game/battle/UnitsCollection.h"
 
 namespace Talgrove::Units {
 

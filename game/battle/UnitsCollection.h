@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "battle/Unit.h"
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/battle/Unit.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove::Units {
 

@@ -1,11 +1,11 @@
-#include "battle/WaveController.h"
+#include "game/battle/WaveController.h"
 
-#include "battle/EnemyUnitSpawner.h"
-#include "battle/Unit.h"
 #include "engine/Time.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "presentation/LevelVisual.h"
+#include "game/battle/EnemyUnitSpawner.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/presentation/LevelVisual.h"
 
 namespace Talgrove {
 

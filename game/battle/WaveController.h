@@ -1,7 +1,7 @@
 #pragma once
-#include "data/Enums.h"
 #include "engine/Event.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove::Core {
 class LevelVisual;

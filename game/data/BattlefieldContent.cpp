@@ -1,4 +1,4 @@
-#include "data/BattlefieldContent.h"
+#include "game/data/BattlefieldContent.h"
 
 #include <sstream>
 

@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
-#include "data/Content.h"
-#include "data/CostSO.h"
-#include "data/UnitSpawnCostSO.h"
+#include "game/data/Content.h"
+#include "game/data/CostSO.h"
+#include "game/data/UnitSpawnCostSO.h"
 
 namespace Talgrove {
 

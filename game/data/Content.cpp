@@ -1,4 +1,4 @@
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 #include <cstdint>
 #include <fstream>

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/Enums.h"
-#include "data/WavesSO.h"
+#include "game/data/Enums.h"
+#include "game/data/WavesSO.h"
 
 namespace Talgrove {
 

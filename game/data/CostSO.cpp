@@ -1,4 +1,4 @@
-#include "data/CostSO.h"
+#include "game/data/CostSO.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "data/Curve.h"
+#include "game/data/Curve.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

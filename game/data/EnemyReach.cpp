@@ -1,4 +1,4 @@
-#include "data/EnemyReach.h"
+#include "game/data/EnemyReach.h"
 
 #include <cmath>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <filesystem>
 
-#include "data/BattlefieldContent.h"
-#include "data/UnitsContent.h"
+#include "game/data/BattlefieldContent.h"
+#include "game/data/UnitsContent.h"
 
 namespace Talgrove {
 

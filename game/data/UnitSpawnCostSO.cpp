@@ -1,9 +1,9 @@
-#include "data/UnitSpawnCostSO.h"
+#include "game/data/UnitSpawnCostSO.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "meta/EpochController.h"
+#include "game/meta/EpochController.h"
 
 namespace Talgrove {
 

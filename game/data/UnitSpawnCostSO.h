@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

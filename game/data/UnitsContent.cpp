@@ -1,10 +1,10 @@
-#include "data/UnitsContent.h"
+#include "game/data/UnitsContent.h"
 
 #include <cmath>
 #include <limits>
 #include <sstream>
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

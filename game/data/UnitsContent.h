@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Curve.h"
-#include "data/Enums.h"
+#include "game/data/Curve.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "data/WavesSO.h"
+#include "game/data/WavesSO.h"
 
 #include <stdexcept>
 #include <string>

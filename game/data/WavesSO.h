@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

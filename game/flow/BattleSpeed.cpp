@@ -1,7 +1,7 @@
-#include "flow/BattleSpeed.h"
+#include "game/flow/BattleSpeed.h"
 
 #include "engine/Time.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove::UI {
 

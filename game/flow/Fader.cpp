@@ -1,4 +1,4 @@
-#include "flow/Fader.h"
+#include "game/flow/Fader.h"
 
 #include "engine/Time.h"
 

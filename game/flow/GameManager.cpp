@@ -1,10 +1,10 @@
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 #include <string>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "services/CustomAnalytics.h"
+#include "game/services/CustomAnalytics.h"
 
 namespace Talgrove::Managers {
 

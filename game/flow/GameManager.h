@@ -1,7 +1,7 @@
 #pragma once
-#include "data/Enums.h"
 #include "engine/Event.h"
-#include "foundation/Singletons.h"
+#include "game/data/Enums.h"
+#include "game/foundation/Singletons.h"
 
 namespace Talgrove::Managers {
 

@@ -1,13 +1,13 @@
-#include "flow/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 #include "engine/Input.h"
-#include "flow/Constants.h"
-#include "flow/Fader.h"
-#include "flow/GameManager.h"
-#include "meta/ClaimCoins.h"
-#include "presentation/LevelMapUI.h"
-#include "services/CustomAnalytics.h"
-#include "services/GameServices.h"
+#include "game/flow/Constants.h"
+#include "game/flow/Fader.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/presentation/LevelMapUI.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Managers {
 

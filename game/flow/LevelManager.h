@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "data/Enums.h"
-#include "data/WavesSO.h"
-#include "foundation/SavableValue.h"
-#include "foundation/Singletons.h"
+#include "game/data/Enums.h"
+#include "game/data/WavesSO.h"
+#include "game/foundation/SavableValue.h"
+#include "game/foundation/Singletons.h"
 
 namespace Talgrove::Managers {
 

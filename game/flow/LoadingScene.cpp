@@ -1,6 +1,6 @@
-#include "flow/LoadingScene.h"
+#include "game/flow/LoadingScene.h"
 
-#include "flow/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Talgrove::System {
 

@@ -1,7 +1,7 @@
-#include "flow/MainMenuButtons.h"
+#include "game/flow/MainMenuButtons.h"
 
 #include "engine/UI.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

@@ -1,12 +1,12 @@
-#include "flow/PauseMenu.h"
+#include "game/flow/PauseMenu.h"
 
-#include "battle/UnitSpawner.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "flow/GameManager.h"
-#include "services/AdsManager.h"
-#include "services/SoundManager.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/flow/GameManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/SoundManager.h"
 
 namespace Talgrove::UI {
 

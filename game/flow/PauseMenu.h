@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove::Spawners {
 class UnitSpawner;

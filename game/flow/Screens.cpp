@@ -1,9 +1,9 @@
-#include "flow/Screens.h"
+#include "game/flow/Screens.h"
 
 #include "engine/Application.h"
-#include "flow/GameManager.h"
-#include "meta/EpochController.h"
-#include "services/VibrationManager.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/EpochController.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove::UI {
 

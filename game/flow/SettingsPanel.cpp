@@ -1,6 +1,6 @@
-#include "flow/SettingsPanel.h"
+#include "game/flow/SettingsPanel.h"
 
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace Talgrove::UI {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/UIElement.h"
+#include "game/data/Enums.h"
+#include "game/foundation/UIElement.h"
 
 namespace Talgrove::UI {
 

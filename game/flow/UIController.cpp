@@ -1,7 +1,7 @@
-#include "flow/UIController.h"
+#include "game/flow/UIController.h"
 
-#include "flow/GameManager.h"
-#include "services/VibrationManager.h"
+#include "game/flow/GameManager.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove::UI {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "data/Enums.h"
 #include "engine/World.h"
-#include "foundation/UIElement.h"
+#include "game/data/Enums.h"
+#include "game/foundation/UIElement.h"
 
 namespace Talgrove::UI {
 

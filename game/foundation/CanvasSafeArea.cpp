@@ -1,4 +1,4 @@
-#include "foundation/CanvasSafeArea.h"
+#include "game/foundation/CanvasSafeArea.h"
 
 #include "engine/Application.h"
 

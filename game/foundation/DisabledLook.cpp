@@ -1,4 +1,4 @@
-#include "foundation/DisabledLook.h"
+#include "game/foundation/DisabledLook.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -1,8 +1,8 @@
-#include "foundation/GameEvent.h"
+#include "game/foundation/GameEvent.h"
 
 #include <algorithm>
 
-#include "foundation/GameEventListener.h"
+#include "game/foundation/GameEventListener.h"
 
 namespace Talgrove::HCTalgroveCore {
 

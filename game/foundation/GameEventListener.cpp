@@ -1,6 +1,6 @@
-#include "foundation/GameEventListener.h"
+#include "game/foundation/GameEventListener.h"
 
-#include "foundation/GameEvent.h"
+#include "game/foundation/GameEvent.h"
 
 namespace Talgrove::HCTalgroveCore {
 

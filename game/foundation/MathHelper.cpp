@@ -1,4 +1,4 @@
-#include "foundation/MathHelper.h"
+#include "game/foundation/MathHelper.h"
 
 #include <algorithm>
 

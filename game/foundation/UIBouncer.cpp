@@ -1,9 +1,9 @@
-#include "foundation/UIBouncer.h"
+#include "game/foundation/UIBouncer.h"
 
 #include <algorithm>
 
 #include "engine/Time.h"
-#include "foundation/MathHelper.h"
+#include "game/foundation/MathHelper.h"
 
 namespace Talgrove::HCTalgroveCore {
 

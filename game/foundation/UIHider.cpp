@@ -1,9 +1,9 @@
-#include "foundation/UIHider.h"
+#include "game/foundation/UIHider.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "foundation/MathHelper.h"
+#include "game/foundation/MathHelper.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Ref.h"
 #include "engine/UI.h"
-#include "foundation/UITransition.h"
+#include "game/foundation/UITransition.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -1,4 +1,4 @@
-#include "foundation/UIRotator.h"
+#include "game/foundation/UIRotator.h"
 
 #include "engine/Time.h"
 

@@ -1,9 +1,9 @@
-#include "foundation/UIScaler.h"
+#include "game/foundation/UIScaler.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "foundation/MathHelper.h"
+#include "game/foundation/MathHelper.h"
 
 namespace Talgrove::HCTalgroveCore {
 

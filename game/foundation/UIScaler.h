@@ -3,7 +3,7 @@
 
 #include "engine/Ref.h"
 #include "engine/UI.h"
-#include "foundation/UITransition.h"
+#include "game/foundation/UITransition.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -1,4 +1,4 @@
-#include "foundation/UITransition.h"
+#include "game/foundation/UITransition.h"
 
 #include <cmath>
 

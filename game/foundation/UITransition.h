@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/UIElement.h"
+#include "game/foundation/UIElement.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -1,4 +1,4 @@
-#include "meta/ArtifactWidgets.h"
+#include "game/meta/ArtifactWidgets.h"
 
 #include <sstream>
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "meta/ArtifactsSO.h"
+#include "game/data/Enums.h"
+#include "game/meta/ArtifactsSO.h"
 
 namespace Talgrove {
 

@@ -1,10 +1,10 @@
-#include "meta/ArtifactsController.h"
+#include "game/meta/ArtifactsController.h"
 
 #include <algorithm>
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
-#include "meta/HardCurrencyManager.h"
+#include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
 

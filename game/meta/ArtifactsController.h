@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "flow/MainMenuButtons.h"
-#include "foundation/SavableValue.h"
-#include "meta/ArtifactWidgets.h"
-#include "meta/ArtifactsInfoPopup.h"
-#include "meta/ArtifactsSO.h"
-#include "meta/Chest.h"
+#include "game/data/Enums.h"
+#include "game/flow/MainMenuButtons.h"
+#include "game/foundation/SavableValue.h"
+#include "game/meta/ArtifactWidgets.h"
+#include "game/meta/ArtifactsInfoPopup.h"
+#include "game/meta/ArtifactsSO.h"
+#include "game/meta/Chest.h"
 
 namespace Talgrove {
 

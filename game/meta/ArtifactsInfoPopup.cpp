@@ -1,6 +1,6 @@
-#include "meta/ArtifactsInfoPopup.h"
+#include "game/meta/ArtifactsInfoPopup.h"
 
-#include "meta/ArtifactsController.h"
+#include "game/meta/ArtifactsController.h"
 
 namespace Talgrove {
 

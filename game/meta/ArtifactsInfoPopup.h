@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/World.h"
-#include "meta/ArtifactWidgets.h"
+#include "game/meta/ArtifactWidgets.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
-#include "meta/ArtifactsSO.h"
+#include "game/meta/ArtifactsSO.h"
 
 #include <stdexcept>
 
-#include "foundation/SavableValue.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

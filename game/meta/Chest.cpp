@@ -1,7 +1,7 @@
-#include "meta/Chest.h"
+#include "game/meta/Chest.h"
 
 #include "engine/Animator.h"
-#include "meta/ArtifactsController.h"
+#include "game/meta/ArtifactsController.h"
 
 namespace Talgrove {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

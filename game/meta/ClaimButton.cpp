@@ -1,9 +1,9 @@
-#include "meta/ClaimButton.h"
+#include "game/meta/ClaimButton.h"
 
-#include "flow/LevelManager.h"
-#include "meta/ClaimCoins.h"
-#include "meta/CoinsManager.h"
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
 namespace Talgrove {
 

@@ -1,9 +1,9 @@
-#include "meta/ClaimCoins.h"
+#include "game/meta/ClaimCoins.h"
 
 #include <algorithm>
 
 #include "engine/Random.h"
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
 namespace Talgrove {
 

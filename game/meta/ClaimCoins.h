@@ -4,8 +4,8 @@
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "meta/CoinsInfo.h"
-#include "meta/UICoin.h"
+#include "game/meta/CoinsInfo.h"
+#include "game/meta/UICoin.h"
 
 namespace Talgrove {
 

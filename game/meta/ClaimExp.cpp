@@ -1,9 +1,9 @@
-#include "meta/ClaimExp.h"
+#include "game/meta/ClaimExp.h"
 
 #include "engine/Input.h"
 #include "engine/Random.h"
-#include "meta/EvolutionBar.h"
-#include "services/GameServices.h"
+#include "game/meta/EvolutionBar.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove {
 

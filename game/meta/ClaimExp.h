@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "meta/UIExp.h"
+#include "game/meta/UIExp.h"
 
 namespace Talgrove {
 

@@ -1,10 +1,10 @@
-#include "meta/CoinsManager.h"
+#include "game/meta/CoinsManager.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/Input.h"
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove {
 

@@ -5,8 +5,8 @@
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
-#include "meta/UpgradeMenu.h"
+#include "game/foundation/SavableValue.h"
+#include "game/meta/UpgradeMenu.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "meta/EpochController.h"
+#include "game/meta/EpochController.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "data/Enums.h"
 #include "engine/Event.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
+#include "game/data/Enums.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

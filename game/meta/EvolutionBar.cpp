@@ -1,4 +1,4 @@
-#include "meta/EvolutionBar.h"
+#include "game/meta/EvolutionBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "engine/Animator.h"
 #include "engine/Time.h"
-#include "meta/EpochController.h"
-#include "presentation/UIContainer.h"
+#include "game/meta/EpochController.h"
+#include "game/presentation/UIContainer.h"
 
 namespace Talgrove {
 

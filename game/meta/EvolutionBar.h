@@ -4,7 +4,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
-#include "meta/ForGD.h"
+#include "game/meta/ForGD.h"
 
-#include "flow/GameManager.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
-#include "meta/HardCurrencyManager.h"
+#include "game/meta/HardCurrencyManager.h"
 
 #include <string>
 
-#include "meta/CoinsManager.h"
+#include "game/meta/CoinsManager.h"
 
 namespace Talgrove {
 

@@ -5,7 +5,7 @@
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

@@ -1,9 +1,9 @@
-#include "meta/LockObject.h"
+#include "game/meta/LockObject.h"
 
 #include <string>
 
-#include "meta/CoinsManager.h"
-#include "services/VibrationManager.h"
+#include "game/meta/CoinsManager.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove {
 

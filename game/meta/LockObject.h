@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/Enums.h"
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
+#include "game/data/Enums.h"
+#include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
 

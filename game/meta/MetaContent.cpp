@@ -1,4 +1,4 @@
-#include "meta/MetaContent.h"
+#include "game/meta/MetaContent.h"
 
 #include <algorithm>
 #include <set>

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "data/Content.h"
-#include "data/CostSO.h"
-#include "data/Enums.h"
-#include "meta/ArtifactsSO.h"
-#include "meta/UnitCostsInfoSO.h"
-#include "meta/UnitUpgradesSO.h"
+#include "game/data/Content.h"
+#include "game/data/CostSO.h"
+#include "game/data/Enums.h"
+#include "game/meta/ArtifactsSO.h"
+#include "game/meta/UnitCostsInfoSO.h"
+#include "game/meta/UnitUpgradesSO.h"
 
 namespace Talgrove {
 

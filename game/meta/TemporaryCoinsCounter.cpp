@@ -1,8 +1,8 @@
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
-#include "battle/Unit.h"
-#include "flow/GameManager.h"
-#include "meta/ArtifactsController.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/ArtifactsController.h"
 
 namespace Talgrove {
 

@@ -1,8 +1,8 @@
-#include "meta/UICoin.h"
+#include "game/meta/UICoin.h"
 
 #include "engine/Time.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "meta/UIExp.h"
+#include "game/meta/UIExp.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

@@ -1,17 +1,17 @@
-#include "meta/UnitUpgradeMenu.h"
+#include "game/meta/UnitUpgradeMenu.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "meta/ClaimExp.h"
-#include "meta/CoinsManager.h"
-#include "meta/EpochController.h"
-#include "meta/EvolutionBar.h"
-#include "meta/LockObject.h"
-#include "presentation/UIContainer.h"
-#include "services/CustomAnalytics.h"
-#include "services/VibrationManager.h"
+#include "game/meta/ClaimExp.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/EvolutionBar.h"
+#include "game/meta/LockObject.h"
+#include "game/presentation/UIContainer.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/VibrationManager.h"
 
 namespace Talgrove {
 

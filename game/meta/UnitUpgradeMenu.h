@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "data/Enums.h"
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
-#include "meta/UnitCostsInfoSO.h"
+#include "game/data/Enums.h"
+#include "game/foundation/SavableValue.h"
+#include "game/meta/UnitCostsInfoSO.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "meta/UnitUpgradesSO.h"
+#include "game/meta/UnitUpgradesSO.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "meta/UpgradeMenu.h"
+#include "game/meta/UpgradeMenu.h"
 
 namespace Talgrove {
 

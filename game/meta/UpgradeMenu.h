@@ -3,7 +3,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "flow/MainMenuButtons.h"
+#include "game/flow/MainMenuButtons.h"
 
 namespace Talgrove {
 

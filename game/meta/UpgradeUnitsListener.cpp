@@ -1,6 +1,6 @@
-#include "meta/UpgradeUnitsListener.h"
+#include "game/meta/UpgradeUnitsListener.h"
 
-#include "meta/UnitUpgradeMenu.h"
+#include "game/meta/UnitUpgradeMenu.h"
 
 namespace Talgrove {
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/World.h"
-#include "meta/UnitUpgradesSO.h"
+#include "game/data/Enums.h"
+#include "game/meta/UnitUpgradesSO.h"
 
 namespace Talgrove {
 

@@ -1,10 +1,10 @@
-#include "meta/VictoryDefeatScreen.h"
+#include "game/meta/VictoryDefeatScreen.h"
 
-#include "meta/ClaimCoins.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
-#include "meta/TemporaryCoinsCounter.h"
-#include "services/CustomAnalytics.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/meta/TemporaryCoinsCounter.h"
+#include "game/services/CustomAnalytics.h"
 
 namespace Talgrove {
 

@@ -1,10 +1,10 @@
-#include "presentation/CharacterLevelMapUI.h"
+#include "game/presentation/CharacterLevelMapUI.h"
 
 #include <algorithm>
 
 #include "engine/Animator.h"
 #include "engine/Time.h"
-#include "presentation/LevelGridUI.h"
+#include "game/presentation/LevelGridUI.h"
 
 namespace Talgrove {
 

@@ -1,9 +1,9 @@
-#include "presentation/EnemyBaseBar.h"
+#include "game/presentation/EnemyBaseBar.h"
 
-#include "battle/HPBar.h"
-#include "battle/Unit.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Talgrove::Core {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "data/Enums.h"
 #include "engine/Color.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

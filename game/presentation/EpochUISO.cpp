@@ -1,6 +1,6 @@
-#include "presentation/EpochUISO.h"
+#include "game/presentation/EpochUISO.h"
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Enums.h"
-#include "presentation/EpochUnitUI.h"
+#include "game/data/Enums.h"
+#include "game/presentation/EpochUnitUI.h"
 
 namespace Talgrove {
 

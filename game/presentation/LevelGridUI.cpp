@@ -1,4 +1,4 @@
-#include "presentation/LevelGridUI.h"
+#include "game/presentation/LevelGridUI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "presentation/LevelMapUI.h"
+#include "game/presentation/LevelMapUI.h"
 
-#include "flow/LevelManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace Talgrove {
 

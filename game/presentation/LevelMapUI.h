@@ -4,9 +4,9 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "presentation/CharacterLevelMapUI.h"
-#include "presentation/EpochLevelSettings.h"
-#include "presentation/LevelGridUI.h"
+#include "game/presentation/CharacterLevelMapUI.h"
+#include "game/presentation/EpochLevelSettings.h"
+#include "game/presentation/LevelGridUI.h"
 
 namespace Talgrove {
 

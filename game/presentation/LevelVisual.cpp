@@ -1,7 +1,7 @@
-#include "presentation/LevelVisual.h"
+#include "game/presentation/LevelVisual.h"
 
-#include "battle/Unit.h"
-#include "flow/LevelManager.h"
+#include "game/battle/Unit.h"
+#include "game/flow/LevelManager.h"
 
 namespace Talgrove::Core {
 

@@ -1,6 +1,6 @@
-#include "presentation/SpriteEpochChanger.h"
+#include "game/presentation/SpriteEpochChanger.h"
 
-#include "meta/EpochController.h"
+#include "game/meta/EpochController.h"
 
 namespace Talgrove {
 

@@ -3,7 +3,7 @@
 
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "presentation/EpochSprite.h"
+#include "game/presentation/EpochSprite.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "presentation/SpriteLayersQueueController.h"
+#include "game/presentation/SpriteLayersQueueController.h"
 
 #include "engine/Time.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
-#include "presentation/Attachment.h"
+#include "game/presentation/Attachment.h"
 
 namespace Talgrove {
 

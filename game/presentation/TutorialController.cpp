@@ -1,16 +1,16 @@
-#include "presentation/TutorialController.h"
+#include "game/presentation/TutorialController.h"
 
 #include <algorithm>
 
-#include "battle/CurrencyManager.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "flow/BattleSpeed.h"
-#include "flow/Fader.h"
-#include "flow/GameManager.h"
-#include "flow/PauseMenu.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
+#include "game/battle/CurrencyManager.h"
+#include "game/flow/BattleSpeed.h"
+#include "game/flow/Fader.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PauseMenu.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
-#include "presentation/TutorialPoint.h"
-#include "presentation/TutorialPointInfo.h"
+#include "game/data/Enums.h"
+#include "game/foundation/SavableValue.h"
+#include "game/presentation/TutorialPoint.h"
+#include "game/presentation/TutorialPointInfo.h"
 
 namespace Talgrove {
 

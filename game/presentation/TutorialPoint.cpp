@@ -1,4 +1,4 @@
-#include "presentation/TutorialPoint.h"
+#include "game/presentation/TutorialPoint.h"
 
 namespace Talgrove {
 

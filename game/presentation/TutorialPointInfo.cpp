@@ -1,4 +1,4 @@
-#include "presentation/TutorialPointInfo.h"
+#include "game/presentation/TutorialPointInfo.h"
 
 namespace Talgrove {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
-#include "data/Enums.h"
+#include "game/data/Enums.h"
 
 namespace Talgrove {
 

@@ -1,6 +1,6 @@
-#include "presentation/UIContainer.h"
+#include "game/presentation/UIContainer.h"
 
-#include "meta/EpochController.h"
+#include "game/meta/EpochController.h"
 
 namespace Talgrove {
 

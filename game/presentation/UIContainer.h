@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "presentation/EpochUISO.h"
+#include "game/presentation/EpochUISO.h"
 
 namespace Talgrove {
 

@@ -1,12 +1,12 @@
-#include "scene/AdsScene.h"
+#include "game/scene/AdsScene.h"
 
 #include <stdexcept>
 
-#include "data/Content.h"
-#include "foundation/UIRotator.h"
-#include "scene/UiBuilder.h"
-#include "services/AdOverlay.h"
-#include "services/AdsManager.h"
+#include "game/data/Content.h"
+#include "game/foundation/UIRotator.h"
+#include "game/scene/UiBuilder.h"
+#include "game/services/AdOverlay.h"
+#include "game/services/AdsManager.h"
 
 namespace Talgrove {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/World.h"
-#include "scene/UiBuilder.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

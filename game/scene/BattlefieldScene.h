@@ -1,9 +1,9 @@
 #pragma once
-#include "data/BattlefieldContent.h"
-#include "data/UnitsContent.h"
 #include "engine/World.h"
-#include "scene/MetaScene.h"
-#include "scene/UiBuilder.h"
+#include "game/data/BattlefieldContent.h"
+#include "game/data/UnitsContent.h"
+#include "game/scene/MetaScene.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

@@ -1,11 +1,11 @@
-#include "scene/BoosterScene.h"
+#include "game/scene/BoosterScene.h"
 
 #include <string>
 
-#include "battle/BoosterController.h"
-#include "data/Content.h"
-#include "scene/AdsScene.h"
-#include "scene/UiKit.h"
+#include "game/battle/BoosterController.h"
+#include "game/data/Content.h"
+#include "game/scene/AdsScene.h"
+#include "game/scene/UiKit.h"
 
 namespace Talgrove {
 

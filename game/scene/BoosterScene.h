@@ -1,8 +1,8 @@
 #pragma once
 #include <filesystem>
 
-#include "battle/BoosterTemplates.h"
 #include "engine/World.h"
+#include "game/battle/BoosterTemplates.h"
 
 namespace Talgrove {
 

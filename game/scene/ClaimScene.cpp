@@ -1,15 +1,15 @@
-#include "scene/ClaimScene.h"
+#include "game/scene/ClaimScene.h"
 
 #include <stdexcept>
 
-#include "data/Content.h"
-#include "meta/ClaimCoins.h"
-#include "meta/UICoin.h"
-#include "meta/VictoryDefeatScreen.h"
-#include "scene/AdsScene.h"
-#include "scene/UiBuilder.h"
-#include "services/AdsListener.h"
-#include "services/DefeatInterstitial.h"
+#include "game/data/Content.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/meta/UICoin.h"
+#include "game/meta/VictoryDefeatScreen.h"
+#include "game/scene/AdsScene.h"
+#include "game/scene/UiBuilder.h"
+#include "game/services/AdsListener.h"
+#include "game/services/DefeatInterstitial.h"
 
 namespace Talgrove {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/World.h"
-#include "foundation/UIElement.h"
-#include "scene/UiBuilder.h"
+#include "game/foundation/UIElement.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

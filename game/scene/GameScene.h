@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "battle/UnitsCollection.h"
-#include "data/BattlefieldContent.h"
-#include "data/Content.h"
-#include "data/UnitsContent.h"
 #include "engine/World.h"
-#include "meta/MetaContent.h"
-#include "presentation/EpochUISO.h"
-#include "scene/AdsScene.h"
-#include "scene/LevelMapScene.h"
-#include "scene/UiBuilder.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/data/BattlefieldContent.h"
+#include "game/data/Content.h"
+#include "game/data/UnitsContent.h"
+#include "game/meta/MetaContent.h"
+#include "game/presentation/EpochUISO.h"
+#include "game/scene/AdsScene.h"
+#include "game/scene/LevelMapScene.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

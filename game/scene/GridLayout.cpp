@@ -1,4 +1,4 @@
-#include "scene/GridLayout.h"
+#include "game/scene/GridLayout.h"
 
 #include "engine/UI.h"
 

@@ -1,13 +1,13 @@
-#include "scene/LevelMapScene.h"
+#include "game/scene/LevelMapScene.h"
 
 #include <memory>
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
-#include "presentation/CharacterLevelMapUI.h"
-#include "presentation/LevelGridUI.h"
-#include "presentation/LevelMapUI.h"
-#include "scene/UiKit.h"
+#include "game/presentation/CharacterLevelMapUI.h"
+#include "game/presentation/LevelGridUI.h"
+#include "game/presentation/LevelMapUI.h"
+#include "game/scene/UiKit.h"
 
 namespace Talgrove {
 

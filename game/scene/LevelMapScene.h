@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Content.h"
 #include "engine/World.h"
-#include "presentation/EpochLevelSettings.h"
+#include "game/data/Content.h"
+#include "game/presentation/EpochLevelSettings.h"
 
 namespace Talgrove {
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/World.h"
-#include "foundation/UIElement.h"
-#include "meta/MetaContent.h"
-#include "scene/UiBuilder.h"
+#include "game/foundation/UIElement.h"
+#include "game/meta/MetaContent.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

@@ -1,20 +1,20 @@
-#include "scene/SettingsScene.h"
+#include "game/scene/SettingsScene.h"
 
 #include <iterator>
 
-#include "battle/UnitSpawner.h"
-#include "data/Content.h"
-#include "flow/BattleSpeed.h"
-#include "flow/PauseMenu.h"
-#include "flow/SettingsPanel.h"
-#include "foundation/UIHider.h"
-#include "scene/UiBuilder.h"
-#include "services/GameServices.h"
-#include "services/GameSounds.h"
-#include "services/SoundClips.h"
-#include "services/SoundManager.h"
-#include "services/SoundSwitchButton.h"
-#include "services/VibrationButton.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/data/Content.h"
+#include "game/flow/BattleSpeed.h"
+#include "game/flow/PauseMenu.h"
+#include "game/flow/SettingsPanel.h"
+#include "game/foundation/UIHider.h"
+#include "game/scene/UiBuilder.h"
+#include "game/services/GameServices.h"
+#include "game/services/GameSounds.h"
+#include "game/services/SoundClips.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundSwitchButton.h"
+#include "game/services/VibrationButton.h"
 
 namespace Talgrove {
 

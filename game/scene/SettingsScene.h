@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "foundation/UIElement.h"
-#include "scene/UiBuilder.h"
-#include "services/NotificationManager.h"
+#include "game/foundation/UIElement.h"
+#include "game/scene/UiBuilder.h"
+#include "game/services/NotificationManager.h"
 
 namespace Talgrove {
 

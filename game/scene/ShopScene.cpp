@@ -1,15 +1,15 @@
-#include "scene/ShopScene.h"
+#include "game/scene/ShopScene.h"
 
 #include <stdexcept>
 
-#include "meta/ClaimCoins.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
-#include "scene/UiBuilder.h"
-#include "services/ConsumableItem.h"
-#include "services/IAPManager.h"
-#include "services/InApp.h"
-#include "services/ShopPackButton.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/scene/UiBuilder.h"
+#include "game/services/ConsumableItem.h"
+#include "game/services/IAPManager.h"
+#include "game/services/InApp.h"
+#include "game/services/ShopPackButton.h"
 
 namespace Talgrove {
 

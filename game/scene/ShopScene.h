@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/World.h"
-#include "foundation/UIElement.h"
-#include "scene/UiBuilder.h"
+#include "game/foundation/UIElement.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

@@ -1,13 +1,13 @@
-#include "scene/TutorialScene.h"
+#include "game/scene/TutorialScene.h"
 
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
-#include "flow/Fader.h"
-#include "foundation/UIBouncer.h"
-#include "presentation/TutorialController.h"
-#include "scene/UiBuilder.h"
+#include "game/flow/Fader.h"
+#include "game/foundation/UIBouncer.h"
+#include "game/presentation/TutorialController.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

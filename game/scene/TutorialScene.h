@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/World.h"
-#include "scene/UiBuilder.h"
+#include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
 

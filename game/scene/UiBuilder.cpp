@@ -1,13 +1,13 @@
-#include "scene/UiBuilder.h"
+#include "game/scene/UiBuilder.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <set>
 
-#include "data/Content.h"
+#include "game/data/Content.h"
+#include "game/scene/GridLayout.h"
 #include "platform/JsonText.h"
-#include "scene/GridLayout.h"
 
 namespace Talgrove::SceneKit {
 

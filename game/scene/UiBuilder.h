@@ -11,7 +11,7 @@
 #include "engine/Animator.h"
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "scene/UiKit.h"
+#include "game/scene/UiKit.h"
 
 namespace Talgrove::SceneKit {
 

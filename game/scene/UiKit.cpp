@@ -1,4 +1,4 @@
-#include "scene/UiKit.h"
+#include "game/scene/UiKit.h"
 
 namespace Talgrove::SceneKit {
 

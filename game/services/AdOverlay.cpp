@@ -1,8 +1,8 @@
-#include "services/AdOverlay.h"
+#include "game/services/AdOverlay.h"
 
 #include <cmath>
 
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Ads {
 

@@ -1,9 +1,9 @@
-#include "services/AdsListener.h"
+#include "game/services/AdsListener.h"
 
 #include "engine/Debug.h"
-#include "services/AdsManager.h"
-#include "services/CustomAnalytics.h"
-#include "services/GameServices.h"
+#include "game/services/AdsManager.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Ads {
 

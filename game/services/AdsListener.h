@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 #include "platform/Ads.h"
 
 namespace Talgrove::Ads {

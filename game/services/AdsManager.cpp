@@ -1,6 +1,6 @@
-#include "services/AdsManager.h"
+#include "game/services/AdsManager.h"
 
-#include "flow/BattleSpeed.h"
+#include "game/flow/BattleSpeed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "flow/LevelManager.h"
-#include "services/CustomAnalytics.h"
-#include "services/GameServices.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Ads {
 

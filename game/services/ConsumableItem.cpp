@@ -1,6 +1,6 @@
-#include "services/ConsumableItem.h"
+#include "game/services/ConsumableItem.h"
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

@@ -1,13 +1,13 @@
-#include "services/CustomAnalytics.h"
+#include "game/services/CustomAnalytics.h"
 
 #include <ctime>
 #include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "flow/LevelManager.h"
-#include "meta/EpochController.h"
-#include "services/GameServices.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/EpochController.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Ads {
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/Enums.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 #include "platform/Analytics.h"
 
 namespace Talgrove::Ads {

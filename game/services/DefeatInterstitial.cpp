@@ -1,7 +1,7 @@
-#include "services/DefeatInterstitial.h"
+#include "game/services/DefeatInterstitial.h"
 
-#include "flow/GameManager.h"
-#include "services/AdsManager.h"
+#include "game/flow/GameManager.h"
+#include "game/services/AdsManager.h"
 
 namespace Talgrove::Ads {
 

@@ -1,4 +1,4 @@
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove {
 namespace {

@@ -1,8 +1,8 @@
-#include "services/GameSounds.h"
+#include "game/services/GameSounds.h"
 
-#include "battle/Unit.h"
-#include "flow/GameManager.h"
-#include "services/SoundManager.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
+#include "game/services/SoundManager.h"
 
 namespace Talgrove {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <map>
 
-#include "data/Enums.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/data/Enums.h"
 #include "platform/Audio.h"
 
 namespace Talgrove::Units {

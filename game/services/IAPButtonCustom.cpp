@@ -1,6 +1,6 @@
-#include "services/IAPButtonCustom.h"
+#include "game/services/IAPButtonCustom.h"
 
-#include "services/IAPManager.h"
+#include "game/services/IAPManager.h"
 
 namespace Talgrove {
 

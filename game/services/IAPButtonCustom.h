@@ -3,7 +3,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "services/ConsumableItem.h"
+#include "game/services/ConsumableItem.h"
 
 namespace Talgrove {
 

@@ -1,12 +1,12 @@
-#include "services/IAPManager.h"
+#include "game/services/IAPManager.h"
 
 #include <sstream>
 
 #include "engine/Debug.h"
 #include "engine/Time.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
-#include "services/GameServices.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove {
 

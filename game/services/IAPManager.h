@@ -7,9 +7,9 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/services/ConsumableItem.h"
+#include "game/services/IAPButtonCustom.h"
 #include "platform/Store.h"
-#include "services/ConsumableItem.h"
-#include "services/IAPButtonCustom.h"
 
 namespace Talgrove {
 

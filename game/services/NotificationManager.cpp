@@ -1,11 +1,11 @@
-#include "services/NotificationManager.h"
+#include "game/services/NotificationManager.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Notifications {
 

@@ -1,6 +1,6 @@
-#include "services/ShopPackButton.h"
+#include "game/services/ShopPackButton.h"
 
-#include "services/IAPManager.h"
+#include "game/services/IAPManager.h"
 
 namespace Talgrove {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/UI.h"
-#include "services/IAPButtonCustom.h"
+#include "game/services/IAPButtonCustom.h"
 
 namespace Talgrove {
 

@@ -1,6 +1,6 @@
-#include "services/SoundClips.h"
+#include "game/services/SoundClips.h"
 
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace Talgrove {
 

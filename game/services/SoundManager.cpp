@@ -1,9 +1,9 @@
-#include "services/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 namespace Talgrove::Managers {
 

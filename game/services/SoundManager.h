@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/World.h"
-#include "foundation/SavableValue.h"
-#include "foundation/Singletons.h"
+#include "game/foundation/SavableValue.h"
+#include "game/foundation/Singletons.h"
+#include "game/services/SoundSource.h"
 #include "platform/Audio.h"
-#include "services/SoundSource.h"
 
 namespace Talgrove::Managers {
 

@@ -1,6 +1,6 @@
-#include "services/SoundSwitchButton.h"
+#include "game/services/SoundSwitchButton.h"
 
-#include "services/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 namespace Talgrove {
 

@@ -1,4 +1,4 @@
-#include "services/VibrationButton.h"
+#include "game/services/VibrationButton.h"
 
 #include "engine/Prefs.h"
 

@@ -1,8 +1,8 @@
-#include "services/VibrationManager.h"
+#include "game/services/VibrationManager.h"
 
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
-#include "services/GameServices.h"
+#include "game/services/GameServices.h"
 
 void VibrationManager::PlayVibration(platform::HapticKind kind) {
     if (world().prefs().GetInt("vibration", 0) != 1) return;

@@ -6,9 +6,9 @@
 
 #include "Autoplay.h"
 #include "GameTestWorld.h"
-#include "battle/CurrencyManager.h"
-#include "battle/UnitButton.h"
-#include "flow/GameManager.h"
+#include "game/battle/CurrencyManager.h"
+#include "game/battle/UnitButton.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
-#include "battle/HPBar.h"
 #include "engine/UI.h"
+#include "game/battle/HPBar.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "ScriptRunner.h"
 #include "engine/Prefs.h"
 #include "engine/UI.h"
-#include "flow/LevelManager.h"
-#include "meta/ArtifactsController.h"
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/ArtifactsController.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Debug.h"
-#include "flow/GameManager.h"
-#include "meta/EpochController.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/EpochController.h"
 
 namespace {
 

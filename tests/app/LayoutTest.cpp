@@ -11,8 +11,8 @@
 #include "ScriptRunner.h"
 #include "engine/Prefs.h"
 #include "engine/UI.h"
-#include "foundation/UIElement.h"
-#include "presentation/LevelMapUI.h"
+#include "game/foundation/UIElement.h"
+#include "game/presentation/LevelMapUI.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "GameTestWorld.h"
 #include "PlayerView.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

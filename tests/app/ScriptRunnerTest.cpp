@@ -7,7 +7,7 @@
 #include "GameTestWorld.h"
 #include "ScriptRunner.h"
 #include "engine/Input.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "AppTesting.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
-#include "services/SoundManager.h"
+#include "game/services/SoundManager.h"
 
 namespace {
 

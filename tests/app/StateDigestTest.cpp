@@ -11,8 +11,8 @@
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "StateDigest.h"
-#include "battle/Unit.h"
-#include "services/GameServices.h"
+#include "game/battle/Unit.h"
+#include "game/services/GameServices.h"
 
 namespace {
 

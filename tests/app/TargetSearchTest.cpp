@@ -9,11 +9,11 @@
 #include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
-#include "battle/Damageable.h"
-#include "battle/Tower.h"
-#include "battle/Unit.h"
 #include "engine/Prefs.h"
-#include "flow/GameManager.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/Tower.h"
+#include "game/battle/Unit.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Time.h"
-#include "flow/Fader.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "presentation/TutorialController.h"
+#include "game/flow/Fader.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/presentation/TutorialController.h"
 
 namespace {
 

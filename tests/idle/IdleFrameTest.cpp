@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTesting.h"
-#include "flow/GameManager.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
 #include "TempDir.h"
-#include "data/Content.h"
+#include "game/data/Content.h"
+#include "game/scene/BoosterScene.h"
+#include "game/scene/GameScene.h"
 #include "platform/RecordingAds.h"
-#include "scene/BoosterScene.h"
-#include "scene/GameScene.h"
 
 namespace {
 

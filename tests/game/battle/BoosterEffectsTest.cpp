@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BoosterWorld.h"
-#include "battle/Meteor.h"
-#include "battle/MeteorFall.h"
+#include "game/battle/Meteor.h"
+#include "game/battle/MeteorFall.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "BoosterWorld.h"
-#include "battle/CurrencyIncomeBooster.h"
 #include "engine/Animator.h"
+#include "game/battle/CurrencyIncomeBooster.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "battle/ButtonCooldown.h"
+#include "game/battle/ButtonCooldown.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "BattleWorld.h"
-#include "battle/Cannon.h"
-#include "battle/CorvaleTank.h"
-#include "battle/TankAndHorseTemplates.h"
+#include "game/battle/Cannon.h"
+#include "game/battle/CorvaleTank.h"
+#include "game/battle/TankAndHorseTemplates.h"
 
 namespace {
 

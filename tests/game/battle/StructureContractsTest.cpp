@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/CostSO.h"
+#include "game/data/CostSO.h"
 
 namespace {
 

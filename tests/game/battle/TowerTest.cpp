@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
-#include "battle/Tower.h"
 #include "engine/Animation.h"
+#include "game/battle/Tower.h"
 
 namespace {
 

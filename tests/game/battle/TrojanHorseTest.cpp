@@ -9,15 +9,15 @@
 
 #include "BattleWorld.h"
 #include "FlowWorld.h"
-#include "battle/Cannon.h"
-#include "battle/CorvaleTank.h"
-#include "battle/EnemyUnitSpawner.h"
-#include "battle/TankAndHorseTemplates.h"
-#include "battle/TrojanHorse.h"
-#include "battle/UnitSpawner.h"
-#include "battle/UnitsCollection.h"
-#include "battle/WaveController.h"
-#include "data/Content.h"
+#include "game/battle/Cannon.h"
+#include "game/battle/CorvaleTank.h"
+#include "game/battle/EnemyUnitSpawner.h"
+#include "game/battle/TankAndHorseTemplates.h"
+#include "game/battle/TrojanHorse.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/battle/WaveController.h"
+#include "game/data/Content.h"
 
 namespace {
 

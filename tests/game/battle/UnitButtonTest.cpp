@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
-#include "battle/ButtonCooldown.h"
-#include "battle/UnitButton.h"
-#include "data/UnitSpawnCostSO.h"
 #include "engine/Debug.h"
-#include "presentation/UIContainer.h"
-#include "services/VibrationManager.h"
+#include "game/battle/ButtonCooldown.h"
+#include "game/battle/UnitButton.h"
+#include "game/data/UnitSpawnCostSO.h"
+#include "game/presentation/UIContainer.h"
+#include "game/services/VibrationManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleWorld.h"
-#include "battle/IceOverlay.h"
 #include "engine/Debug.h"
+#include "game/battle/IceOverlay.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
-#include "battle/DamageFlash.h"
-#include "battle/HPBar.h"
-#include "meta/UnitUpgradesSO.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/HPBar.h"
+#include "game/meta/UnitUpgradesSO.h"
 
 namespace {
 

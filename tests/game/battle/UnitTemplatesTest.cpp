@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "BattleWorld.h"
-#include "battle/IceOverlay.h"
-#include "battle/Shooter.h"
-#include "battle/UnitsCollection.h"
 #include "engine/SpriteRenderer.h"
-#include "presentation/SpriteLayersQueueController.h"
+#include "game/battle/IceOverlay.h"
+#include "game/battle/Shooter.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/presentation/SpriteLayersQueueController.h"
 
 namespace {
 

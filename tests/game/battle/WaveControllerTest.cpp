@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
-#include "presentation/LevelVisual.h"
+#include "game/presentation/LevelVisual.h"
 
 namespace {
 

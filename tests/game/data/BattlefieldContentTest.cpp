@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/BattlefieldContent.h"
+#include "game/data/BattlefieldContent.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/Content.h"
-#include "data/Curve.h"
+#include "game/data/Content.h"
+#include "game/data/Curve.h"
 
 namespace {
 

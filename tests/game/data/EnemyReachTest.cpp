@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "data/Content.h"
-#include "data/EnemyReach.h"
-#include "scene/GameScene.h"
+#include "game/data/Content.h"
+#include "game/data/EnemyReach.h"
+#include "game/scene/GameScene.h"
 
 namespace {
 

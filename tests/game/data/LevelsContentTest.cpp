@@ -6,7 +6,7 @@
 
 #include "ShippedContent.h"
 #include "TempDir.h"
-#include "data/Content.h"
+#include "game/data/Content.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "data/Content.h"
-#include "data/UnitsContent.h"
+#include "game/data/Content.h"
+#include "game/data/UnitsContent.h"
 
 namespace {
 

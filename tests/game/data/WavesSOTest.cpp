@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/WavesSO.h"
+#include "game/data/WavesSO.h"
 
 namespace {
 

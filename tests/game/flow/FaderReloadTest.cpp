@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
-#include "flow/Fader.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "services/CustomAnalytics.h"
+#include "game/flow/Fader.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/CustomAnalytics.h"
 
 using Talgrove::Fader;
 using Talgrove::Managers::GameManager;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.h"
-#include "flow/Constants.h"
+#include "game/flow/Constants.h"
 
 namespace {
 

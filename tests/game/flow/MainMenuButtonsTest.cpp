@@ -4,7 +4,7 @@
 
 #include "FlowWorld.h"
 #include "engine/UI.h"
-#include "flow/MainMenuButtons.h"
+#include "game/flow/MainMenuButtons.h"
 
 namespace {
 

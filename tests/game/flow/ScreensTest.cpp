@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.h"
-#include "flow/Screens.h"
+#include "game/flow/Screens.h"
 
 namespace {
 

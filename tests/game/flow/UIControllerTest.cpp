@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.h"
-#include "flow/UIController.h"
-#include "foundation/UIHider.h"
+#include "game/flow/UIController.h"
+#include "game/foundation/UIHider.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/CanvasSafeArea.h"
+#include "game/foundation/CanvasSafeArea.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/DisabledLook.h"
+#include "game/foundation/DisabledLook.h"
 
 namespace {
 

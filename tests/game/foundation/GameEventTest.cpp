@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/GameEvent.h"
-#include "foundation/GameEventListener.h"
+#include "game/foundation/GameEvent.h"
+#include "game/foundation/GameEventListener.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/MathHelper.h"
+#include "game/foundation/MathHelper.h"
 
 namespace {
 

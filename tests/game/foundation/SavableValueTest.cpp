@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/SavableValue.h"
+#include "game/foundation/SavableValue.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/Singletons.h"
+#include "game/foundation/Singletons.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "foundation/UIBouncer.h"
+#include "game/foundation/UIBouncer.h"
 
 namespace {
 

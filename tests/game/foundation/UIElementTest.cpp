@@ -4,8 +4,8 @@
 
 #include "TestWorld.h"
 #include "engine/Time.h"
-#include "foundation/UIHider.h"
-#include "foundation/UIScaler.h"
+#include "game/foundation/UIHider.h"
+#include "game/foundation/UIScaler.h"
 
 namespace {
 

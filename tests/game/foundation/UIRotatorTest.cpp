@@ -2,7 +2,7 @@
 
 #include "TestWorld.h"
 #include "engine/Time.h"
-#include "foundation/UIRotator.h"
+#include "game/foundation/UIRotator.h"
 
 namespace {
 

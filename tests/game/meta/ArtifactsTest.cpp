@@ -9,7 +9,7 @@
 
 #include "MetaWorld.h"
 #include "engine/Debug.h"
-#include "meta/ArtifactsController.h"
+#include "game/meta/ArtifactsController.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "ShippedContent.h"
 #include "TempDir.h"
 #include "TestButton.h"
-#include "data/Content.h"
-#include "meta/ClaimButton.h"
-#include "services/AdsListener.h"
+#include "game/data/Content.h"
+#include "game/meta/ClaimButton.h"
+#include "game/services/AdsListener.h"
 
 namespace {
 

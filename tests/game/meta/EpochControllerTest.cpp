@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "meta/EpochController.h"
+#include "game/meta/EpochController.h"
 
 namespace {
 

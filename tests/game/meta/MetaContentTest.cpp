@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ShippedContent.h"
-#include "meta/MetaContent.h"
+#include "game/meta/MetaContent.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <vector>
 
 #include "GameTestWorld.h"
-#include "battle/StructureUpgradeHandler.h"
 #include "engine/Animator.h"
 #include "engine/UI.h"
-#include "flow/GameManager.h"
-#include "meta/ClaimExp.h"
-#include "meta/CoinsManager.h"
-#include "meta/EpochController.h"
-#include "meta/EvolutionBar.h"
-#include "meta/HardCurrencyManager.h"
-#include "meta/LockObject.h"
-#include "meta/UIExp.h"
-#include "meta/UnitUpgradeMenu.h"
-#include "services/CustomAnalytics.h"
-#include "services/VibrationManager.h"
+#include "game/battle/StructureUpgradeHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/ClaimExp.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/EvolutionBar.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/meta/LockObject.h"
+#include "game/meta/UIExp.h"
+#include "game/meta/UnitUpgradeMenu.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/VibrationManager.h"
 
 namespace meta_testing {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MetaWorld.h"
-#include "battle/StructureController.h"
+#include "game/battle/StructureController.h"
 
 namespace {
 

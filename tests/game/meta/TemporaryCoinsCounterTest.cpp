@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
-#include "meta/TemporaryCoinsCounter.h"
+#include "game/meta/TemporaryCoinsCounter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MetaWorld.h"
-#include "meta/UpgradeUnitsListener.h"
+#include "game/meta/UpgradeUnitsListener.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "FlowWorld.h"
 #include "MetaWorld.h"
-#include "flow/MainMenuButtons.h"
-#include "meta/ForGD.h"
-#include "meta/UpgradeMenu.h"
+#include "game/flow/MainMenuButtons.h"
+#include "game/meta/ForGD.h"
+#include "game/meta/UpgradeMenu.h"
 
 namespace {
 

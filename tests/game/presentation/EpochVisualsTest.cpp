@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
-#include "data/Content.h"
 #include "engine/SpriteRenderer.h"
-#include "meta/EpochController.h"
-#include "presentation/SpriteEpochChanger.h"
-#include "presentation/SpriteLayersQueueController.h"
-#include "presentation/UIContainer.h"
+#include "game/data/Content.h"
+#include "game/meta/EpochController.h"
+#include "game/presentation/SpriteEpochChanger.h"
+#include "game/presentation/SpriteLayersQueueController.h"
+#include "game/presentation/UIContainer.h"
 
 namespace {
 

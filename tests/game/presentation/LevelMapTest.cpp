@@ -9,12 +9,12 @@
 #include "GameTestWorld.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
-#include "flow/Fader.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "presentation/LevelMapUI.h"
-#include "scene/LevelMapScene.h"
-#include "scene/UiKit.h"
+#include "game/flow/Fader.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/presentation/LevelMapUI.h"
+#include "game/scene/LevelMapScene.h"
+#include "game/scene/UiKit.h"
 
 namespace {
 

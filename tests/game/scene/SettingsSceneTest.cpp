@@ -10,15 +10,15 @@
 #include "FlowWorld.h"
 #include "ShippedContent.h"
 #include "TempDir.h"
-#include "data/Content.h"
-#include "flow/UIController.h"
-#include "foundation/UIHider.h"
+#include "game/data/Content.h"
+#include "game/flow/UIController.h"
+#include "game/foundation/UIHider.h"
+#include "game/scene/SettingsScene.h"
+#include "game/services/GameSounds.h"
+#include "game/services/SoundClips.h"
+#include "game/services/SoundManager.h"
 #include "platform/RecordingAudio.h"
 #include "platform/RecordingNotifications.h"
-#include "scene/SettingsScene.h"
-#include "services/GameSounds.h"
-#include "services/SoundClips.h"
-#include "services/SoundManager.h"
 
 namespace {
 

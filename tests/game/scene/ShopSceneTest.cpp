@@ -7,15 +7,15 @@
 
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
-#include "foundation/UIHider.h"
-#include "meta/ClaimCoins.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
-#include "meta/UICoin.h"
+#include "game/foundation/UIHider.h"
+#include "game/meta/ClaimCoins.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/meta/UICoin.h"
+#include "game/scene/ShopScene.h"
+#include "game/services/ConsumableItem.h"
+#include "game/services/IAPManager.h"
 #include "platform/RecordingStore.h"
-#include "scene/ShopScene.h"
-#include "services/ConsumableItem.h"
-#include "services/IAPManager.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "ShippedContent.h"
 #include "TempDir.h"
 #include "TestWorld.h"
-#include "data/Content.h"
+#include "game/data/Content.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/MetaScene.h"
+#include "game/scene/UiBuilder.h"
 #include "platform/JsonText.h"
-#include "scene/GameScene.h"
-#include "scene/MetaScene.h"
-#include "scene/UiBuilder.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
 #include "TestButton.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/scene/AdsScene.h"
+#include "game/scene/UiKit.h"
+#include "game/services/AdsListener.h"
+#include "game/services/AdsManager.h"
+#include "game/services/CustomAnalytics.h"
 #include "platform/RecordingAds.h"
-#include "scene/AdsScene.h"
-#include "scene/UiKit.h"
-#include "services/AdsListener.h"
-#include "services/AdsManager.h"
-#include "services/CustomAnalytics.h"
 
 namespace {
 

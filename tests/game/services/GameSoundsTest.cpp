@@ -5,11 +5,11 @@
 
 #include "FlowWorld.h"
 #include "TestButton.h"
-#include "battle/Unit.h"
+#include "game/battle/Unit.h"
+#include "game/scene/UiKit.h"
+#include "game/services/GameSounds.h"
+#include "game/services/SoundManager.h"
 #include "platform/RecordingAudio.h"
-#include "scene/UiKit.h"
-#include "services/GameSounds.h"
-#include "services/SoundManager.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
 #include "engine/Debug.h"
-#include "meta/CoinsManager.h"
-#include "meta/HardCurrencyManager.h"
+#include "game/meta/CoinsManager.h"
+#include "game/meta/HardCurrencyManager.h"
+#include "game/services/ConsumableItem.h"
+#include "game/services/IAPButtonCustom.h"
+#include "game/services/IAPManager.h"
 #include "platform/LocalStore.h"
 #include "platform/RecordingStore.h"
-#include "services/ConsumableItem.h"
-#include "services/IAPButtonCustom.h"
-#include "services/IAPManager.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "GameTestWorld.h"
 #include "TempDir.h"
 #include "engine/Debug.h"
+#include "game/services/NotificationManager.h"
 #include "platform/LocalNotifications.h"
 #include "platform/RecordingNotifications.h"
-#include "services/NotificationManager.h"
 
 namespace {
 

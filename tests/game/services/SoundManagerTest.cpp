@@ -9,11 +9,11 @@
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
 #include "TempDir.h"
-#include "data/Content.h"
+#include "game/data/Content.h"
+#include "game/services/SoundClips.h"
+#include "game/services/SoundManager.h"
 #include "platform/RecordingAudio.h"
 #include "platform/SilentAudio.h"
-#include "services/SoundClips.h"
-#include "services/SoundManager.h"
 
 namespace {
 

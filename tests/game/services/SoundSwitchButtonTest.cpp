@@ -4,10 +4,10 @@
 
 #include "GameTestWorld.h"
 #include "TestButton.h"
+#include "game/scene/UiKit.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundSwitchButton.h"
 #include "platform/RecordingAudio.h"
-#include "scene/UiKit.h"
-#include "services/SoundManager.h"
-#include "services/SoundSwitchButton.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
-#include "services/VibrationButton.h"
-#include "services/VibrationManager.h"
+#include "game/services/VibrationButton.h"
+#include "game/services/VibrationManager.h"
 
 namespace {
 

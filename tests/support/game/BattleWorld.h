@@ -6,20 +6,20 @@
 #include <glm/glm.hpp>
 
 #include "GameTestWorld.h"
-#include "battle/CurrencyManager.h"
-#include "battle/DamageFlash.h"
-#include "battle/Damageable.h"
-#include "battle/FrozeBooster.h"
-#include "battle/HPBar.h"
-#include "battle/Projectile.h"
-#include "battle/StructureUpgradeHandler.h"
-#include "battle/Trench.h"
-#include "battle/Unit.h"
-#include "battle/UnitTemplates.h"
-#include "data/UnitsContent.h"
 #include "engine/Physics2D.h"
-#include "flow/GameManager.h"
-#include "meta/EpochController.h"
+#include "game/battle/CurrencyManager.h"
+#include "game/battle/DamageFlash.h"
+#include "game/battle/Damageable.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/HPBar.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/StructureUpgradeHandler.h"
+#include "game/battle/Trench.h"
+#include "game/battle/Unit.h"
+#include "game/battle/UnitTemplates.h"
+#include "game/data/UnitsContent.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/EpochController.h"
 
 namespace battle_testing {
 

@@ -8,15 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "BattleWorld.h"
-#include "battle/EnemyUnitSpawner.h"
-#include "battle/UnitSpawner.h"
-#include "battle/UnitsCollection.h"
-#include "battle/WaveController.h"
-#include "flow/LevelManager.h"
-#include "meta/ArtifactsController.h"
-#include "meta/LockObject.h"
-#include "meta/UnitUpgradeMenu.h"
-#include "meta/UpgradeUnitsListener.h"
+#include "game/battle/EnemyUnitSpawner.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/battle/UnitsCollection.h"
+#include "game/battle/WaveController.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/ArtifactsController.h"
+#include "game/meta/LockObject.h"
+#include "game/meta/UnitUpgradeMenu.h"
+#include "game/meta/UpgradeUnitsListener.h"
 
 namespace driver_testing {
 

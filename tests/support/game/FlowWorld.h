@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "GameTestWorld.h"
-#include "data/WavesSO.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "meta/EpochController.h"
-#include "services/CustomAnalytics.h"
-#include "services/VibrationManager.h"
+#include "game/data/WavesSO.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/meta/EpochController.h"
+#include "game/services/CustomAnalytics.h"
+#include "game/services/VibrationManager.h"
 
 namespace flow_testing {
 

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "TestWorld.h"
+#include "game/services/GameServices.h"
 #include "platform/Analytics.h"
 #include "platform/Haptics.h"
 #include "platform/RecordingAnalytics.h"
-#include "services/GameServices.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
-#include "scene/UiKit.h"
+#include "game/scene/UiKit.h"
 
 namespace testing_support {
 
