@@ -86,8 +86,10 @@ GameApp::GameApp(const AppOptions& options) {
     namespace fs = std::filesystem;
     dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
     std::error_code error;
-    fs::create_directories(dataDir_, error);
+    if (options.writeFiles) fs::create_directories(dataDir_, error);
     if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+    // Where the services write; empty: they keep it in memory.
+    const fs::path serviceDir = options.writeFiles ? dataDir_ : fs::path();
 
     if (!options.logFile.empty()) {
         auto log = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
@@ -140,6 +142,7 @@ GameApp::GameApp(const AppOptions& options) {
             storeOptions_ = *options.storeOptions;
             storeOptions_.pendingFile = dataDir_ / "store_pending.json";
         }
+        if (!options.writeFiles) storeOptions_.pendingFile.clear();
         developerMode_ = DeveloperMode(options, platform::Settings());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
@@ -148,7 +151,7 @@ GameApp::GameApp(const AppOptions& options) {
     haptics_ = std::make_unique<platform::LogHaptics>();
     try {
         analytics_ =
-            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
+            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(serviceDir));
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -161,7 +164,7 @@ GameApp::GameApp(const AppOptions& options) {
     }
     store_ = std::make_unique<platform::LocalStore>(storeOptions_);
     notifications_ = std::make_unique<platform::FileNotificationService>(
-        dataDir_ / platform::FileNotificationService::kFileName);
+        options.writeFiles ? dataDir_ / platform::FileNotificationService::kFileName : fs::path());
     permissions_ = std::make_unique<platform::GrantingPermissionService>();
     if (!options.headless) {
         std::string why;
