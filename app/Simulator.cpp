@@ -144,7 +144,9 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
     std::string strayResult;
     std::uint32_t softBefore = 0, hardBefore = 0;
     engine::Ref<Talgrove::Spawners::UnitSpawner> base;
-    auto level = [] { return Talgrove::Managers::LevelManager::Instance()->CurrentLevel(); };
+    auto level = [&world] {
+        return Talgrove::Managers::LevelManager::Instance(world)->CurrentLevel();
+    };
     if (level() > setup.lastLevel) return 0;
     auto announce = [&] {
         int now = level();
@@ -218,7 +220,7 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
         if (phase == Phase::Battle && now - battleStart >= options.battleLimit && !stalemate) {
             // Nobody can win: the battle is ended as lost.
             stalemate = true;
-            if (auto* manager = Talgrove::Managers::GameManager::Instance())
+            if (auto* manager = Talgrove::Managers::GameManager::Instance(world))
                 manager->ChangeState(GameState::Defeat);
             continue;
         }

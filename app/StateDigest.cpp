@@ -97,16 +97,16 @@ std::string ModeOf(const Unit& unit) {
 std::uint64_t GamePart(const engine::World& world) {
     using namespace Talgrove;
     Bytes bytes;
-    auto* manager = Managers::GameManager::Instance();
+    auto* manager = Managers::GameManager::Instance(world);
     bytes.Add(manager ? static_cast<int>(manager->State()) : -1);
-    auto* levels = Managers::LevelManager::Instance();
+    auto* levels = Managers::LevelManager::Instance(world);
     bytes.Add(levels != nullptr);
     if (levels) {
         bytes.Add(levels->CurrentLevel());
         bytes.Add(levels->TotalLevels());
         bytes.Add(levels->LevelAttempts());
     }
-    auto* currency = Managers::CurrencyManager::Instance();
+    auto* currency = Managers::CurrencyManager::Instance(world);
     bytes.Add(currency != nullptr);
     if (currency) {
         bytes.Add(currency->Currency());
@@ -124,10 +124,10 @@ std::uint64_t GamePart(const engine::World& world) {
 std::uint64_t WalletsPart(const engine::World& world) {
     using namespace Talgrove;
     Bytes bytes;
-    auto* coins = CoinsManager::Instance();
+    auto* coins = CoinsManager::Instance(world);
     bytes.Add(coins != nullptr);
     if (coins) bytes.Add(coins->Currency()), bytes.Add(coins->InFlight());
-    auto* hard = HardCurrencyManager::Instance();
+    auto* hard = HardCurrencyManager::Instance(world);
     bytes.Add(hard != nullptr);
     if (hard) bytes.Add(hard->Currency()), bytes.Add(hard->Stored());
     for (auto* counter : world.FindObjectsOfType<TemporaryCoinsCounter>())

@@ -16,10 +16,11 @@ namespace Talgrove::Core {
 using Managers::CurrencyManager;
 
 void UnitButton::OnEnable() {
-    CurrencyManager::MoneyChangedEvent.Add(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged = CurrencyManager::MoneyChangedEvent(world()).Connect(
+        this, &UnitButton::CurrencyManagerOnMoneyChanged);
 }
 void UnitButton::OnDisable() {
-    CurrencyManager::MoneyChangedEvent.Remove(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged.Disconnect();
 }
 
 void UnitButton::Start() {
@@ -29,13 +30,13 @@ void UnitButton::Start() {
 
 void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
     engine::Debug::Log("Setup");
-    if (auto* container = UIContainer::Instance())
+    if (auto* container = UIContainer::Instance(world()))
         if (const auto* visual = container->EpochUnitUI(unitType); visual && icon) {
             icon->sprite = visual->Icon;
             icon->SetNativeSize();
         }
-    engine::Debug::Log(std::string(ToString(EpochController::Instance()->currentEpoch)));
-    cost = costSO.GetSpawnCost(unitType);
+    engine::Debug::Log(std::string(ToString(EpochController::Instance(world())->currentEpoch)));
+    cost = costSO.GetSpawnCost(EpochController::Instance(world())->currentEpoch, unitType);
     if (costTextMesh) costTextMesh->text = std::to_string(cost);
 }
 
@@ -46,7 +47,7 @@ void UnitButton::SetUsable(bool usable) {
 
 void UnitButton::CheckForAvailable() {
     if (cooldown && cooldown->OnCooldown()) return;
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     SetUsable(currency && currency->Currency() >= cost);
 }
 
@@ -56,9 +57,9 @@ void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
 
 void UnitButton::Click() {
     if (cooldown) cooldown->Cooldown([this] { CheckForAvailable(); });
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     SetUsable(false);
-    CurrencyManager::Instance()->SpendCurrency(cost);
+    CurrencyManager::Instance(world())->SpendCurrency(cost);
     if (playerUnitSpawner && playerUnitSpawner->gameObject().activeInHierarchy())
         playerUnitSpawner->SpawnUnit(unitType);
 }
@@ -68,10 +69,11 @@ void UnitButton::Click() {
 namespace Talgrove::Units {
 
 void UnitButtonsController::OnEnable() {
-    LockObject::OnUnitUnlock.Add(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock = LockObject::OnUnitUnlock(world()).Connect(
+        this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
 }
 void UnitButtonsController::OnDisable() {
-    LockObject::OnUnitUnlock.Remove(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock.Disconnect();
 }
 
 void UnitButtonsController::LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked) {

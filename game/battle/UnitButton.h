@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -43,6 +44,10 @@ private:
     void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
     void Click();
     void SetUsable(bool usable);
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _currencyManagerOnMoneyChanged;
 };
 
 }  // namespace Talgrove::Core
@@ -62,6 +67,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _lockObjectOnOnUnitUnlock;
 };
 
 }  // namespace Talgrove::Units

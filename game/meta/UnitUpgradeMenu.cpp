@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EpochController.h"
@@ -17,17 +18,18 @@ namespace Talgrove {
 
 namespace {
 
-Epoch CurrentEpoch() {
-    auto* epochs = EpochController::Instance();
+Epoch CurrentEpoch(engine::World& world) {
+    auto* epochs = EpochController::Instance(world);
     return epochs ? epochs->GetCurrentEpoch() : Epoch::Cave;
 }
 
-void ReportUpgrade(UnitType type, const char* stat) {
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->UnitUpgrade(type, stat);
+void ReportUpgrade(engine::World& world, UnitType type, const char* stat) {
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world))
+        analytics->UnitUpgrade(type, stat);
 }
 
-void AddPoint() {
-    if (auto* bar = EvolutionBar::Instance()) bar->AddEvolutionPoint();
+void AddPoint(engine::World& world) {
+    if (auto* bar = EvolutionBar::Instance(world)) bar->AddEvolutionPoint();
 }
 
 }  // namespace
@@ -41,13 +43,15 @@ void UnitUpgradeMenu::Awake() {
 }
 
 void UnitUpgradeMenu::OnEnable() {
-    CoinsManager::MoneyChangedEvent.Add(this, &UnitUpgradeMenu::MoneyChangedEvent);
-    EpochController::OnEpochChanged.Add(this, &UnitUpgradeMenu::OnEpochChanged);
+    _moneyChangedEvent =
+        CoinsManager::MoneyChangedEvent(world()).Connect(this, &UnitUpgradeMenu::MoneyChangedEvent);
+    _onEpochChanged =
+        EpochController::OnEpochChanged(world()).Connect(this, &UnitUpgradeMenu::OnEpochChanged);
 }
 
 void UnitUpgradeMenu::OnDisable() {
-    CoinsManager::MoneyChangedEvent.Remove(this, &UnitUpgradeMenu::MoneyChangedEvent);
-    EpochController::OnEpochChanged.Remove(this, &UnitUpgradeMenu::OnEpochChanged);
+    _moneyChangedEvent.Disconnect();
+    _onEpochChanged.Disconnect();
 }
 
 void UnitUpgradeMenu::Start() {
@@ -67,11 +71,11 @@ void UnitUpgradeMenu::Start() {
 }
 
 const CostInfo& UnitUpgradeMenu::GetCostInfo() const {
-    const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch()) : nullptr;
+    const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch(world())) : nullptr;
     if (!info)
         throw std::logic_error("Unit " + std::string(ToString(type)) +
                                " has no prices for the epoch " +
-                               std::string(ToString(CurrentEpoch())));
+                               std::string(ToString(CurrentEpoch(world()))));
     return *info;
 }
 
@@ -85,9 +89,9 @@ bool UnitUpgradeMenu::IsMaxLevel(int level) const {
 }
 
 void UnitUpgradeMenu::ThrowEvent() {
-    if (!OnLevelUpgraded.HasHandlers()) return;
-    OnLevelUpgraded.Invoke(type, Upgrades::Health, _hpLevel);
-    OnLevelUpgraded.Invoke(type, Upgrades::Attack, _attackLevel);
+    if (!OnLevelUpgraded(world()).HasHandlers()) return;
+    OnLevelUpgraded(world()).Invoke(type, Upgrades::Health, _hpLevel);
+    OnLevelUpgraded(world()).Invoke(type, Upgrades::Attack, _attackLevel);
 }
 
 void UnitUpgradeMenu::UpdateText() {
@@ -98,7 +102,7 @@ void UnitUpgradeMenu::UpdateText() {
 }
 
 void UnitUpgradeMenu::UpdateVisual() {
-    auto* container = UIContainer::Instance();
+    auto* container = UIContainer::Instance(world());
     const EpochUnitUI* pictures = container ? container->EpochUnitUI(type) : nullptr;
     if (!pictures) return;
     if (icon) {
@@ -116,7 +120,7 @@ void UnitUpgradeMenu::CheckAvailable() {
     bool hpAtMax = IsMaxLevel(_hpLevel);
     if (maxAttackGO) maxAttackGO->SetActive(attackAtMax);
     if (maxHPGo) maxHPGo->SetActive(hpAtMax);
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     auto affordable = [&](int level) { return wallet && wallet->IsEnoughCurrency(GetCost(level)); };
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
@@ -128,14 +132,14 @@ void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {
 }
 
 void UnitUpgradeMenu::AttackStep() {
-    ReportUpgrade(type, "attack");
-    Vibrate(platform::HapticKind::LightImpact);
+    ReportUpgrade(world(), type, "attack");
+    Vibrate(world(), platform::HapticKind::LightImpact);
     ++_attackLevel;
     _attackLevelSave->SetValue(_attackLevel);
     CheckAvailable();
     UpdateText();
     ThrowEvent();
-    AddPoint();
+    AddPoint(world());
 }
 
 void UnitUpgradeMenu::UpgradeAttack() {
@@ -147,17 +151,17 @@ void UnitUpgradeMenu::UpgradeHealth() {
     if (IsMaxLevel(_hpLevel)) return;
     // Attack rides along until it reaches the end of its own table.
     if (!IsMaxLevel(_attackLevel)) AttackStep();
-    ReportUpgrade(type, "hp");
-    if (auto* wallet = CoinsManager::Instance())
+    ReportUpgrade(world(), type, "hp");
+    if (auto* wallet = CoinsManager::Instance(world()))
         wallet->SpendCurrency(GetCostInfo().GetCost(_hpLevel));
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     ++_hpLevel;
     _hpLevelSave->SetValue(_hpLevel);
     CheckAvailable();
     UpdateText();
     ThrowEvent();
-    AddPoint();
-    if (auto* claim = ClaimExp::Instance(); claim && healthIncrease)
+    AddPoint(world());
+    if (auto* claim = ClaimExp::Instance(world()); claim && healthIncrease)
         claim->SpawnCoins(static_cast<engine::RectTransform&>(healthIncrease->transform()));
 }
 
@@ -178,6 +182,20 @@ void UnitUpgradeMenu::OnEpochChanged() {
     UpdateText();
     UpdateVisual();
     CheckAvailable();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// UnitUpgradeMenu's events, one set per world.
+struct UnitUpgradeMenuEvents {
+    engine::Event<UnitType, Upgrades, int> OnLevelUpgraded;
+};
+}  // namespace
+
+engine::Event<UnitType, Upgrades, int>& UnitUpgradeMenu::OnLevelUpgraded(engine::World& world) {
+    return GameContext::Of(world).Get<UnitUpgradeMenuEvents>().OnLevelUpgraded;
 }
 
 }  // namespace Talgrove

@@ -13,7 +13,7 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 platform::AdScreen* AdOverlay::Screen() {
-    return dynamic_cast<platform::AdScreen*>(GameServices::Current().ads);
+    return dynamic_cast<platform::AdScreen*>(GameServices::Of(world()).ads);
 }
 
 std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
@@ -26,8 +26,8 @@ std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
 
 void AdOverlay::Start() {
     if (auto* button = closeButton.get())
-        button->onClick.AddListener([] {
-            if (auto* screen = Screen()) screen->CloseAd();
+        button->onClick.AddListener([self = engine::Ref<AdOverlay>(this)] {
+            if (auto* screen = self ? self->Screen() : nullptr) screen->CloseAd();
         });
 }
 

@@ -25,7 +25,7 @@ protected:
     void Update() override;
 
 private:
-    static platform::AdScreen* Screen();
+    platform::AdScreen* Screen();
 };
 
 }  // namespace Talgrove::Ads
