@@ -200,8 +200,7 @@ private:
     WidgetData Include(const json& entry, const std::string& where) const {
         for (const auto& [key, value] : entry.items())
             if (key != "include" && key != "position")
-                _reader.Fail(where + "." + key,
-                             "an include has only \"include\" and \"position\"");
+                _reader.Fail(where + "." + key, "an include has only \"include\" and \"position\"");
         WidgetData include;
         include.where = where;
         include.include = _reader.Text(entry, "include", where);
@@ -220,7 +219,6 @@ private:
         widget.place.position = Vec(entry, "position", where, widget.place.position);
         widget.place.size = Vec(entry, "size", where, widget.place.size);
         widget.active = _reader.Flag(entry, "active", where, true);
-
     }
 
     // A field of another kind of widget is a fault, not a value kept for nothing.
@@ -236,13 +234,10 @@ private:
         only("raycast", graphic, "images, labels and buttons");
         for (const char* key : {"sprite", "fillMethod", "fillAmount", "preserveAspect"})
             only(key, image, "images and buttons");
-        for (const char* key : {"bold", "align"})
-            only(key, kind == WidgetKind::Label, "labels");
-        only("text", kind == WidgetKind::Label || kind == WidgetKind::Button,
-             "labels and buttons");
+        for (const char* key : {"bold", "align"}) only(key, kind == WidgetKind::Label, "labels");
+        only("text", kind == WidgetKind::Label || kind == WidgetKind::Button, "labels and buttons");
         only("fontSize", kind == WidgetKind::Label || kind == WidgetKind::Button,
              "labels and buttons");
-
     }
 
     // Colour, taps, sprite and fill.
@@ -393,7 +388,7 @@ UiScreen ReadUiScreen(const std::filesystem::path& file, const std::string& text
         } else {
             for (std::size_t i = 0; i < part.instances.size(); ++i)
                 CheckNames(reader, spriteDir, part, part.instances[i],
-                                  part.where + ".instances[" + std::to_string(i) + "]");
+                           part.where + ".instances[" + std::to_string(i) + "]");
         }
     }
     if (const json* animations = reader.Optional(root, "animations")) {
