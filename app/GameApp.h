@@ -61,6 +61,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Writes the keys of the JSON object in the file into the store (--store-json):
+// a text as a text entry, a whole number of the int range as an int entry.
+// Throws StartupError naming the file and the key at fault.
+void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& prefs);
+
 // The content of a folder with the product settings filled in, as GameApp
 // reads it; the sprite sizes are read along with it. Throws StartupError.
 std::shared_ptr<const Talgrove::GameContent> LoadAppContent(
