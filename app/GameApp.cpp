@@ -106,6 +106,11 @@ GameApp::GameApp(const AppOptions& options) {
     std::error_code error;
     fs::create_directories(dataDir_, error);
     if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+    try {
+        dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
+    } catch (const std::runtime_error& failure) {
+        throw StartupError(failure.what());
+    }
 
     if (!options.logFile.empty()) {
         auto log = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
@@ -239,6 +244,7 @@ void GameApp::Shutdown() {
     ads_.reset();
     analytics_.reset();
     prefs_.reset();
+    dataLock_.reset();
     if (logSink_) engine::Debug::RemoveSink(logSink_);
     logSink_ = 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Haptics.h"
 #include "platform/LocalAds.h"
 #include "platform/LocalStore.h"
@@ -94,6 +95,8 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    // Held for the whole run, so it outlives every file the services write.
+    std::unique_ptr<platform::DataFolderLock> dataLock_;
     std::filesystem::path contentDir_;
     std::uint32_t seed_ = engine::RandomSource::kDefaultSeed;
     StoreEntries startingStore_;
