@@ -774,6 +774,8 @@ def write_interface():
     hero = unit("unit1", "cave", "player")
     save("map_character", svg(96, 96, ellipse(50, 94, 24, 5, "#000000", None, extra='opacity="0.3"') + hero, "0 0 100 100"))
     save("arrow_hint", svg(96, 128, poly([(30, 4), (66, 4), (66, 64), (90, 64), (48, 124), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))
+    # The same arrow pointing up, for a hint below its button.
+    save("arrow_hint_up", svg(96, 128, poly([(30, 124), (66, 124), (66, 64), (90, 64), (48, 4), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))
     save("hand_hint", svg(96, 128, path("M36,120 L22,78 Q18,64 30,66 L38,76 L38,20 Q38,8 48,8 Q58,8 58,20 L58,56 "
                                         "Q70,50 74,60 Q86,56 88,68 L84,104 L74,120 Z", "#ffe3c4", OUT, 4)))
     # Scenery.

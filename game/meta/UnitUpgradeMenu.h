@@ -34,6 +34,8 @@ public:
     void UpgradeAttack();
     void UpgradeHealth();
 
+    // The price of the card's unlock in the current epoch.
+    std::uint32_t UnlockCost() const { return GetCostInfo().UnlockCost; }
     int HpLevel() const { return _hpLevel; }
     int AttackLevel() const { return _attackLevel; }
 
