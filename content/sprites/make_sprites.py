@@ -696,6 +696,8 @@ def write_interface():
     # Nine-slice-free pieces: drawn white-ish so an Image colour tints them.
     save("button", svg(320, 120, rect(4, 10, 312, 106, "#c8ccd4", 28, None) + rect(4, 4, 312, 102, "#ffffff", 28, OUT, 4) +
                        rect(20, 14, 280, 26, "#ffffff", 13, None, extra='opacity="0.5"')))
+    # A ready control's outline, drawn over the button it rings.
+    save("button_outline", svg(320, 120, rect(4, 4, 312, 112, "none", 28, "#fff3a0", 8)))
     save("button_round", svg(120, 120, circle(60, 64, 54, "#c8ccd4", None) + circle(60, 58, 54, "#ffffff", OUT, 4)))
     save("panel", svg(400, 400, rect(4, 4, 392, 392, "#ffffff", 36, OUT, 5) + rect(18, 18, 364, 364, "#f1f3f5", 26, None)))
     save("panel_dark", svg(400, 400, rect(4, 4, 392, 392, "#25262b", 36, "#000000", 5, 'fill-opacity="0.85"')))

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EpochController.h"
@@ -58,7 +59,12 @@ void UnitUpgradeMenu::Start() {
     if (auto* lock = GetComponent<LockObject>()) lock->SetCost(GetCostInfo().UnlockCost);
     if (healthIncrease) {
         healthIncrease->onClick.AddListener([this] { UpgradeHealth(); });
-        if (attackIncrease) attackIncrease->onClick.AddListener([this] { UpgradeAttack(); });
+        healthIncrease->onRefused.AddListener([this] { Refused(*healthIncrease, _hpLevel); });
+        if (attackIncrease) {
+            attackIncrease->onClick.AddListener([this] { UpgradeAttack(); });
+            attackIncrease->onRefused.AddListener(
+                [this] { Refused(*attackIncrease, _attackLevel); });
+        }
     }
     ThrowEvent();
     UpdateText();
@@ -121,6 +127,15 @@ void UnitUpgradeMenu::CheckAvailable() {
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
     if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
+}
+
+void UnitUpgradeMenu::Refused(engine::Button& control, int level) {
+    auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+    if (!notice) return;
+    auto* wallet = CoinsManager::Instance();
+    notice->Refuse(static_cast<engine::RectTransform&>(control.transform()),
+                   HCTalgroveCore::RefusalNotice::Currency::Coins,
+                   HCTalgroveCore::Missing(GetCost(level), wallet ? wallet->Currency() : 0));
 }
 
 void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {

@@ -55,6 +55,7 @@ private:
     void UpdateVisual();
     void CheckAvailable();
     void MoneyChangedEvent(std::uint32_t balance);
+    void Refused(engine::Button& control, int level);
     void ResetValues();
     void OnEpochChanged();
 
