@@ -757,8 +757,15 @@ def write_interface():
     save("icon_epoch", icon(circle(48, 48, 40, "#ffd43b", OUT, 4) + path("M48,24 L48,48 L66,58", "none", OUT, 6, 'stroke-linecap="round"')))
     # Level map and tutorial.
     save("map_node", svg(96, 96, circle(48, 52, 40, "#868e96", None) + circle(48, 46, 40, "#ffffff", OUT, 4) + circle(48, 46, 26, "#e9ecef", None)))
-    save("map_node_done", svg(96, 96, circle(48, 52, 40, "#2b8a3e", None) + circle(48, 46, 40, "#51cf66", OUT, 4) +
-                              path("M30,46 L44,60 L68,32", "none", "#ffffff", 9, 'stroke-linecap="round" stroke-linejoin="round"')))
+    # Done: green, its number kept readable in the middle and the check on a badge at the rim.
+    save("map_node_done", svg(96, 96, circle(48, 52, 40, "#2b8a3e", None) + circle(48, 46, 40, "#8ce99a", OUT, 4) +
+                              circle(48, 46, 26, "#d3f9d8", None) + circle(78, 18, 16, "#2b8a3e", OUT, 3) +
+                              path("M71,18 L76,24 L86,12", "none", "#ffffff", 4, 'stroke-linecap="round" stroke-linejoin="round"')))
+    # The level to play: gold with a ring of points, its number in the middle.
+    save("map_node_current", svg(96, 96, circle(48, 52, 40, "#e67700", None) + circle(48, 46, 40, "#ffd43b", OUT, 4) +
+                                 circle(48, 46, 27, "#fff9db", None) +
+                                 "".join(circle(48 + 34 * math.cos(a * math.pi / 4), 46 + 34 * math.sin(a * math.pi / 4), 3, "#ffffff", None)
+                                         for a in range(8))))
     save("map_node_boss", svg(96, 96, circle(48, 52, 40, "#a61e4d", None) + circle(48, 46, 40, "#fa5252", OUT, 4) +
                               path("M26,40 Q26,18 48,18 Q70,18 70,40 Q70,52 62,54 L62,68 L34,68 L34,54 Q26,52 26,40 Z", "#f1f3f5", OUT, 3) +
                               circle(39, 40, 6, OUT, None) + circle(57, 40, 6, OUT, None)))

@@ -305,7 +305,8 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.shop = &shop;
 
     MetaSceneParts meta = BuildMetaScene(
-        world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
+        world, content.meta,
+        {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi, &content.units});
     BuildBattlefield(
         world, content.battlefield, content.units, content.unitsCollection, meta,
         {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},

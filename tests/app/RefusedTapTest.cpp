@@ -80,8 +80,8 @@ TEST_F(RefusedTapTest, AnUpgradeAndAnUnlockOutOfReachSayWhatIsMissingAndChargeNo
     int health = Number(app, "Unit1_hpCost"), unlock = Number(app, "Unit2_unlockCost");
     ASSERT_GT(health, 3);
     ASSERT_GT(unlock, 3);
-    ExpectRefused(app, "Unit1_healthIncrease",
-                  "Need " + std::to_string(health - 3) + " more coins", true);
+    ExpectRefused(app, "Unit1_healthIncrease", "Need " + std::to_string(health - 3) + " more coins",
+                  true);
     ExpectRefused(app, "Unit2_unlockButton", "Need " + std::to_string(unlock - 3) + " more coins",
                   true);
     EXPECT_EQ(Talgrove::CoinsManager::Instance()->Currency(), 3u);
