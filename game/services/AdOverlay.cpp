@@ -13,7 +13,12 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 platform::AdScreen* AdOverlay::Screen() {
-    return dynamic_cast<platform::AdScreen*>(GameServices::Of(world()).ads);
+    platform::AdMediation* ads = GameServices::Of(world()).ads;
+    if (ads != _screenOf) {
+        _screenOf = ads;
+        _screen = dynamic_cast<platform::AdScreen*>(ads);
+    }
+    return _screen;
 }
 
 std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
@@ -26,8 +31,9 @@ std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
 
 void AdOverlay::Start() {
     if (auto* button = closeButton.get())
-        button->onClick.AddListener([self = engine::Ref<AdOverlay>(this)] {
-            if (auto* screen = self ? self->Screen() : nullptr) screen->CloseAd();
+        button->onClick.AddListener([w = &world()] {
+            if (auto* screen = dynamic_cast<platform::AdScreen*>(GameServices::Of(*w).ads))
+                screen->CloseAd();
         });
 }
 
