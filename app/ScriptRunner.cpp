@@ -140,6 +140,8 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
         Frames(static_cast<long>(frames));
     } else if (command == "click") {
         Click(argument);
+    } else if (command == "tap") {
+        Click(argument, false);
     } else if (command == "key") {
         engine::Key key = engine::KeyFromName(argument);
         if (key == engine::Key::None) throw CommandError("unknown key \"" + argument + "\"");
@@ -189,10 +191,10 @@ engine::Button& ScriptRunner::TopmostButton(const std::string& name) const {
     throw CommandError("no active button named \"" + name + "\"");
 }
 
-void ScriptRunner::Click(const std::string& name) {
+void ScriptRunner::Click(const std::string& name, bool interactableOnly) {
     if (name.empty()) throw CommandError("click needs a button name");
     engine::Button* target = &TopmostButton(name);
-    if (!target->IsInteractable())
+    if (interactableOnly && !target->IsInteractable())
         throw CommandError("button \"" + name + "\" is not interactable");
     glm::vec2 centre = CentreOf(*target);
     auto hit = engine::ui::Raycast(world_, centre);

@@ -284,6 +284,7 @@ void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleS
         unitButton.icon->sprite = Units::UnitSpriteId(slot->type, false, Epoch::Cave);
         unitButton.costTextMesh = &built.Label("cost");
         unitButton.nonInteractable = &built.Object("nonInteractable");
+        unitButton.readyGlow = &built.Object("readyGlow");
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
         cooldown.cooldownImage = &built.Image("cooldown");
         cooldown.cooldownTime = field.unitButtonCooldown;
@@ -337,6 +338,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "{name}/cost", WidgetKind::Label},
         {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
         {"unitButton", "{name}/cooldown", WidgetKind::Image},
+        {"unitButton", "{name}/readyGlow", WidgetKind::Image},
         {"unitButton", "unit1Button", WidgetKind::Button},
         {"unitButton", "unit2Button", WidgetKind::Button},
         {"unitButton", "unit3Button", WidgetKind::Button},
