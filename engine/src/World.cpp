@@ -28,7 +28,7 @@ World::World() {
 
 World::~World() {
     // Tear down like a quitting game: every object gets OnDisable and
-    // OnDestroy, so handlers on static events are removed before the memory goes.
+    // OnDestroy, so their subscriptions end before the memory goes.
     current_ = this;
     rethrowExceptions_ = false;
     std::vector<Ref<GameObject>> roots;
@@ -43,6 +43,7 @@ World::~World() {
         if (state->handle) state->handle.destroy();
     routines_.clear();
     objects_.clear();
+    context_.reset();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -163,12 +164,14 @@ void World::RunUpdates() {
     TALGROVE_LAYOUT_CHECKS_END
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (i + 3 * kAhead < n) {
-            // The header and the first fields of the derived class.
-            const char* behaviour = reinterpret_cast<const char*>(behaviours_[i + 3 * kAhead]);
-            __builtin_prefetch(behaviour);
-            __builtin_prefetch(behaviour + kCacheLine);
-        }
+        // A slot of a removed behaviour is null: no offset is taken from it.
+        if (i + 3 * kAhead < n)
+            if (Behaviour* ahead = behaviours_[i + 3 * kAhead]) {
+                // The header and the first fields of the derived class.
+                const char* behaviour = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(behaviour);
+                __builtin_prefetch(behaviour + kCacheLine);
+            }
         if (i + 2 * kAhead < n)
             if (Behaviour* ahead = behaviours_[i + 2 * kAhead])
                 __builtin_prefetch(ahead->gameObject_);

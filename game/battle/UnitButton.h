@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -26,6 +27,11 @@ public:
     engine::Ref<engine::Text> costTextMesh;
     engine::Ref<engine::GameObject> nonInteractable;
     engine::Ref<engine::Button> button;
+    // The outline of a button that can be bought now; the price turns red
+    // when the currency falls short.
+    engine::Ref<engine::GameObject> readyGlow;
+    engine::Color priceColor = engine::Color::White();
+    engine::Color missingColor = engine::Color::Hex(0xff5a4e);
     // Built beside it; none leaves the button without a cooldown.
     engine::Ref<ButtonCooldown> cooldown;
     // The player's base; a click while it is gone or switched off spawns nothing.
@@ -42,7 +48,14 @@ protected:
 private:
     void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
     void Click();
+    void Refused();
     void SetUsable(bool usable);
+    // Ready, cooling down (the sweep alone) or unaffordable (greyed, red price).
+    void ShowState();
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _currencyManagerOnMoneyChanged;
 };
 
 }  // namespace Talgrove::Core
@@ -62,6 +75,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _lockObjectOnOnUnitUnlock;
 };
 
 }  // namespace Talgrove::Units

@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
@@ -17,7 +18,7 @@ const ArtifactInfo* FindRecord(const std::vector<ArtifactInfo>& inventory, Artif
 }  // namespace
 
 void ArtifactsController::Awake() {
-    _instance = engine::Ref<ArtifactsController>(this);
+    GameContext::Of(world()).SetInstance(this);
     _artifactsSave = std::make_unique<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>>(
         "artifactsSave", std::vector<ArtifactInfo>{});
     _artifactMenuUnlocked =
@@ -52,18 +53,29 @@ std::vector<ArtifactInfo> ArtifactsController::UsableRecords(
 }
 
 void ArtifactsController::OnEnable() {
-    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
-                                                     &ArtifactsController::HardCurrencyChangeEvent);
+    _hardCurrencyChangeEvent = HardCurrencyManager::HardCurrencyChangeEvent(world()).Connect(
+        this, &ArtifactsController::HardCurrencyChangeEvent);
 }
 
 void ArtifactsController::OnDisable() {
     SaveInventory();
-    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
-        this, &ArtifactsController::HardCurrencyChangeEvent);
+    _hardCurrencyChangeEvent.Disconnect();
 }
 
 void ArtifactsController::Start() {
-    if (buyButton) buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
+    if (buyButton) {
+        buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
+        buyButton->onRefused.AddListener([this] {
+            auto* notice = HCTalgroveCore::RefusalNotice::Instance(world());
+            if (!notice) return;
+            auto* wallet = HardCurrencyManager::Instance(world());
+            // Every artifact at its top: nothing is missing, there is nothing to buy.
+            std::uint32_t price = AllAtMaximum() ? 0 : cost;
+            notice->Refuse(static_cast<engine::RectTransform&>(buyButton->transform()),
+                           HCTalgroveCore::RefusalNotice::Currency::Gems,
+                           HCTalgroveCore::Missing(price, wallet ? wallet->Currency() : 0));
+        });
+    }
     if (artifactButton) {
         if (IsMenuUnlocked())
             artifactButton->UnlockButton();
@@ -108,7 +120,7 @@ void ArtifactsController::HardCurrencyChangeEvent(std::uint32_t) {
         if (buyButton) buyButton->interactable = false;
         return;
     }
-    auto* wallet = HardCurrencyManager::Instance();
+    auto* wallet = HardCurrencyManager::Instance(world());
     bool affordable = wallet && wallet->Currency() >= cost;
     if (buyButton) buyButton->interactable = affordable;
     if (affordable && !IsMenuUnlocked()) {
@@ -119,7 +131,7 @@ void ArtifactsController::HardCurrencyChangeEvent(std::uint32_t) {
 }
 
 void ArtifactsController::OnBuyButtonClick() {
-    auto* wallet = HardCurrencyManager::Instance();
+    auto* wallet = HardCurrencyManager::Instance(world());
     if (!wallet || wallet->Currency() < cost) return;
     wallet->SpendCurrency(cost);
     ArtifactType type = DrawArtifact();

@@ -11,6 +11,7 @@
 #include "game/flow/PauseMenu.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/HardCurrencyManager.h"
+#include "game/meta/UnitUpgradeMenu.h"
 
 namespace Talgrove {
 
@@ -20,8 +21,8 @@ using Managers::GameState;
 
 namespace {
 
-bool OnResultScreen() {
-    auto* manager = GameManager::Instance();
+bool OnResultScreen(engine::World& world) {
+    auto* manager = GameManager::Instance(world);
     GameState state = manager ? manager->State() : GameState::None;
     return state == GameState::Victory || state == GameState::Defeat;
 }
@@ -40,21 +41,21 @@ void TutorialController::Awake() {
 }
 
 void TutorialController::OnEnable() {
-    Managers::CurrencyManager::MoneyChangedEvent.Add(this, &TutorialController::MoneyChangedEvent);
-    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
-                                                     &TutorialController::HardCurrencyChangeEvent);
-    CoinsManager::MoneyChangedEvent.Add(this, &TutorialController::SoftCurrencyChangeEvent);
+    _moneyChangedEvent = Managers::CurrencyManager::MoneyChangedEvent(world()).Connect(
+        this, &TutorialController::MoneyChangedEvent);
+    _hardCurrencyChangeEvent = HardCurrencyManager::HardCurrencyChangeEvent(world()).Connect(
+        this, &TutorialController::HardCurrencyChangeEvent);
+    _softCurrencyChangeEvent = CoinsManager::MoneyChangedEvent(world()).Connect(
+        this, &TutorialController::SoftCurrencyChangeEvent);
 }
 
 void TutorialController::OnDisable() {
     SaveTutorials();
-    Managers::CurrencyManager::MoneyChangedEvent.Remove(this,
-                                                        &TutorialController::MoneyChangedEvent);
-    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
-        this, &TutorialController::HardCurrencyChangeEvent);
-    CoinsManager::MoneyChangedEvent.Remove(this, &TutorialController::SoftCurrencyChangeEvent);
+    _moneyChangedEvent.Disconnect();
+    _hardCurrencyChangeEvent.Disconnect();
+    _softCurrencyChangeEvent.Disconnect();
     // A frozen battle must not outlive the step that froze it.
-    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
 }
 
@@ -72,11 +73,13 @@ void TutorialController::MoneyChangedEvent(std::uint32_t amount) {
 }
 
 void TutorialController::SoftCurrencyChangeEvent(std::uint32_t amount) {
-    if (amount >= 4 && !OnResultScreen()) StartTutorial(Tutorials::UnlockUnit_1);
+    std::uint32_t price = firstUnlockCard ? firstUnlockCard->UnlockCost() : 0;
+    if (amount >= std::max<std::uint32_t>(4, price) && !OnResultScreen(world()))
+        StartTutorial(Tutorials::UnlockUnit_1);
 }
 
 void TutorialController::HardCurrencyChangeEvent(std::uint32_t amount) {
-    if (amount >= 100 && !OnResultScreen()) StartTutorial(Tutorials::BuyArtifact_1);
+    if (amount >= 100 && !OnResultScreen(world())) StartTutorial(Tutorials::BuyArtifact_1);
 }
 
 bool TutorialController::IsPassed(Tutorials id) const {
@@ -97,10 +100,8 @@ void TutorialController::StartTutorial(Tutorials id) {
     _activeTutorial = point;
     point->Init();
 
-    engine::RectTransform* button = point->GetButtonTransform();
-    tutorialArrow->SetParent(button, false);
-    tutorialArrow->setLocalPosition({0, button->rect().height / 2, 0});
-    tutorialArrow->gameObject().SetActive(true);
+    // The arrow and the caption show only while the button can take the tap.
+    tutorialArrow = point->arrow;
     engine::Ref<TutorialController> self(this);
     point->SetTutorial([self] {
         if (self) self->EndTutorial();
@@ -121,8 +122,13 @@ bool TutorialController::IsHighlightUsable() const {
     return engine::ui::Raycast(world(), rect.center()).button == button;
 }
 
+void TutorialController::ShowHint(bool shown) {
+    if (_activeTutorial && _activeTutorial->hint) _activeTutorial->hint->SetActive(shown);
+}
+
 void TutorialController::Block() {
     fader->FateInstantly(kDimAmount);
+    ShowHint(true);
     if (rayCastBlocker) rayCastBlocker->SetActive(true);
     // The battle waits for the first purchase.
     if (_activeTutorialID == Tutorials::StartTutorial_2) {
@@ -134,15 +140,16 @@ void TutorialController::Block() {
 
 void TutorialController::Release() {
     fader->UnFadeInstantly();
+    ShowHint(false);
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
-    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
     _blocking = false;
 }
 
 void TutorialController::UpdateBlocking() {
     // The pause panel covers the step and holds the time; the step is still on.
-    if (!_activeTutorial || UI::PauseMenu::GamePaused()) return;
+    if (!_activeTutorial || UI::PauseMenu::GamePaused(world())) return;
     bool blockerShown = rayCastBlocker && rayCastBlocker->activeSelf();
     if (IsHighlightUsable()) {
         // A fade-in after a scene reload clears the dimmer under a running step.
@@ -155,10 +162,11 @@ void TutorialController::UpdateBlocking() {
 
 void TutorialController::EndTutorial() {
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
+    ShowHint(false);
     if (_activeTutorial) _activeTutorial->UnsetTutorial();
     _activeTutorial.reset();
-    tutorialArrow->gameObject().SetActive(false);
-    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    tutorialArrow.reset();
+    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
 
     switch (_activeTutorialID) {

@@ -372,9 +372,12 @@ struct Renderer::Impl {
                 const engine::ui::GroupState groups = list.Groups(item);
                 if (groups.alpha <= 0) continue;
                 if (const auto* image = engine::detail::CachedCast<const engine::Image>(graphic))
-                    DrawImage(*image, groups.alpha,
-                              item.button && !item.button->IsInteractable(groups) ? item.button
-                                                                                  : nullptr);
+                    DrawImage(
+                        *image, groups.alpha,
+                        item.button && !item.button->IsInteractable(groups) ? item.button : nullptr,
+                        item.button && item.button->IsPressed(world.time().unscaledTime)
+                            ? item.button
+                            : nullptr);
                 else if (const auto* text = engine::detail::CachedCast<const engine::Text>(graphic))
                     DrawText(*text, groups.alpha);
             }
@@ -391,10 +394,13 @@ struct Renderer::Impl {
     }
 
     // `disabled`: the button on the image's object when it takes no click now.
-    void DrawImage(const engine::Image& image, float groupAlpha, const engine::Button* disabled) {
+    // `pressed`: the same while it shows a tap that just landed.
+    void DrawImage(const engine::Image& image, float groupAlpha, const engine::Button* disabled,
+                   const engine::Button* pressed) {
         engine::Color color = image.color;
         color.a *= groupAlpha;
         if (disabled) color = Multiply(color, disabled->disabledTint);
+        if (pressed) color = Multiply(color, pressed->pressedTint);
         if (color.a <= 0) return;
 
         Patch patch = PatchOf(image.rectTransform());

@@ -92,6 +92,9 @@ protected:
             auto& shade = w.world.CreateUIObject("nonInteractable", &object.transform());
             shade.AddComponent<engine::Image>().raycastTarget = false;
             button.nonInteractable = &shade;
+            auto& glow = w.world.CreateUIObject("readyGlow", &object.transform());
+            glow.AddComponent<engine::Image>().raycastTarget = false;
+            button.readyGlow = &glow;
             button.cooldown = &object.AddComponent<Talgrove::ButtonCooldown>();
             button.cooldown->cooldownTime = 1;
             button.playerUnitSpawner = base;
@@ -111,7 +114,7 @@ protected:
     static bool Usable(const UnitButton& button) { return button.button->interactable; }
     static bool Shaded(const UnitButton& button) { return button.nonInteractable->activeSelf(); }
     void Unlock(UnitType type, bool unlocked = true) {
-        Talgrove::LockObject::OnUnitUnlock.Invoke(type, unlocked);
+        Talgrove::LockObject::OnUnitUnlock(w.world).Invoke(type, unlocked);
     }
     void Income() {
         currency->StructureUpgradeOnOnStructureUpgraded(1, Talgrove::StructureUpgrade::Income);
@@ -142,6 +145,33 @@ TEST_F(UnitButtonTest, AButtonBecomesUsableOnTheIncomeTickThatReachesItsPrice) {
     EXPECT_FALSE(Shaded(button));
 }
 
+// Ready, cooling down and unaffordable read apart: the outline, the grey
+// shade and the price's colour.
+TEST_F(UnitButtonTest, TheThreeStatesShowTheOutlineTheShadeAndTheRedPriceApart) {
+    Unlock(UnitType::Unit1);
+    UnitButton& button = Button(0);
+    struct Look {
+        bool glow, shade, redPrice;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        return Look{button.readyGlow->activeSelf(), Shaded(button),
+                    button.costTextMesh->color == button.missingColor};
+    };
+    w.Step();
+    EXPECT_EQ(look(), (Look{false, true, true})) << "unaffordable";
+    currency->AddCurrency(60);
+    w.Step();
+    EXPECT_EQ(look(), (Look{true, false, false})) << "ready";
+    w.Tap(*button.button);
+    EXPECT_EQ(look(), (Look{false, false, true})) << "cooling down, the price spent";
+    currency->AddCurrency(60);
+    w.Step();
+    EXPECT_EQ(look(), (Look{false, false, false})) << "cooling down, the price back";
+    w.Run(1.2);
+    EXPECT_EQ(look(), (Look{true, false, false})) << "ready again";
+}
+
 TEST_F(UnitButtonTest, AClickPaysSpawnsAndKeepsTheButtonUnusableUntilTheCooldownEnds) {
     Unlock(UnitType::Unit1);
     UnitButton& button = Button(0);
@@ -155,13 +185,15 @@ TEST_F(UnitButtonTest, AClickPaysSpawnsAndKeepsTheButtonUnusableUntilTheCooldown
     EXPECT_EQ(w.haptics.Played(),
               std::vector<platform::HapticKind>{platform::HapticKind::LightImpact});
     EXPECT_FALSE(Usable(button));
-    EXPECT_TRUE(Shaded(button));
+    // Cooling down shows the sweep, not the grey of a price out of reach.
+    EXPECT_FALSE(Shaded(button));
+    EXPECT_TRUE(button.cooldown->OnCooldown());
 
     // The price is back during the cooldown: the button waits for its end.
     currency->AddCurrency(60);
     w.Run(0.9);
     EXPECT_FALSE(Usable(button));
-    EXPECT_TRUE(Shaded(button));
+    EXPECT_FALSE(Shaded(button));
     w.Tap(*button.button);
     EXPECT_EQ(currency->Currency(), 60u);
     EXPECT_EQ(w.Units(false).size(), 1u);
@@ -207,7 +239,7 @@ TEST_F(UnitButtonTest, AnUnlockAfterAnEpochChangeShowsThatEpochsIconAndPrice) {
     EXPECT_EQ(button.icon->sprite, "icon_Cave_Unit2");
     EXPECT_TRUE(engine::Debug::Contains("Unit2 is unlockedTrue"));
 
-    EpochController::Instance()->currentEpoch = Epoch::Greek;
+    EpochController::Instance(w.world)->currentEpoch = Epoch::Greek;
     Unlock(UnitType::Unit2);
     EXPECT_EQ(button.cost, 45u);
     EXPECT_EQ(button.costTextMesh->text, "45");
@@ -233,17 +265,17 @@ TEST_F(UnitButtonTest, ALockedButtonIsInactiveAndHearsNoBalance) {
     UnitButton& button = Button(0);
     w.Step();
     EXPECT_FALSE(Usable(button));
-    std::size_t listeners = CurrencyManager::MoneyChangedEvent.Count();
+    std::size_t listeners = CurrencyManager::MoneyChangedEvent(w.world).Count();
 
     Unlock(UnitType::Unit1, false);
     EXPECT_TRUE(engine::Debug::Contains("Unit1 is unlockedFalse"));
     EXPECT_FALSE(button.gameObject().activeSelf());
-    EXPECT_EQ(CurrencyManager::MoneyChangedEvent.Count(), listeners - 1);
+    EXPECT_EQ(CurrencyManager::MoneyChangedEvent(w.world).Count(), listeners - 1);
     currency->AddCurrency(500);
     EXPECT_FALSE(Usable(button));
 
     Unlock(UnitType::Unit1);
-    EXPECT_EQ(CurrencyManager::MoneyChangedEvent.Count(), listeners);
+    EXPECT_EQ(CurrencyManager::MoneyChangedEvent(w.world).Count(), listeners);
     currency->AddCurrency(1);
     EXPECT_TRUE(Usable(button));
 }
@@ -260,14 +292,11 @@ std::string Thrown(const std::function<void()>& lookup) {
     return "";
 }
 
-TEST(UnitSpawnCostTest, PricesFollowTheCurrentEpochOnEveryLookup) {
-    DriverWorld w;
-    w.AddManagers();
+TEST(UnitSpawnCostTest, PricesFollowTheEpochOfEveryLookup) {
     auto prices = Prices();
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit3), 90u);
-    EpochController::Instance()->currentEpoch = Epoch::Greek;
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit3), 100u);
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit1), 70u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Cave, UnitType::Unit3), 90u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Greek, UnitType::Unit3), 100u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Greek, UnitType::Unit1), 70u);
     EXPECT_EQ(prices->UnitsSpawnCost[0].GetCostByType(UnitType::Unit2), 30u);
 }
 
