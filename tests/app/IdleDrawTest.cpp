@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "AppTesting.h"
@@ -24,7 +25,7 @@ std::vector<int> DrawnFrames(const std::filesystem::path& log) {
 
 // A screen that stands still is drawn once and then left as it is: the
 // window's loop ticks on, but draws and presents nothing.
-TEST(IdleDraw, AStillScreenIsDrawnOnceThenNotAgain) {
+TEST(Window, AStillScreenIsDrawnOnceThenNotAgain) {
     struct Case {
         const char* what;
         bool tutorial;  // a fresh store, else every tutorial step passed
@@ -47,6 +48,9 @@ TEST(IdleDraw, AStillScreenIsDrawnOnceThenNotAgain) {
          {"wait 1", "click startGameButton", "wait 6", "click unit1Button", "wait 8"},
          true},
     };
+    // One start of the video driver for every case, not one each.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -60,20 +64,19 @@ TEST(IdleDraw, AStillScreenIsDrawnOnceThenNotAgain) {
             ASSERT_EQ(RunLines(runner, {"wait 2", "expect state Game"}), "");
         }
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         talgrove_app::WindowOptions options;
         options.maxFrames = 45;
         options.vsync = false;
         options.frameLog = dir / "frames.csv";
-        int code = talgrove_app::RunWindowed(app.world(), options);
-        unsetenv("SDL_VIDEODRIVER");
-        ASSERT_EQ(code, 0);
+        ASSERT_EQ(talgrove_app::RunWindowed(app.world(), options), 0);
         std::vector<int> drawn = DrawnFrames(options.frameLog);
         ASSERT_EQ(drawn.size(), 45u);
         std::vector<int> expected(45, 0);
         expected[0] = 1;
         EXPECT_EQ(drawn, expected);
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
