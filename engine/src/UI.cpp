@@ -160,10 +160,12 @@ RaycastHit Raycast(const World& world, glm::vec2 point) {
 
 void DeliverTap(World& world, glm::vec2 point) {
     RaycastHit hit = Raycast(world, point);
-    if (hit.button && hit.button->IsInteractable()) {
-        Button* button = hit.button;
+    if (!hit.button) return;
+    Button* button = hit.button;
+    if (button->IsInteractable())
         world.Guard([&] { button->onClick.Invoke(); });
-    }
+    else
+        world.Guard([&] { button->onRefused.Invoke(); });
 }
 
 }  // namespace ui

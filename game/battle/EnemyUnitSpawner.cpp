@@ -28,6 +28,7 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     glm::vec3 position = GetRandomPosition();
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
+    if (type == UnitType::Boss) OnBossSpawned.Invoke(&enemy);
     // Without a base (it fell) the enemy has nowhere to go and stays where it appeared.
     engine::Transform* point =
         playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;

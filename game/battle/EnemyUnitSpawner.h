@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/battle/UnitsCollection.h"
 #include "game/data/Enums.h"
@@ -13,6 +14,9 @@ class UnitSpawner;
 // Creates each enemy at a random point of the spawn line and sends it at the base.
 class EnemyUnitSpawner : public engine::Behaviour {
 public:
+    // A boss walks on: its entrance is announced (sound, shake).
+    static inline engine::Event<Units::Unit*> OnBossSpawned;
+
     engine::Ref<engine::Transform> startTrench;
     engine::Ref<engine::Transform> endTrench;
     int spawnPositions = 2;

@@ -142,6 +142,7 @@ Damageable* Unit::NearestTarget() const {
 }
 
 void Unit::AttackEvent() {
+    OnAnyUnitAttack.Invoke(this);
     glm::vec3 muzzle = weapon ? weapon->position() : transform().position();
     if (shootParticle) world().Instantiate(shootParticle, muzzle);
     if (attackProjectile) {

@@ -31,6 +31,8 @@ class Unit : public Damageable, public IUnit {
 public:
     // Once per unit, before its object goes.
     static inline engine::Event<Unit*> OnAnyUnitDead;
+    // A unit's blow at its hit moment: a shot for a unit with a projectile.
+    static inline engine::Event<Unit*> OnAnyUnitAttack;
 
     // Attack Settings
     engine::Ref<engine::Transform> character;

@@ -86,6 +86,7 @@ void UnitSpawner::Fall() {
 
 void UnitSpawner::SpawnUnit(UnitType type) {
     OnPlayerUnitSpawned.Invoke();
+    OnPlayerUnitTypeSpawned.Invoke(type);
     auto unitTemplate =
         unitsCollection->GetUnit(EpochController::Instance()->currentEpoch, type, false);
     Units::Unit& unit =

@@ -23,6 +23,8 @@ namespace Talgrove::Spawners {
 class UnitSpawner : public Damageable {
 public:
     static inline engine::Event<> OnPlayerUnitSpawned;
+    // The same moment with the type bought, for its sound and its button's flash.
+    static inline engine::Event<UnitType> OnPlayerUnitTypeSpawned;
 
     bool isEnemy = false;
     float healthPointsCave = 10;

@@ -20,6 +20,7 @@ void Chest::SpawnChest(ArtifactType type, const std::string& icon, const std::st
     _artifactType = type;
     if (descriptionTextMesh) descriptionTextMesh->text = description;
     if (artifactImage) artifactImage->sprite = icon;
+    OnChestOpened.Invoke();
 }
 
 void Chest::Claim() {

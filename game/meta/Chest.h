@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -12,6 +13,9 @@ namespace Talgrove {
 // the panel takes taps from the reveal until the hide clip ends.
 class Chest : public engine::Behaviour {
 public:
+    // The chest opens on an artifact.
+    static inline engine::Event<> OnChestOpened;
+
     engine::Ref<engine::Button> claimButton;
     engine::Ref<engine::Image> artifactImage;
     engine::Ref<engine::Text> descriptionTextMesh;

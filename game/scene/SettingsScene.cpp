@@ -89,14 +89,38 @@ void BuildSound(World& world, const std::filesystem::path& contentDir) {
     auto* audio = GameServices::Current().audio;
     if (!audio) {
         SoundClips::ReadList(contentDir);
+        SoundClips::ReadMix(contentDir);
         return;
     }
     SoundClips clips = SoundClips::Load(contentDir, *audio);
+    const SoundMix& mix = clips.Mix();
+    sounds.musicVolume = mix.musicVolume;
+    sounds.musicFadeSeconds = mix.musicFadeSeconds;
+    sounds.duckVolume = mix.duckVolume;
+    sounds.duckSeconds = mix.duckSeconds;
+    sounds.duckFadeSeconds = mix.duckFadeSeconds;
+    sounds.minGapSeconds = mix.minGapSeconds;
     sounds.tapClip = clips.Get("tap");
+    sounds.refusedClip = clips.Get("refused");
+    sounds.spawnClips = {clips.Get("spawn_light"), clips.Get("spawn_ranged"),
+                         clips.Get("spawn_heavy")};
     sounds.hitClip = clips.Get("hit");
+    sounds.shotClip = clips.Get("shot");
+    sounds.coinClip = clips.Get("coin");
+    sounds.upgradeClip = clips.Get("upgrade");
+    sounds.unlockClip = clips.Get("unlock");
+    sounds.boosterClip = clips.Get("booster");
+    sounds.meteorClip = clips.Get("meteor");
+    sounds.freezeClip = clips.Get("freeze");
+    sounds.bossClip = clips.Get("boss");
+    sounds.evolutionClip = clips.Get("evolution");
+    sounds.chestClip = clips.Get("chest");
     sounds.victoryClip = clips.Get("victory");
     sounds.defeatClip = clips.Get("defeat");
-    sounds.musicClip = clips.Get("music");
+    sounds.battleMusicClip = clips.Get("music_battle");
+    sounds.menuMusicClip = clips.Get("music_menu");
+    for (const auto& entry : clips.Entries())
+        if (entry.loud) sounds.loudClips.push_back(clips.Get(entry.name));
 }
 
 }  // namespace

@@ -1,7 +1,20 @@
 #include "game/services/GameSounds.h"
 
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "game/battle/EnemyUnitSpawner.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/Meteor.h"
+#include "game/battle/StructureUpgradeHandler.h"
 #include "game/battle/Unit.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/battle/WaveController.h"
 #include "game/flow/GameManager.h"
+#include "game/meta/Chest.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/LockObject.h"
+#include "game/meta/UnitUpgradeMenu.h"
 #include "game/services/SoundManager.h"
 
 namespace Talgrove {
@@ -13,10 +26,72 @@ using Managers::SoundManager;
 void GameSounds::OnEnable() {
     GameManager::OnAfterStateChanged.Add(this, &GameSounds::GameManagerOnOnAfterStateChanged);
     Units::Unit::OnAnyUnitDead.Add(this, &GameSounds::UnitOnOnAnyUnitDead);
+    Units::Unit::OnAnyUnitAttack.Add(this, &GameSounds::UnitOnOnAnyUnitAttack);
+    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Add(
+        this, &GameSounds::UnitSpawnerOnOnPlayerUnitTypeSpawned);
+    UnitUpgradeMenu::OnLevelUpgraded.Add(this, &GameSounds::UnitUpgradeMenuOnOnLevelUpgraded);
+    LockObject::OnUnitUnlock.Add(this, &GameSounds::LockObjectOnOnUnitUnlock);
+    StructureUpgradeHandler::OnStructureUpgraded.Add(
+        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUnlocked.Add(
+        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUnlocked);
+    WaveController::OnWaveHaveBooster.Add(this, &GameSounds::WaveControllerOnOnWaveHaveBooster);
+    FrozeBooster::OnFrozeBoosterActivated.Add(this,
+                                              &GameSounds::FrozeBoosterOnOnFrozeBoosterActivated);
+    Meteor::OnMeteorImpact.Add(this, &GameSounds::MeteorOnOnMeteorImpact);
+    Spawners::EnemyUnitSpawner::OnBossSpawned.Add(this,
+                                                  &GameSounds::EnemyUnitSpawnerOnOnBossSpawned);
+    EpochController::OnEpochChanged.Add(this, &GameSounds::EpochControllerOnOnEpochChanged);
+    Chest::OnChestOpened.Add(this, &GameSounds::ChestOnOnChestOpened);
 }
 
 void GameSounds::Start() {
     HookButtons();
+}
+
+void GameSounds::Update() {
+    if (!_listening) {
+        _listening = true;
+        // The first state was entered before this could listen.
+        if (auto* manager = GameManager::Instance())
+            GameManagerOnOnAfterStateChanged(manager->State());
+    }
+    // Real time: a paused battle (time scale 0) still fades its music.
+    float dt = engine::Time::unscaledDeltaTime();
+    _now += dt;
+    float duckTarget = _now < _duckUntil ? duckVolume : 1.f;
+    float duckStep = duckFadeSeconds > 0 ? dt / duckFadeSeconds : 1.f;
+    _duck = _duck < duckTarget ? std::min(duckTarget, _duck + duckStep)
+                               : std::max(duckTarget, _duck - duckStep);
+    float step = musicFadeSeconds > 0 ? dt / musicFadeSeconds : 1.f;
+    Fade(_battle, battleMusicClip, step, _duck);
+    Fade(_menu, menuMusicClip, step, _duck);
+}
+
+void GameSounds::Fade(Theme& theme, const platform::AudioClipPtr& clip, float step, float duck) {
+    auto* manager = SoundManager::Instance();
+    if (!manager || !clip) return;
+    if (theme.target > 0 && theme.code == 0) {
+        theme.level = 0;
+        theme.code = manager->PlayMusic(clip, 0);
+    }
+    if (theme.code == 0) return;
+    theme.level = theme.level < theme.target ? std::min(theme.target, theme.level + step)
+                                             : std::max(theme.target, theme.level - step);
+    if (theme.level <= 0 && theme.target <= 0) {
+        StopTheme(theme);
+        return;
+    }
+    // A settled theme asks nothing of the sound manager.
+    float volume = musicVolume * theme.level * duck;
+    if (volume != theme.applied) manager->SetRequestedVolume(theme.code, volume);
+    theme.applied = volume;
+}
+
+void GameSounds::StopTheme(Theme& theme) {
+    if (theme.code != 0)
+        if (auto* manager = SoundManager::Instance()) manager->StopPlayingClip(theme.code);
+    theme = Theme{};
 }
 
 void GameSounds::HookButtons() {
@@ -28,7 +103,14 @@ void GameSounds::HookButtons() {
         button->onClick.AddListener([self] {
             if (self) self->Play(self->tapClip);
         });
+        button->onRefused.AddListener([self] {
+            if (self) self->Refused();
+        });
     }
+}
+
+void GameSounds::Refused() {
+    Play(refusedClip);
 }
 
 void GameSounds::GameManagerOnOnAfterStateChanged(GameState state) {
@@ -36,48 +118,111 @@ void GameSounds::GameManagerOnOnAfterStateChanged(GameState state) {
     HookButtons();
     switch (state) {
         case GameState::Game:
-            StartMusic();
+            _battle.target = 1;
+            _menu.target = 0;
             break;
         case GameState::Victory:
-            StopMusic();
-            Play(victoryClip);
-            break;
         case GameState::Defeat:
-            StopMusic();
-            Play(defeatClip);
+            // The jingle stands alone; the menu theme comes back with the base view.
+            StopTheme(_battle);
+            StopTheme(_menu);
+            Play(state == GameState::Victory ? victoryClip : defeatClip);
             break;
         default:
-            StopMusic();
+            _battle.target = 0;
+            _menu.target = 1;
             break;
     }
 }
 
-void GameSounds::UnitOnOnAnyUnitDead(Units::Unit*) {
-    Play(hitClip);
+void GameSounds::UnitOnOnAnyUnitDead(Units::Unit* unit) {
+    // A fallen enemy pays its coins; a fallen unit of ours only falls.
+    Play(unit && !unit->isEnemy ? hitClip : coinClip);
+}
+
+void GameSounds::UnitOnOnAnyUnitAttack(Units::Unit* unit) {
+    if (!unit) return;
+    Play(unit->attackProjectile ? shotClip : hitClip);
+}
+
+void GameSounds::UnitSpawnerOnOnPlayerUnitTypeSpawned(UnitType type) {
+    auto index = static_cast<std::size_t>(type);
+    if (index < spawnClips.size()) Play(spawnClips[index]);
+}
+
+void GameSounds::UnitUpgradeMenuOnOnLevelUpgraded(UnitType, Upgrades, int) {
+    if (_listening) Play(upgradeClip);
+}
+
+void GameSounds::LockObjectOnOnUnitUnlock(UnitType, bool isUnlocked) {
+    if (_listening && isUnlocked) Play(unlockClip);
+}
+
+void GameSounds::StructureUpgradeHandlerOnOnStructureUpgraded(int, StructureUpgrade) {
+    if (_listening) Play(upgradeClip);
+}
+
+void GameSounds::StructureUpgradeHandlerOnOnStructureUnlocked(StructureUpgrade) {
+    if (_listening) Play(unlockClip);
+}
+
+void GameSounds::WaveControllerOnOnWaveHaveBooster(Boosters booster) {
+    if (booster != Boosters::None) Play(boosterClip);
+}
+
+void GameSounds::FrozeBoosterOnOnFrozeBoosterActivated(float) {
+    Play(freezeClip);
+}
+
+void GameSounds::MeteorOnOnMeteorImpact(glm::vec3) {
+    Play(meteorClip);
+}
+
+void GameSounds::EnemyUnitSpawnerOnOnBossSpawned(Units::Unit*) {
+    Play(bossClip);
+}
+
+void GameSounds::EpochControllerOnOnEpochChanged() {
+    if (_listening) Play(evolutionClip);
+}
+
+void GameSounds::ChestOnOnChestOpened() {
+    Play(chestClip);
 }
 
 void GameSounds::Play(const platform::AudioClipPtr& clip) {
     auto* manager = SoundManager::Instance();
-    if (manager && clip) manager->PlaySound(clip, soundVolume);
-}
-
-void GameSounds::StartMusic() {
-    auto* manager = SoundManager::Instance();
-    if (!manager || !musicClip) return;
-    // Asking for the battle again keeps the loop going rather than stacking a second.
-    if (_musicCode != 0 && manager->IsClipPlaying(_musicCode)) return;
-    _musicCode = manager->PlayMusic(musicClip, musicVolume);
-}
-
-void GameSounds::StopMusic() {
-    if (_musicCode == 0) return;
-    if (auto* manager = SoundManager::Instance()) manager->StopPlayingClip(_musicCode);
-    _musicCode = 0;
+    if (!manager || !clip) return;
+    double& last = _lastPlayed.try_emplace(clip.get(), -1e9).first->second;
+    if (_now - last < minGapSeconds) return;
+    last = _now;
+    manager->PlaySound(clip, soundVolume);
+    if (std::find(loudClips.begin(), loudClips.end(), clip) != loudClips.end())
+        _duckUntil = std::max(_duckUntil, _now + duckSeconds);
 }
 
 void GameSounds::OnDisable() {
     GameManager::OnAfterStateChanged.Remove(this, &GameSounds::GameManagerOnOnAfterStateChanged);
     Units::Unit::OnAnyUnitDead.Remove(this, &GameSounds::UnitOnOnAnyUnitDead);
+    Units::Unit::OnAnyUnitAttack.Remove(this, &GameSounds::UnitOnOnAnyUnitAttack);
+    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Remove(
+        this, &GameSounds::UnitSpawnerOnOnPlayerUnitTypeSpawned);
+    UnitUpgradeMenu::OnLevelUpgraded.Remove(this, &GameSounds::UnitUpgradeMenuOnOnLevelUpgraded);
+    LockObject::OnUnitUnlock.Remove(this, &GameSounds::LockObjectOnOnUnitUnlock);
+    StructureUpgradeHandler::OnStructureUpgraded.Remove(
+        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUpgraded);
+    StructureUpgradeHandler::OnStructureUnlocked.Remove(
+        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUnlocked);
+    WaveController::OnWaveHaveBooster.Remove(this, &GameSounds::WaveControllerOnOnWaveHaveBooster);
+    FrozeBooster::OnFrozeBoosterActivated.Remove(
+        this, &GameSounds::FrozeBoosterOnOnFrozeBoosterActivated);
+    Meteor::OnMeteorImpact.Remove(this, &GameSounds::MeteorOnOnMeteorImpact);
+    Spawners::EnemyUnitSpawner::OnBossSpawned.Remove(this,
+                                                     &GameSounds::EnemyUnitSpawnerOnOnBossSpawned);
+    EpochController::OnEpochChanged.Remove(this, &GameSounds::EpochControllerOnOnEpochChanged);
+    Chest::OnChestOpened.Remove(this, &GameSounds::ChestOnOnChestOpened);
+    StopTheme(_battle);
+    StopTheme(_menu);
 }
 
 }  // namespace Talgrove

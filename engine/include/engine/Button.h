@@ -12,6 +12,8 @@ struct GroupState;
 class Button : public Component {
 public:
     Callbacks onClick;
+    // A tap that reached the button while it took none (a refusal to sound).
+    Callbacks onRefused;
     bool interactable = true;
     // Colour multiplied into the target graphic while not interactable.
     Color disabledTint{0.6f, 0.6f, 0.6f, 0.75f};

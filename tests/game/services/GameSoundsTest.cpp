@@ -5,7 +5,18 @@
 
 #include "FlowWorld.h"
 #include "TestButton.h"
+#include "game/battle/EnemyUnitSpawner.h"
+#include "game/battle/FrozeBooster.h"
+#include "game/battle/Meteor.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/StructureUpgradeHandler.h"
 #include "game/battle/Unit.h"
+#include "game/battle/UnitSpawner.h"
+#include "game/battle/WaveController.h"
+#include "game/meta/Chest.h"
+#include "game/meta/EpochController.h"
+#include "game/meta/LockObject.h"
+#include "game/meta/UnitUpgradeMenu.h"
 #include "game/scene/UiKit.h"
 #include "game/services/GameSounds.h"
 #include "game/services/SoundManager.h"
@@ -29,13 +40,33 @@ protected:
         fw.extra = [this](engine::World& w) {
             w.CreateObject("SoundManager").AddComponent<SoundManager>();
             auto& sounds = w.CreateObject("GameSounds").AddComponent<GameSounds>();
-            sounds.tapClip = RecordingAudio::MakeClip("tap", 0.1);
-            sounds.hitClip = RecordingAudio::MakeClip("hit", 0.2);
-            sounds.victoryClip = RecordingAudio::MakeClip("victory", 2);
-            sounds.defeatClip = RecordingAudio::MakeClip("defeat", 2);
-            sounds.musicClip = RecordingAudio::MakeClip("music", 8);
+            auto clip = [](const char* name) { return RecordingAudio::MakeClip(name, 0.5); };
+            sounds.tapClip = clip("tap");
+            sounds.refusedClip = clip("refused");
+            sounds.spawnClips = {clip("spawn_light"), clip("spawn_ranged"), clip("spawn_heavy")};
+            sounds.hitClip = clip("hit");
+            sounds.shotClip = clip("shot");
+            sounds.coinClip = clip("coin");
+            sounds.upgradeClip = clip("upgrade");
+            sounds.unlockClip = clip("unlock");
+            sounds.boosterClip = clip("booster");
+            sounds.meteorClip = clip("meteor");
+            sounds.freezeClip = clip("freeze");
+            sounds.bossClip = clip("boss");
+            sounds.evolutionClip = clip("evolution");
+            sounds.chestClip = clip("chest");
+            sounds.victoryClip = clip("victory");
+            sounds.defeatClip = clip("defeat");
+            sounds.battleMusicClip = RecordingAudio::MakeClip("music_battle", 70);
+            sounds.menuMusicClip = RecordingAudio::MakeClip("music_menu", 70);
+            sounds.loudClips = {sounds.meteorClip};
             sounds.soundVolume = 0.9f;
             sounds.musicVolume = 0.5f;
+            sounds.musicFadeSeconds = 1;
+            sounds.duckVolume = 0.4f;
+            sounds.duckSeconds = 1;
+            sounds.duckFadeSeconds = 0.25f;
+            sounds.minGapSeconds = 0.05f;
             auto& canvas = w.CreateUIObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
             this->canvas = &canvas.transform();
@@ -46,10 +77,18 @@ protected:
         fw.Start();
     }
 
-    const RecordingAudio::SourceRecord* MusicSource() const {
+    // The latest source of the clip, none if it never played.
+    const RecordingAudio::SourceRecord* Latest(const std::string& name) const {
+        const RecordingAudio::SourceRecord* found = nullptr;
         for (const auto& source : audio.Sources())
-            if (source->clip && source->clip->name() == "music") return source.get();
-        return nullptr;
+            if (source->clip && source->clip->name() == name) found = source.get();
+        return found;
+    }
+    std::vector<std::string> PlayedSince(std::size_t before) const {
+        std::vector<std::string> names;
+        for (std::size_t i = before; i < audio.Sources().size(); ++i)
+            names.push_back(audio.Sources()[i]->clip->name());
+        return names;
     }
     GameSounds& sounds() const { return *fw.world.FindObjectOfType<GameSounds>(); }
 
@@ -59,7 +98,7 @@ protected:
     engine::Button* button = nullptr;
 };
 
-TEST_F(GameSoundsTest, TheResultStatesPlayTheirJingleAndEndTheBattleMusic) {
+TEST_F(GameSoundsTest, TheResultStatesPlayTheirJingleAndEndTheMusic) {
     struct Case {
         GameState result;
         const char* jingle;
@@ -67,57 +106,150 @@ TEST_F(GameSoundsTest, TheResultStatesPlayTheirJingleAndEndTheBattleMusic) {
     for (const Case& c : {Case{GameState::Victory, "victory"}, Case{GameState::Defeat, "defeat"}}) {
         SCOPED_TRACE(c.jingle);
         fw.Reload();
-        std::size_t before = audio.Sources().size();
         fw.game().ChangeState(GameState::Game);
-        ASSERT_EQ(audio.Sources().size(), before + 1);
-        const auto& music = *audio.Sources().back();
-        EXPECT_EQ(music.clip->name(), "music");
-        EXPECT_TRUE(music.loop);
-        EXPECT_TRUE(music.playing);
-        EXPECT_FLOAT_EQ(music.volume, 0.5f);
+        fw.Run(1.5);
+        const auto* music = Latest("music_battle");
+        ASSERT_NE(music, nullptr);
+        EXPECT_TRUE(music->loop);
+        EXPECT_TRUE(music->playing);
+        EXPECT_FLOAT_EQ(music->volume, 0.5f);
 
+        std::size_t before = audio.Sources().size();
         fw.game().ChangeState(c.result);
-        EXPECT_FALSE(music.playing);
-        ASSERT_EQ(audio.Sources().size(), before + 2);
-        const auto& jingle = *audio.Sources().back();
-        EXPECT_EQ(jingle.clip->name(), c.jingle);
-        EXPECT_FALSE(jingle.loop);
-        EXPECT_FLOAT_EQ(jingle.volume, 0.9f);
+        EXPECT_FALSE(music->playing);
+        EXPECT_EQ(PlayedSince(before), std::vector<std::string>{c.jingle});
+        EXPECT_FLOAT_EQ(audio.Sources().back()->volume, 0.9f);
         EXPECT_EQ(sounds().MusicCode(), 0);
+        EXPECT_EQ(sounds().MenuMusicCode(), 0);
     }
 }
 
-TEST_F(GameSoundsTest, TheMusicPlaysOncePerBattleAndStopsOutsideIt) {
+TEST_F(GameSoundsTest, TheMenuAndBattleThemesFadeIntoEachOther) {
+    fw.Run(1.5);  // the base view: the menu theme at its volume
+    const auto* menu = Latest("music_menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->loop);
+    EXPECT_FLOAT_EQ(menu->volume, 0.5f);
+    EXPECT_EQ(Latest("music_battle"), nullptr);
+
     fw.game().ChangeState(GameState::Game);
-    fw.Step(30);
-    fw.game().ChangeState(GameState::Game);  // asked again: the loop goes on
-    std::size_t loops = 0;
-    for (const auto& source : audio.Sources()) loops += source->clip->name() == "music";
-    EXPECT_EQ(loops, 1u);
-    ASSERT_NE(MusicSource(), nullptr);
-    EXPECT_TRUE(MusicSource()->playing);
-    EXPECT_NE(sounds().MusicCode(), 0);
+    fw.Run(0.5);  // half way: both heard, one rising, one falling
+    const auto* battle = Latest("music_battle");
+    ASSERT_NE(battle, nullptr);
+    EXPECT_GT(battle->volume, 0.15f);
+    EXPECT_LT(battle->volume, 0.35f);
+    EXPECT_GT(menu->volume, 0.15f);
+    EXPECT_LT(menu->volume, 0.35f);
+    fw.Run(0.6);
+    EXPECT_FLOAT_EQ(battle->volume, 0.5f);
+    EXPECT_FALSE(menu->playing);             // faded out, it stops
+    fw.game().ChangeState(GameState::Game);  // asked again: one battle theme goes on
+    fw.Run(0.2);
+    EXPECT_EQ(Latest("music_battle"), battle);
 
     fw.game().ChangeState(GameState::GameField);
-    EXPECT_FALSE(MusicSource()->playing);
+    fw.Run(1.1);
+    EXPECT_FALSE(battle->playing);
     EXPECT_EQ(sounds().MusicCode(), 0);
-    EXPECT_TRUE(SoundManager::Instance()->SourceMedia().empty());
+    ASSERT_NE(Latest("music_menu"), menu);  // the menu theme from its start
+    EXPECT_FLOAT_EQ(Latest("music_menu")->volume, 0.5f);
 }
 
-TEST_F(GameSoundsTest, AFallenUnitSoundsAHit) {
-    Talgrove::Units::Unit::OnAnyUnitDead.Invoke(nullptr);
-    Talgrove::Units::Unit::OnAnyUnitDead.Invoke(nullptr);
-    ASSERT_EQ(audio.Sources().size(), 2u);
-    for (const auto& source : audio.Sources()) {
-        EXPECT_EQ(source->clip->name(), "hit");
-        EXPECT_FALSE(source->loop);
+TEST_F(GameSoundsTest, ALoudEffectLowersTheMusicForAMoment) {
+    fw.Run(1.5);
+    const auto* menu = Latest("music_menu");
+    ASSERT_NE(menu, nullptr);
+    sounds().Play(sounds().upgradeClip);  // not a loud one
+    fw.Run(0.3);
+    EXPECT_FLOAT_EQ(menu->volume, 0.5f);
+    sounds().Play(sounds().meteorClip);
+    fw.Run(0.4);
+    EXPECT_FLOAT_EQ(menu->volume, 0.5f * 0.4f);
+    fw.Run(1.0);
+    EXPECT_FLOAT_EQ(menu->volume, 0.5f);
+}
+
+TEST_F(GameSoundsTest, EachMomentOfTheGameSoundsItsClip) {
+    auto& melee = fw.world.CreateObject("melee").AddComponent<Talgrove::Units::Unit>();
+    auto& archer = fw.world.CreateObject("archer").AddComponent<Talgrove::Units::Unit>();
+    archer.attackProjectile = engine::Template<Talgrove::Projectile>(
+        "arrow", [](engine::World& w) -> Talgrove::Projectile& {
+            return w.CreateObject("arrow").AddComponent<Talgrove::Projectile>();
+        });
+    auto& enemy = fw.world.CreateObject("enemy").AddComponent<Talgrove::Units::Unit>();
+    enemy.isEnemy = true;
+    using Talgrove::Boosters;
+    using Talgrove::StructureUpgrade;
+    using Talgrove::UnitType;
+    using Talgrove::Upgrades;
+    struct Case {
+        const char* clip;
+        std::function<void()> moment;
+    };
+    const Case cases[] = {
+        {"spawn_light",
+         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit1); }},
+        {"spawn_ranged",
+         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit2); }},
+        {"spawn_heavy",
+         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit3); }},
+        {"hit", [&] { Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee); }},
+        {"shot", [&] { Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&archer); }},
+        {"coin", [&] { Talgrove::Units::Unit::OnAnyUnitDead.Invoke(&enemy); }},
+        {"upgrade",
+         [] {
+             Talgrove::UnitUpgradeMenu::OnLevelUpgraded.Invoke(UnitType::Unit1, Upgrades::Attack,
+                                                               2);
+         }},
+        {"upgrade",
+         [] {
+             Talgrove::StructureUpgradeHandler::OnStructureUpgraded.Invoke(2,
+                                                                           StructureUpgrade::Fence);
+         }},
+        {"unlock", [] { Talgrove::LockObject::OnUnitUnlock.Invoke(UnitType::Unit2, true); }},
+        {"unlock",
+         [] {
+             Talgrove::StructureUpgradeHandler::OnStructureUnlocked.Invoke(
+                 StructureUpgrade::Income);
+         }},
+        {"booster", [] { Talgrove::WaveController::OnWaveHaveBooster.Invoke(Boosters::Meteor); }},
+        {"meteor", [] { Talgrove::Meteor::OnMeteorImpact.Invoke(glm::vec3(1, 0, 0)); }},
+        {"freeze", [] { Talgrove::FrozeBooster::OnFrozeBoosterActivated.Invoke(5.f); }},
+        {"boss", [&] { Talgrove::Spawners::EnemyUnitSpawner::OnBossSpawned.Invoke(&enemy); }},
+        {"evolution", [] { Talgrove::EpochController::OnEpochChanged.Invoke(); }},
+        {"chest", [] { Talgrove::Chest::OnChestOpened.Invoke(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        fw.Run(0.1);  // past the gap that keeps a volley to one sound
+        std::size_t before = audio.Sources().size();
+        c.moment();
+        EXPECT_EQ(PlayedSince(before), std::vector<std::string>{c.clip});
+        EXPECT_FALSE(audio.Sources().back()->loop);
     }
+    // Nothing is heard for a wave without a booster or a lock that closes.
+    fw.Run(0.1);
+    std::size_t before = audio.Sources().size();
+    Talgrove::WaveController::OnWaveHaveBooster.Invoke(Boosters::None);
+    Talgrove::LockObject::OnUnitUnlock.Invoke(UnitType::Unit2, false);
+    EXPECT_TRUE(PlayedSince(before).empty());
 }
 
-TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLater) {
+TEST_F(GameSoundsTest, AVolleyInOneMomentSoundsOnce) {
+    auto& melee = fw.world.CreateObject("melee").AddComponent<Talgrove::Units::Unit>();
+    fw.Run(0.1);
+    std::size_t before = audio.Sources().size();
+    for (int i = 0; i < 5; ++i) Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee);
+    EXPECT_EQ(PlayedSince(before), std::vector<std::string>{"hit"});
+    fw.Run(0.1);
+    Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee);
+    EXPECT_EQ(PlayedSince(before), (std::vector<std::string>{"hit", "hit"}));
+}
+
+TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLaterAndRefusesWhenOff) {
+    std::size_t before = audio.Sources().size();
     fw.Tap(*button);
-    ASSERT_EQ(audio.Sources().size(), 1u);
-    EXPECT_EQ(audio.Sources().back()->clip->name(), "tap");
+    EXPECT_EQ(PlayedSince(before), std::vector<std::string>{"tap"});
 
     // A button made after the start gets its sound with the next state.
     auto& later = testing_support::MakeButton(
@@ -126,11 +258,19 @@ TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLater) {
     fw.world.Release(later.gameObject());
     fw.game().ChangeState(GameState::Shop);
     fw.game().ChangeState(GameState::GameField);
+    before = audio.Sources().size();
+    fw.Run(0.1);
     fw.Tap(later);
+    fw.Run(0.1);
     fw.Tap(*button);
-    std::size_t taps = 0;
-    for (const auto& source : audio.Sources()) taps += source->clip->name() == "tap";
-    EXPECT_EQ(taps, 3u);  // one per tap, however often the buttons were looked for
+    fw.Run(0.1);
+    button->interactable = false;
+    fw.Tap(*button);
+    std::vector<std::string> effects;
+    for (const auto& name : PlayedSince(before))
+        if (name.rfind("music", 0) != 0) effects.push_back(name);
+    // One per tap, however often the buttons were looked for.
+    EXPECT_EQ(effects, (std::vector<std::string>{"tap", "tap", "refused"}));
 }
 
 TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
@@ -138,13 +278,14 @@ TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
     SoundManager::Instance()->SetMusicEnable(false);
     fw.Tap(*button);
     fw.game().ChangeState(GameState::Game);
-    ASSERT_EQ(audio.Sources().size(), 2u);
-    for (const auto& source : audio.Sources()) {
-        EXPECT_TRUE(source->playing) << source->clip->name();
-        EXPECT_FLOAT_EQ(source->volume, 0) << source->clip->name();
-    }
+    fw.Run(1.5);
+    ASSERT_NE(Latest("tap"), nullptr);
+    ASSERT_NE(Latest("music_battle"), nullptr);
+    EXPECT_TRUE(Latest("tap")->playing);
+    EXPECT_FLOAT_EQ(Latest("tap")->volume, 0);
+    EXPECT_FLOAT_EQ(Latest("music_battle")->volume, 0);
     SoundManager::Instance()->SetMusicEnable(true);
-    EXPECT_FLOAT_EQ(MusicSource()->volume, 0.5f);
+    EXPECT_FLOAT_EQ(Latest("music_battle")->volume, 0.5f);
 }
 
 }  // namespace
