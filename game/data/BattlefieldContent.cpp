@@ -71,6 +71,10 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     content.cameraSize = static_cast<float>(reader.Number(camera, "orthographicSize", "camera"));
     if (content.cameraSize <= 0) reader.Fail("camera.orthographicSize", "must be above 0");
     content.cameraPosition = Point(reader, camera, "position", "camera");
+    const json& clouds = reader.Array(camera, "clouds", "camera");
+    for (std::size_t i = 0; i < clouds.size(); ++i)
+        content.clouds.push_back(
+            PointAt(reader, clouds[i], "camera.clouds[" + std::to_string(i) + "]"));
 
     const json& base = reader.Member(root, "base", "root");
     content.basePosition = Point(reader, base, "position", "base");

@@ -24,6 +24,7 @@ struct TrenchLayout {
 struct BattlefieldContent {
     float cameraSize = 15;
     glm::vec2 cameraPosition{0};
+    std::vector<glm::vec2> clouds;  // drawn in the sky the camera shows
     glm::vec2 basePosition{0};
     glm::vec2 baseCollider{2, 2};
     std::array<float, 8> baseHealthPoints{};  // by epoch

@@ -102,13 +102,12 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
     }
     // Plain earth under the grass line, tiled down past the bottom of the screen.
     for (int column = 0; column < 8; ++column)
-        for (int row = 0; row < 6; ++row)
+        for (int row = 0; row < 8; ++row)
             Sprite(At(world, "earth", {-8.96f + column * 2.56f, -0.35f - row * 2.56f},
                       &scenery.transform()),
                    "earth", -21);
-    // Below the battle screen's panels at the top, so none drifts behind one.
-    for (glm::vec2 at :
-         {glm::vec2(-5, 8.5f), glm::vec2(3.5f, 7.5f), glm::vec2(6, 9), glm::vec2(-1, 6)})
+    // In the strip of sky between the hills and the battle screen's panels.
+    for (glm::vec2 at : field.clouds)
         Sprite(At(world, "cloud", at, &scenery.transform()), "cloud", -40);
     // The enemy base mirrors the player's, whole inside the view.
     auto& enemyBase =
