@@ -115,6 +115,7 @@ void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 }
 
 void Fence::TakeDamage(float damage) {
+    OnAnyDamageTaken.Invoke(this, damage);
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hitClips) _hitClips->Play("GateHit");

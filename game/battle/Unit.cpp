@@ -180,6 +180,7 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
+    OnAnyDamageTaken.Invoke(this, damage);
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {

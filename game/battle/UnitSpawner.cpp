@@ -67,6 +67,7 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
 void UnitSpawner::TakeDamage(float damage) {
     // Fallen, it waits for the end of the frame to go; later blows must not lose the battle again.
     if (gameObject().destroyPending()) return;
+    OnAnyDamageTaken.Invoke(this, damage);
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);

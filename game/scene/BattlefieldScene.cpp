@@ -19,6 +19,8 @@
 #include "game/battle/WaveController.h"
 #include "game/meta/TemporaryCoinsCounter.h"
 #include "game/meta/UpgradeUnitsListener.h"
+#include "game/presentation/BattleFeedback.h"
+#include "game/presentation/CameraShake.h"
 #include "game/presentation/EnemyBaseBar.h"
 #include "game/presentation/LevelVisual.h"
 #include "game/scene/UiBuilder.h"
@@ -122,10 +124,13 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
 void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
                       std::shared_ptr<const Units::UnitsCollection> collection,
                       const MetaSceneParts& meta, const BattleScreens& screens,
-                      float firstWaveDelay) {
+                      float firstWaveDelay, const FeedbackContent& feedback) {
     SetUpSideContacts(world.physics());
     GameObject& camera = At(world, "MainCamera", field.cameraPosition);
-    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.orthographicSize = field.cameraSize;
+    auto& shake = camera.AddComponent<CameraShake>();
+    shake.frequency = feedback.shakeFrequency;
     BuildScenery(world, field);
 
     // The player's base.
@@ -241,6 +246,22 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     // currency and the buy buttons at the bottom.
     const SceneKit::UiScreen& ui = *screens.ui;
     Transform* hud = &screens.mainGame;
+    // First, so every panel of the interface is drawn over the numbers and coins.
+    SceneKit::BuiltWidgets layer = SceneKit::Build(world, ui, "feedback", hud);
+    auto& hits = layer.Object("battleFeedback").AddComponent<BattleFeedback>();
+    hits.look = feedback;
+    hits.camera = &view;
+    hits.shake = &shake;
+    for (int i = 0; i < feedback.numberPool; ++i)
+        hits.numbers.emplace_back(
+            &SceneKit::Build(world, ui, "damageNumber", &layer.Root().transform())
+                 .Label("damageNumber"));
+    for (int i = 0; i < feedback.coinPool; ++i)
+        hits.coins.emplace_back(
+            &SceneKit::Build(world, ui, "coinPop", &layer.Root().transform()).Rect("coinPop"));
+    for (const std::string& name : feedback.burstEffects)
+        if (const EffectData* effect = units.FindEffect(name))
+            hits.burst.push_back(Units::MakeEffectTemplate(*effect));
     SceneKit::BuiltWidgets level = SceneKit::Build(world, ui, "levelPanel", hud);
     auto& levelVisual = level.Object("levelPanel").AddComponent<Core::LevelVisual>();
     levelVisual.levelText = &level.Label("levelText");
@@ -250,6 +271,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
 
     SceneKit::BuiltWidgets coins = SceneKit::Build(world, ui, "coinsCollected", hud);
     auto& counter = coins.Object("coinsCollected").AddComponent<TemporaryCoinsCounter>();
+    hits.coinTarget = &coins.Rect("coinIcon");
     counter.coinsCollectedTextMesh = &coins.Label("coinsCollectedText");
 
     SceneKit::BuiltWidgets currencyPanel = SceneKit::Build(world, ui, "currencyPanel", hud);
@@ -282,6 +304,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         cooldown.cooldownTime = field.unitButtonCooldown;
         unitButton.cooldown = &cooldown;
         unitButton.playerUnitSpawner = &base;
+        hits.buttonFlashes[static_cast<std::size_t>(slot->type)] = &built.Image("flash");
         // Shown by the unlock event of its unit type.
         buttons.*slot->slot = &unitButton;
     }
@@ -312,6 +335,10 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "{name}/cost", WidgetKind::Label},
         {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
         {"unitButton", "{name}/cooldown", WidgetKind::Image},
+        {"unitButton", "{name}/flash", WidgetKind::Image},
+        {"feedback", "battleFeedback", WidgetKind::Node},
+        {"damageNumber", "damageNumber", WidgetKind::Label},
+        {"coinPop", "coinPop", WidgetKind::Image},
         {"unitButton", "unit1Button", WidgetKind::Button},
         {"unitButton", "unit2Button", WidgetKind::Button},
         {"unitButton", "unit3Button", WidgetKind::Button},

@@ -162,6 +162,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.ads = LoadAdsContent(contentDir);
     content.units = LoadUnits(contentDir);
     content.battlefield = LoadBattlefield(contentDir);
+    content.feedback = LoadFeedback(contentDir);
     CheckEnemiesInReach(content.units, content.battlefield, contentDir / "units.json");
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
@@ -276,7 +277,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildBattlefield(
         world, content.battlefield, content.units, content.unitsCollection, meta,
         {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
-        content.levels.timeToSpawnNextWave);
+        content.levels.timeToSpawnNextWave, content.feedback);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);

@@ -11,6 +11,7 @@
 #include "game/scene/UiBuilder.h"
 #include "game/services/GameServices.h"
 #include "game/services/GameSounds.h"
+#include "game/services/ScreenShakeButton.h"
 #include "game/services/SoundClips.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundSwitchButton.h"
@@ -53,7 +54,8 @@ constexpr SwitchWidget kSwitchWidgets[] = {
     {"soundButton/off", WidgetKind::Label},     {"musicButton", WidgetKind::Button},
     {"musicButton/on", WidgetKind::Label},      {"musicButton/off", WidgetKind::Label},
     {"vibrationButton", WidgetKind::Button},    {"vibrationButton/on", WidgetKind::Label},
-    {"vibrationButton/off", WidgetKind::Label},
+    {"vibrationButton/off", WidgetKind::Label}, {"shakeButton", WidgetKind::Button},
+    {"shakeButton/on", WidgetKind::Label},      {"shakeButton/off", WidgetKind::Label},
 };
 constexpr const char* kSwitchPanels[] = {"settingsPanel", "pausePanel"};
 
@@ -81,6 +83,10 @@ void WireSwitches(const BuiltWidgets& built) {
     auto& vibration = built.Object("vibrationButton").AddComponent<VibrationButton>();
     vibration.on = &built.Rect("vibrationButton/on");
     vibration.off = &built.Rect("vibrationButton/off");
+
+    auto& shake = built.Object("shakeButton").AddComponent<ScreenShakeButton>();
+    shake.on = &built.Rect("shakeButton/on");
+    shake.off = &built.Rect("shakeButton/off");
 }
 
 void BuildSound(World& world, const std::filesystem::path& contentDir) {

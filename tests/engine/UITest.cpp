@@ -106,6 +106,28 @@ TEST_F(UITest, NonInteractableButtonAndFullScreenCoverSwallowTaps) {
     EXPECT_FLOAT_EQ(engine::ui::GroupsOf(cover).alpha, 1.f);
 }
 
+TEST_F(UITest, ATapOnAButtonThatTakesNoneIsARefusalNotAClick) {
+    int clicks = 0, refusals = 0;
+    auto& canvas = MakeCanvas("canvas", 0);
+    auto& button = MakeButton(canvas, "b", {0, 0}, &clicks);
+    button.onRefused.AddListener([&] { ++refusals; });
+    auto& group = canvas.AddComponent<CanvasGroup>();
+    world.Release(canvas);
+    t.Tap(button);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(refusals, 0);
+    button.interactable = false;
+    t.Tap(button);
+    group.interactable = false;  // or a group above it takes none
+    button.interactable = true;
+    t.Tap(button);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(refusals, 2);
+    group.blocksRaycasts = false;  // a tap that passes through reaches nothing
+    t.Tap(button);
+    EXPECT_EQ(refusals, 2);
+}
+
 }  // namespace
 
 // The kept draw list follows every change of the trees, checked against the
