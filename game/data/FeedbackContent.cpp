@@ -10,8 +10,8 @@ float Positive(const ContentReader& reader, const nlohmann::json& object, const 
                const std::string& where, float most) {
     double value = reader.Number(object, key, where);
     if (!std::isfinite(value) || value <= 0 || value > most)
-        reader.Fail(where + "." + key, "must be above 0 and at most " +
-                                           std::to_string(static_cast<int>(most)));
+        reader.Fail(where + "." + key,
+                    "must be above 0 and at most " + std::to_string(static_cast<int>(most)));
     return static_cast<float>(value);
 }
 
@@ -24,7 +24,8 @@ int Pool(const ContentReader& reader, const nlohmann::json& object, const std::s
 ShakeData Shake(const ContentReader& reader, const nlohmann::json& shake, const std::string& key) {
     const auto& entry = reader.Member(shake, key, "shake");
     std::string where = "shake." + key;
-    return {Positive(reader, entry, "seconds", where, 5), Positive(reader, entry, "strength", where, 5)};
+    return {Positive(reader, entry, "seconds", where, 5),
+            Positive(reader, entry, "strength", where, 5)};
 }
 
 }  // namespace

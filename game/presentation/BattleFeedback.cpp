@@ -71,8 +71,8 @@ void BattleFeedback::DamageableOnOnAnyDamageTaken(Damageable* target, float dama
     _numbers[slot] = {engine::Ref<Damageable>(target), ToScreen(over), damage, 0, true};
     if (numbers[slot]) {
         // Blows on the enemy read warm; those the player's side takes, red.
-        numbers[slot]->color = target->IsEnemy() ? engine::Color::Hex(0xffe066)
-                                                 : engine::Color::Hex(0xff5a4f);
+        numbers[slot]->color =
+            target->IsEnemy() ? engine::Color::Hex(0xffe066) : engine::Color::Hex(0xff5a4f);
         numbers[slot]->gameObject().SetActive(true);
     }
     ShowNumber(slot);
@@ -89,8 +89,9 @@ void BattleFeedback::UnitOnOnAnyUnitDead(Units::Unit* unit) {
     if (!unit || !unit->isEnemy || unit->coinsPerKill == 0 || coins.empty()) return;
     for (std::size_t i = 0; i < _coins.size(); ++i) {
         if (_coins[i].live) continue;
-        _coins[i] = {ToScreen(unit->transform().position() + glm::vec3(0, look.numberHeight / 2, 0)),
-                     0, true};
+        _coins[i] = {
+            ToScreen(unit->transform().position() + glm::vec3(0, look.numberHeight / 2, 0)), 0,
+            true};
         if (coins[i]) {
             coins[i]->gameObject().SetActive(true);
             coins[i]->setPosition({_coins[i].from, 0});
@@ -212,8 +213,8 @@ void BattleFeedback::Clear() {
 }
 
 int BattleFeedback::LiveNumbers() const {
-    return static_cast<int>(std::count_if(_numbers.begin(), _numbers.end(),
-                                          [](const Number& n) { return n.live; }));
+    return static_cast<int>(
+        std::count_if(_numbers.begin(), _numbers.end(), [](const Number& n) { return n.live; }));
 }
 
 int BattleFeedback::LiveCoins() const {

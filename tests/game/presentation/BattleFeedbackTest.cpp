@@ -127,7 +127,8 @@ TEST_F(BattleFeedbackTest, BlowsOnOneTargetInAShortWhileShowAsOneRisingNumber) {
     tw.Run(0.3);
     EXPECT_GT(rising.position().y, first);
     EXPECT_LT(feedback->numbers[0]->color.a, 1.f);
-    EXPECT_NE(feedback->numbers[0]->color.b, feedback->numbers[1]->color.b);  // the sides read apart
+    EXPECT_NE(feedback->numbers[0]->color.b,
+              feedback->numbers[1]->color.b);  // the sides read apart
 
     // Past the merge time a blow starts a number of its own; then all go.
     enemy->TakeDamage(1);
@@ -139,8 +140,7 @@ TEST_F(BattleFeedbackTest, BlowsOnOneTargetInAShortWhileShowAsOneRisingNumber) {
 
 TEST_F(BattleFeedbackTest, MoreBlowsThanNumbersReuseTheOldest) {
     std::vector<Unit*> targets;
-    for (int i = 0; i < 6; ++i)
-        targets.push_back(&MakeUnit("target", true, {float(i), 0, 0}));
+    for (int i = 0; i < 6; ++i) targets.push_back(&MakeUnit("target", true, {float(i), 0, 0}));
     tw.Step();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         targets[i]->TakeDamage(float(i + 1));
@@ -263,11 +263,11 @@ TEST(FeedbackContent, TheShippedLengthsLoadAndAFaultNamesItsEntry) {
         const char* to;
         const char* entry;  // "" when it loads
     };
-    for (const Case& c : {Case{"", "", ""},
-                          Case{"\"pool\": 24", "\"pool\": 0", "damageNumbers.pool"},
-                          Case{"\"popSeconds\": 0.2", "\"popSeconds\": 0.9", "coinPop.popSeconds"},
-                          Case{"\"strength\": 0.2", "\"strength\": -1", "shake.bossBlow.strength"},
-                          Case{"\"alpha\": 0.85", "\"alpha\": 2", "buttonFlash.alpha"}}) {
+    for (const Case& c :
+         {Case{"", "", ""}, Case{"\"pool\": 24", "\"pool\": 0", "damageNumbers.pool"},
+          Case{"\"popSeconds\": 0.2", "\"popSeconds\": 0.9", "coinPop.popSeconds"},
+          Case{"\"strength\": 0.2", "\"strength\": -1", "shake.bossBlow.strength"},
+          Case{"\"alpha\": 0.85", "\"alpha\": 2", "buttonFlash.alpha"}}) {
         SCOPED_TRACE(c.entry);
         std::string text = good;
         if (*c.from) text.replace(text.find(c.from), std::string(c.from).size(), c.to);
