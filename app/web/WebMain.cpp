@@ -210,9 +210,12 @@ EMSCRIPTEN_KEEPALIVE void talgrove_web_start() {
 // runs. For the page's test and a developer's console.
 EMSCRIPTEN_KEEPALIVE const char* talgrove_web_state() {
     static std::string name;
-    auto* manager = Talgrove::Managers::GameManager::Instance();
-    name = game && manager ? std::string(Talgrove::ToString(manager->State())) : std::string();
-    if (!name.empty() && Talgrove::UI::PauseMenu::GamePaused()) name += " paused";
+    name.clear();
+    if (!game) return name.c_str();
+    engine::World& world = game->app->world();
+    if (auto* manager = Talgrove::Managers::GameManager::Instance(world))
+        name = std::string(Talgrove::ToString(manager->State()));
+    if (!name.empty() && Talgrove::UI::PauseMenu::GamePaused(world)) name += " paused";
     return name.c_str();
 }
 
@@ -250,8 +253,9 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
 EMSCRIPTEN_KEEPALIVE const char* talgrove_web_sounds() {
     static std::string text;
     text.clear();
-    auto* manager = Talgrove::Managers::SoundManager::Instance();
-    if (!game || !manager) return text.c_str();
+    if (!game) return text.c_str();
+    auto* manager = Talgrove::Managers::SoundManager::Instance(game->app->world());
+    if (!manager) return text.c_str();
     for (const auto& [code, data] : manager->SourceMedia()) {
         if (!manager->IsClipPlaying(code) || !data.Source) continue;
         const platform::AudioSource* source = data.Source->source();

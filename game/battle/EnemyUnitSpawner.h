@@ -15,7 +15,7 @@ class UnitSpawner;
 class EnemyUnitSpawner : public engine::Behaviour {
 public:
     // A boss walks on: its entrance is announced (sound, shake).
-    static inline engine::Event<Units::Unit*> OnBossSpawned;
+    static engine::Event<Units::Unit*>& OnBossSpawned(engine::World& world);
 
     engine::Ref<engine::Transform> startTrench;
     engine::Ref<engine::Transform> endTrench;

@@ -13,7 +13,7 @@ namespace Talgrove {
 class Meteor : public engine::Behaviour {
 public:
     // Where it struck, for the crater, the shake and the sound.
-    static inline engine::Event<glm::vec3> OnMeteorImpact;
+    static engine::Event<glm::vec3>& OnMeteorImpact(engine::World& world);
 
     // A child effect left behind where the meteor ends.
     engine::Ref<engine::Transform> fxTransform;
@@ -23,7 +23,7 @@ public:
 protected:
     void OnAnimationEvent(std::string_view function) override {
         if (function == "ClearMeteor") ClearMeteor();
-        if (function == "Impact") OnMeteorImpact.Invoke(transform().position());
+        if (function == "Impact") OnMeteorImpact(world()).Invoke(transform().position());
     }
 };
 

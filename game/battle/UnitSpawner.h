@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Event.h"
+#include "engine/World.h"
 #include "game/battle/Damageable.h"
 #include "game/battle/UnitsCollection.h"
 #include "game/data/Enums.h"
@@ -22,9 +23,9 @@ namespace Talgrove::Spawners {
 // The player's base: hit points by epoch, and where bought units appear.
 class UnitSpawner : public Damageable {
 public:
-    static inline engine::Event<> OnPlayerUnitSpawned;
+    static engine::Event<>& OnPlayerUnitSpawned(engine::World& world);
     // The same moment with the type bought, for its sound and its button's flash.
-    static inline engine::Event<UnitType> OnPlayerUnitTypeSpawned;
+    static engine::Event<UnitType>& OnPlayerUnitTypeSpawned(engine::World& world);
 
     bool isEnemy = false;
     float healthPointsCave = 10;
@@ -76,6 +77,10 @@ private:
     // Among its children, found once: every hit shows on them.
     engine::Ref<Units::DamageFlash> _damageFlash;
     engine::Ref<Units::HPBar> _hpBar;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::Spawners

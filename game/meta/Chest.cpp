@@ -1,6 +1,7 @@
 #include "game/meta/Chest.h"
 
 #include "engine/Animator.h"
+#include "game/foundation/GameContext.h"
 #include "game/meta/ArtifactsController.h"
 
 namespace Talgrove {
@@ -20,12 +21,12 @@ void Chest::SpawnChest(ArtifactType type, const std::string& icon, const std::st
     _artifactType = type;
     if (descriptionTextMesh) descriptionTextMesh->text = description;
     if (artifactImage) artifactImage->sprite = icon;
-    OnChestOpened.Invoke();
+    OnChestOpened(world()).Invoke();
 }
 
 void Chest::Claim() {
     if (claimButton) claimButton->gameObject().SetActive(false);
-    if (auto* controller = ArtifactsController::Instance())
+    if (auto* controller = ArtifactsController::Instance(world()))
         controller->ClaimArtifact(_artifactType);
     if (auto* animator = GetComponent<engine::Animator>())
         animator->SetTrigger("Hide");
@@ -44,6 +45,20 @@ void Chest::SetShown(bool shown) {
         group->blocksRaycasts = shown;
         group->interactable = shown;
     }
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// Chest's events, one set per world.
+struct ChestEvents {
+    engine::Event<> OnChestOpened;
+};
+}  // namespace
+
+engine::Event<>& Chest::OnChestOpened(engine::World& world) {
+    return GameContext::Of(world).Get<ChestEvents>().OnChestOpened;
 }
 
 }  // namespace Talgrove

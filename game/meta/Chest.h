@@ -14,7 +14,7 @@ namespace Talgrove {
 class Chest : public engine::Behaviour {
 public:
     // The chest opens on an artifact.
-    static inline engine::Event<> OnChestOpened;
+    static engine::Event<>& OnChestOpened(engine::World& world);
 
     engine::Ref<engine::Button> claimButton;
     engine::Ref<engine::Image> artifactImage;

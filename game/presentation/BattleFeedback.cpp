@@ -23,15 +23,21 @@ using Managers::GameState;
 void BattleFeedback::OnEnable() {
     _numbers.resize(numbers.size());
     _coins.resize(coins.size());
-    Damageable::OnAnyDamageTaken.Add(this, &BattleFeedback::DamageableOnOnAnyDamageTaken);
-    Units::Unit::OnAnyUnitDead.Add(this, &BattleFeedback::UnitOnOnAnyUnitDead);
-    Units::Unit::OnAnyUnitAttack.Add(this, &BattleFeedback::UnitOnOnAnyUnitAttack);
-    Meteor::OnMeteorImpact.Add(this, &BattleFeedback::MeteorOnOnMeteorImpact);
-    Spawners::EnemyUnitSpawner::OnBossSpawned.Add(this,
-                                                  &BattleFeedback::EnemyUnitSpawnerOnOnBossSpawned);
-    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Add(
+    engine::World& w = world();
+    _connections[0] = Damageable::OnAnyDamageTaken(w).Connect(
+        this, &BattleFeedback::DamageableOnOnAnyDamageTaken);
+    _connections[1] =
+        Units::Unit::OnAnyUnitDead(w).Connect(this, &BattleFeedback::UnitOnOnAnyUnitDead);
+    _connections[2] =
+        Units::Unit::OnAnyUnitAttack(w).Connect(this, &BattleFeedback::UnitOnOnAnyUnitAttack);
+    _connections[3] =
+        Meteor::OnMeteorImpact(w).Connect(this, &BattleFeedback::MeteorOnOnMeteorImpact);
+    _connections[4] = Spawners::EnemyUnitSpawner::OnBossSpawned(w).Connect(
+        this, &BattleFeedback::EnemyUnitSpawnerOnOnBossSpawned);
+    _connections[5] = Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(w).Connect(
         this, &BattleFeedback::UnitSpawnerOnOnPlayerUnitTypeSpawned);
-    GameManager::OnAfterStateChanged.Add(this, &BattleFeedback::GameManagerOnOnAfterStateChanged);
+    _connections[6] = GameManager::OnAfterStateChanged(w).Connect(
+        this, &BattleFeedback::GameManagerOnOnAfterStateChanged);
 }
 
 glm::vec2 BattleFeedback::ToScreen(glm::vec3 world) const {
@@ -223,16 +229,7 @@ int BattleFeedback::LiveCoins() const {
 }
 
 void BattleFeedback::OnDisable() {
-    Damageable::OnAnyDamageTaken.Remove(this, &BattleFeedback::DamageableOnOnAnyDamageTaken);
-    Units::Unit::OnAnyUnitDead.Remove(this, &BattleFeedback::UnitOnOnAnyUnitDead);
-    Units::Unit::OnAnyUnitAttack.Remove(this, &BattleFeedback::UnitOnOnAnyUnitAttack);
-    Meteor::OnMeteorImpact.Remove(this, &BattleFeedback::MeteorOnOnMeteorImpact);
-    Spawners::EnemyUnitSpawner::OnBossSpawned.Remove(
-        this, &BattleFeedback::EnemyUnitSpawnerOnOnBossSpawned);
-    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Remove(
-        this, &BattleFeedback::UnitSpawnerOnOnPlayerUnitTypeSpawned);
-    GameManager::OnAfterStateChanged.Remove(this,
-                                            &BattleFeedback::GameManagerOnOnAfterStateChanged);
+    for (auto& connection : _connections) connection.Disconnect();
 }
 
 }  // namespace Talgrove

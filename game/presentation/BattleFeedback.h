@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Camera.h"
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -77,6 +78,8 @@ private:
     std::array<float, 3> _flashLeft{};
     std::vector<engine::Ref<Units::Unit>> _bosses;
     bool _busy = false;  // something shows: Update has work
+    // Subscriptions, each ended with this behaviour.
+    std::array<engine::Connection, 7> _connections;
 };
 
 }  // namespace Talgrove

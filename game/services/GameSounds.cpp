@@ -24,25 +24,32 @@ using Managers::GameState;
 using Managers::SoundManager;
 
 void GameSounds::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &GameSounds::GameManagerOnOnAfterStateChanged);
-    Units::Unit::OnAnyUnitDead.Add(this, &GameSounds::UnitOnOnAnyUnitDead);
-    Units::Unit::OnAnyUnitAttack.Add(this, &GameSounds::UnitOnOnAnyUnitAttack);
-    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Add(
+    engine::World& w = world();
+    _connections[0] = GameManager::OnAfterStateChanged(w).Connect(
+        this, &GameSounds::GameManagerOnOnAfterStateChanged);
+    _connections[1] = Units::Unit::OnAnyUnitDead(w).Connect(this, &GameSounds::UnitOnOnAnyUnitDead);
+    _connections[2] =
+        Units::Unit::OnAnyUnitAttack(w).Connect(this, &GameSounds::UnitOnOnAnyUnitAttack);
+    _connections[3] = Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(w).Connect(
         this, &GameSounds::UnitSpawnerOnOnPlayerUnitTypeSpawned);
-    UnitUpgradeMenu::OnLevelUpgraded.Add(this, &GameSounds::UnitUpgradeMenuOnOnLevelUpgraded);
-    LockObject::OnUnitUnlock.Add(this, &GameSounds::LockObjectOnOnUnitUnlock);
-    StructureUpgradeHandler::OnStructureUpgraded.Add(
+    _connections[4] = UnitUpgradeMenu::OnLevelUpgraded(w).Connect(
+        this, &GameSounds::UnitUpgradeMenuOnOnLevelUpgraded);
+    _connections[5] =
+        LockObject::OnUnitUnlock(w).Connect(this, &GameSounds::LockObjectOnOnUnitUnlock);
+    _connections[6] = StructureUpgradeHandler::OnStructureUpgraded(w).Connect(
         this, &GameSounds::StructureUpgradeHandlerOnOnStructureUpgraded);
-    StructureUpgradeHandler::OnStructureUnlocked.Add(
+    _connections[7] = StructureUpgradeHandler::OnStructureUnlocked(w).Connect(
         this, &GameSounds::StructureUpgradeHandlerOnOnStructureUnlocked);
-    WaveController::OnWaveHaveBooster.Add(this, &GameSounds::WaveControllerOnOnWaveHaveBooster);
-    FrozeBooster::OnFrozeBoosterActivated.Add(this,
-                                              &GameSounds::FrozeBoosterOnOnFrozeBoosterActivated);
-    Meteor::OnMeteorImpact.Add(this, &GameSounds::MeteorOnOnMeteorImpact);
-    Spawners::EnemyUnitSpawner::OnBossSpawned.Add(this,
-                                                  &GameSounds::EnemyUnitSpawnerOnOnBossSpawned);
-    EpochController::OnEpochChanged.Add(this, &GameSounds::EpochControllerOnOnEpochChanged);
-    Chest::OnChestOpened.Add(this, &GameSounds::ChestOnOnChestOpened);
+    _connections[8] = WaveController::OnWaveHaveBooster(w).Connect(
+        this, &GameSounds::WaveControllerOnOnWaveHaveBooster);
+    _connections[9] = FrozeBooster::OnFrozeBoosterActivated(w).Connect(
+        this, &GameSounds::FrozeBoosterOnOnFrozeBoosterActivated);
+    _connections[10] = Meteor::OnMeteorImpact(w).Connect(this, &GameSounds::MeteorOnOnMeteorImpact);
+    _connections[11] = Spawners::EnemyUnitSpawner::OnBossSpawned(w).Connect(
+        this, &GameSounds::EnemyUnitSpawnerOnOnBossSpawned);
+    _connections[12] = EpochController::OnEpochChanged(w).Connect(
+        this, &GameSounds::EpochControllerOnOnEpochChanged);
+    _connections[13] = Chest::OnChestOpened(w).Connect(this, &GameSounds::ChestOnOnChestOpened);
 }
 
 void GameSounds::Start() {
@@ -53,7 +60,7 @@ void GameSounds::Update() {
     if (!_listening) {
         _listening = true;
         // The first state was entered before this could listen.
-        if (auto* manager = GameManager::Instance())
+        if (auto* manager = GameManager::Instance(world()))
             GameManagerOnOnAfterStateChanged(manager->State());
     }
     // Real time: a paused battle (time scale 0) still fades its music.
@@ -69,7 +76,7 @@ void GameSounds::Update() {
 }
 
 void GameSounds::Fade(Theme& theme, const platform::AudioClipPtr& clip, float step, float duck) {
-    auto* manager = SoundManager::Instance();
+    auto* manager = SoundManager::Instance(world());
     if (!manager || !clip) return;
     if (theme.target > 0 && theme.code == 0) {
         theme.level = 0;
@@ -90,7 +97,7 @@ void GameSounds::Fade(Theme& theme, const platform::AudioClipPtr& clip, float st
 
 void GameSounds::StopTheme(Theme& theme) {
     if (theme.code != 0)
-        if (auto* manager = SoundManager::Instance()) manager->StopPlayingClip(theme.code);
+        if (auto* manager = SoundManager::Instance(world())) manager->StopPlayingClip(theme.code);
     theme = Theme{};
 }
 
@@ -191,7 +198,7 @@ void GameSounds::ChestOnOnChestOpened() {
 }
 
 void GameSounds::Play(const platform::AudioClipPtr& clip) {
-    auto* manager = SoundManager::Instance();
+    auto* manager = SoundManager::Instance(world());
     if (!manager || !clip) return;
     double& last = _lastPlayed.try_emplace(clip.get(), -1e9).first->second;
     if (_now - last < minGapSeconds) return;
@@ -202,25 +209,7 @@ void GameSounds::Play(const platform::AudioClipPtr& clip) {
 }
 
 void GameSounds::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &GameSounds::GameManagerOnOnAfterStateChanged);
-    Units::Unit::OnAnyUnitDead.Remove(this, &GameSounds::UnitOnOnAnyUnitDead);
-    Units::Unit::OnAnyUnitAttack.Remove(this, &GameSounds::UnitOnOnAnyUnitAttack);
-    Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Remove(
-        this, &GameSounds::UnitSpawnerOnOnPlayerUnitTypeSpawned);
-    UnitUpgradeMenu::OnLevelUpgraded.Remove(this, &GameSounds::UnitUpgradeMenuOnOnLevelUpgraded);
-    LockObject::OnUnitUnlock.Remove(this, &GameSounds::LockObjectOnOnUnitUnlock);
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(
-        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUpgraded);
-    StructureUpgradeHandler::OnStructureUnlocked.Remove(
-        this, &GameSounds::StructureUpgradeHandlerOnOnStructureUnlocked);
-    WaveController::OnWaveHaveBooster.Remove(this, &GameSounds::WaveControllerOnOnWaveHaveBooster);
-    FrozeBooster::OnFrozeBoosterActivated.Remove(
-        this, &GameSounds::FrozeBoosterOnOnFrozeBoosterActivated);
-    Meteor::OnMeteorImpact.Remove(this, &GameSounds::MeteorOnOnMeteorImpact);
-    Spawners::EnemyUnitSpawner::OnBossSpawned.Remove(this,
-                                                     &GameSounds::EnemyUnitSpawnerOnOnBossSpawned);
-    EpochController::OnEpochChanged.Remove(this, &GameSounds::EpochControllerOnOnEpochChanged);
-    Chest::OnChestOpened.Remove(this, &GameSounds::ChestOnOnChestOpened);
+    for (auto& connection : _connections) connection.Disconnect();
     StopTheme(_battle);
     StopTheme(_menu);
 }

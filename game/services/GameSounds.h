@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -105,6 +106,8 @@ private:
     // Start-up replays unlocks and levels through the same events: only
     // what happens after the first frame is heard.
     bool _listening = false;
+    // Subscriptions, each ended with this behaviour.
+    std::array<engine::Connection, 14> _connections;
 };
 
 }  // namespace Talgrove

@@ -43,9 +43,9 @@ protected:
         bool music;
         float volume;
     };
-    static std::vector<Playing> Clips() {
+    static std::vector<Playing> Clips(GameApp& app) {
         std::vector<Playing> clips;
-        auto* manager = SoundManager::Instance();
+        auto* manager = SoundManager::Instance(app.world());
         if (!manager) return clips;
         for (const auto& [code, data] : manager->SourceMedia()) {
             if (!manager->IsClipPlaying(code)) continue;
@@ -101,9 +101,9 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
     ASSERT_EQ(Play(app, {"wait 1", "expect pref Sound false", "expect pref Music false",
                          "expect pref ScreenShake 0"}),
               "");
-    ASSERT_NE(SoundManager::Instance(), nullptr);
-    EXPECT_FALSE(SoundManager::Instance()->SoundEnable());
-    EXPECT_FALSE(SoundManager::Instance()->MusicEnable());
+    ASSERT_NE(SoundManager::Instance(app.world()), nullptr);
+    EXPECT_FALSE(SoundManager::Instance(app.world())->SoundEnable());
+    EXPECT_FALSE(SoundManager::Instance(app.world())->MusicEnable());
     for (const char* row : {"soundButton", "musicButton", "vibrationButton", "shakeButton"}) {
         std::string at = std::string("settingsWindow/") + row;
         EXPECT_TRUE(Shown(app, at + "/off")) << row;
@@ -111,7 +111,7 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
     }
     // The battle's music and the button's tap play, silenced.
     ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "frames 1"}), "");
-    auto clips = Clips();
+    auto clips = Clips(app);
     ASSERT_NE(Music(clips), nullptr);
     std::vector<std::string> names;
     for (const auto& clip : clips) {
@@ -124,14 +124,14 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
 TEST_F(SettingsAppTest, TheMenuThemeGivesWayToTheBattleThemeAndBothToTheResult) {
     GameApp app(Options());
     ASSERT_EQ(Play(app, {"wait 2"}), "");
-    auto base = Clips();
+    auto base = Clips(app);
     const Playing* menu = Music(base);
     ASSERT_NE(menu, nullptr);  // the base view has its own theme
     EXPECT_EQ(menu->clip, "music_menu");
     EXPECT_GT(menu->volume, 0.f);
 
     ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "wait 5"}), "");
-    auto battle = Clips();
+    auto battle = Clips(app);
     const Playing* music = Music(battle);
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->clip, "music_battle");
@@ -142,7 +142,7 @@ TEST_F(SettingsAppTest, TheMenuThemeGivesWayToTheBattleThemeAndBothToTheResult) 
 
     // The debug key ends the level as a defeat.
     ASSERT_EQ(Play(app, {"key C", "frames 1", "expect state Defeat"}), "");
-    auto result = Clips();
+    auto result = Clips(app);
     EXPECT_EQ(Music(result), nullptr);
     EXPECT_TRUE(std::any_of(result.begin(), result.end(),
                             [](const Playing& clip) { return clip.clip == "defeat"; }));

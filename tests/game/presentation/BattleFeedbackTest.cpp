@@ -113,7 +113,7 @@ TEST_F(BattleFeedbackTest, BlowsOnOneTargetInAShortWhileShowAsOneRisingNumber) {
     for (int i = 0; i < 3; ++i) enemy->TakeDamage(5);
     tw.Step(3);
     enemy->TakeDamage(2.4f);
-    Damageable::OnAnyDamageTaken.Invoke(ours, 7);
+    Damageable::OnAnyDamageTaken(tw.world).Invoke(ours, 7);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"17", "7"}));
     EXPECT_EQ(feedback->LiveNumbers(), 2);
 
@@ -150,9 +150,9 @@ TEST_F(BattleFeedbackTest, MoreBlowsThanNumbersReuseTheOldest) {
 }
 
 TEST_F(BattleFeedbackTest, AFallenEnemysCoinHopsUpThenLandsOnTheCounter) {
-    Unit::OnAnyUnitDead.Invoke(ours);  // our own pay nothing
+    Unit::OnAnyUnitDead(tw.world).Invoke(ours);  // our own pay nothing
     EXPECT_EQ(feedback->LiveCoins(), 0);
-    Unit::OnAnyUnitDead.Invoke(enemy);
+    Unit::OnAnyUnitDead(tw.world).Invoke(enemy);
     ASSERT_EQ(feedback->LiveCoins(), 1);
     auto& coin = *feedback->coins[0];
     EXPECT_TRUE(coin.gameObject().activeSelf());
@@ -177,17 +177,19 @@ TEST_F(BattleFeedbackTest, TheCameraShakesOnTheMeteorABossBlowAndTheFallAndSettl
     glm::vec3 rest = CameraAt();
     auto& boss = MakeUnit("boss", true, {6, 0, 0});
     tw.Step();
-    Talgrove::Spawners::EnemyUnitSpawner::OnBossSpawned.Invoke(&boss);
+    Talgrove::Spawners::EnemyUnitSpawner::OnBossSpawned(tw.world).Invoke(&boss);
     struct Case {
         const char* what;
         std::function<void()> moment;
         bool shakes;
     };
     const Case cases[] = {
-        {"meteor", [] { Talgrove::Meteor::OnMeteorImpact.Invoke(glm::vec3(2, 0, 0)); }, true},
-        {"boss blow", [&] { Unit::OnAnyUnitAttack.Invoke(&boss); }, true},
-        {"an ordinary blow", [&] { Unit::OnAnyUnitAttack.Invoke(enemy); }, false},
-        {"base falls", [] { GameManager::OnAfterStateChanged.Invoke(GameState::Defeat); }, true},
+        {"meteor", [&] { Talgrove::Meteor::OnMeteorImpact(tw.world).Invoke(glm::vec3(2, 0, 0)); },
+         true},
+        {"boss blow", [&] { Unit::OnAnyUnitAttack(tw.world).Invoke(&boss); }, true},
+        {"an ordinary blow", [&] { Unit::OnAnyUnitAttack(tw.world).Invoke(enemy); }, false},
+        {"base falls",
+         [&] { GameManager::OnAfterStateChanged(tw.world).Invoke(GameState::Defeat); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,20 +209,20 @@ TEST_F(BattleFeedbackTest, TheCameraShakesOnTheMeteorABossBlowAndTheFallAndSettl
 TEST_F(BattleFeedbackTest, TheScreenShakeSettingTurnsEveryShakeOff) {
     glm::vec3 rest = CameraAt();
     tw.prefs.SetInt(CameraShake::kSettingKey, 0);
-    Talgrove::Meteor::OnMeteorImpact.Invoke(glm::vec3(2, 0, 0));
-    GameManager::OnAfterStateChanged.Invoke(GameState::Defeat);
+    Talgrove::Meteor::OnMeteorImpact(tw.world).Invoke(glm::vec3(2, 0, 0));
+    GameManager::OnAfterStateChanged(tw.world).Invoke(GameState::Defeat);
     EXPECT_FALSE(shake->IsShaking());
     for (int i = 0; i < 20; ++i) {
         tw.Step();
         EXPECT_EQ(CameraAt(), rest);
     }
     tw.prefs.SetInt(CameraShake::kSettingKey, 1);  // on again, it shakes
-    Talgrove::Meteor::OnMeteorImpact.Invoke(glm::vec3(2, 0, 0));
+    Talgrove::Meteor::OnMeteorImpact(tw.world).Invoke(glm::vec3(2, 0, 0));
     EXPECT_TRUE(shake->IsShaking());
 }
 
 TEST_F(BattleFeedbackTest, TheBoughtUnitsButtonLightsUpAndFades) {
-    Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit2);
+    Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(tw.world).Invoke(UnitType::Unit2);
     tw.Step();
     EXPECT_GT(feedback->buttonFlashes[1]->color.a, 0.7f);
     EXPECT_EQ(feedback->buttonFlashes[0]->color.a, 0.f);
@@ -234,9 +236,9 @@ TEST_F(BattleFeedbackTest, TheBoughtUnitsButtonLightsUpAndFades) {
 
 TEST_F(BattleFeedbackTest, ANewBattleStartsWithNothingShowing) {
     enemy->TakeDamage(3);
-    Unit::OnAnyUnitDead.Invoke(enemy);
-    Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit1);
-    GameManager::OnAfterStateChanged.Invoke(GameState::Game);
+    Unit::OnAnyUnitDead(tw.world).Invoke(enemy);
+    Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(tw.world).Invoke(UnitType::Unit1);
+    GameManager::OnAfterStateChanged(tw.world).Invoke(GameState::Game);
     EXPECT_EQ(feedback->LiveNumbers(), 0);
     EXPECT_EQ(feedback->LiveCoins(), 0);
     EXPECT_TRUE(Shown().empty());

@@ -34,9 +34,9 @@ using Talgrove::Managers::SoundManager;
 class GameSoundsTest : public ::testing::Test {
 protected:
     GameSoundsTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(fw.world);
         services.audio = &audio;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(fw.world, services);
         fw.extra = [this](engine::World& w) {
             w.CreateObject("SoundManager").AddComponent<SoundManager>();
             auto& sounds = w.CreateObject("GameSounds").AddComponent<GameSounds>();
@@ -188,36 +188,48 @@ TEST_F(GameSoundsTest, EachMomentOfTheGameSoundsItsClip) {
     };
     const Case cases[] = {
         {"spawn_light",
-         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit1); }},
+         [&] {
+             Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(fw.world).Invoke(
+                 UnitType::Unit1);
+         }},
         {"spawn_ranged",
-         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit2); }},
+         [&] {
+             Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(fw.world).Invoke(
+                 UnitType::Unit2);
+         }},
         {"spawn_heavy",
-         [] { Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned.Invoke(UnitType::Unit3); }},
-        {"hit", [&] { Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee); }},
-        {"shot", [&] { Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&archer); }},
-        {"coin", [&] { Talgrove::Units::Unit::OnAnyUnitDead.Invoke(&enemy); }},
+         [&] {
+             Talgrove::Spawners::UnitSpawner::OnPlayerUnitTypeSpawned(fw.world).Invoke(
+                 UnitType::Unit3);
+         }},
+        {"hit", [&] { Talgrove::Units::Unit::OnAnyUnitAttack(fw.world).Invoke(&melee); }},
+        {"shot", [&] { Talgrove::Units::Unit::OnAnyUnitAttack(fw.world).Invoke(&archer); }},
+        {"coin", [&] { Talgrove::Units::Unit::OnAnyUnitDead(fw.world).Invoke(&enemy); }},
         {"upgrade",
-         [] {
-             Talgrove::UnitUpgradeMenu::OnLevelUpgraded.Invoke(UnitType::Unit1, Upgrades::Attack,
-                                                               2);
+         [&] {
+             Talgrove::UnitUpgradeMenu::OnLevelUpgraded(fw.world).Invoke(UnitType::Unit1,
+                                                                         Upgrades::Attack, 2);
          }},
         {"upgrade",
-         [] {
-             Talgrove::StructureUpgradeHandler::OnStructureUpgraded.Invoke(2,
-                                                                           StructureUpgrade::Fence);
+         [&] {
+             Talgrove::StructureUpgradeHandler::OnStructureUpgraded(fw.world).Invoke(
+                 2, StructureUpgrade::Fence);
          }},
-        {"unlock", [] { Talgrove::LockObject::OnUnitUnlock.Invoke(UnitType::Unit2, true); }},
         {"unlock",
-         [] {
-             Talgrove::StructureUpgradeHandler::OnStructureUnlocked.Invoke(
+         [&] { Talgrove::LockObject::OnUnitUnlock(fw.world).Invoke(UnitType::Unit2, true); }},
+        {"unlock",
+         [&] {
+             Talgrove::StructureUpgradeHandler::OnStructureUnlocked(fw.world).Invoke(
                  StructureUpgrade::Income);
          }},
-        {"booster", [] { Talgrove::WaveController::OnWaveHaveBooster.Invoke(Boosters::Meteor); }},
-        {"meteor", [] { Talgrove::Meteor::OnMeteorImpact.Invoke(glm::vec3(1, 0, 0)); }},
-        {"freeze", [] { Talgrove::FrozeBooster::OnFrozeBoosterActivated.Invoke(5.f); }},
-        {"boss", [&] { Talgrove::Spawners::EnemyUnitSpawner::OnBossSpawned.Invoke(&enemy); }},
-        {"evolution", [] { Talgrove::EpochController::OnEpochChanged.Invoke(); }},
-        {"chest", [] { Talgrove::Chest::OnChestOpened.Invoke(); }},
+        {"booster",
+         [&] { Talgrove::WaveController::OnWaveHaveBooster(fw.world).Invoke(Boosters::Meteor); }},
+        {"meteor", [&] { Talgrove::Meteor::OnMeteorImpact(fw.world).Invoke(glm::vec3(1, 0, 0)); }},
+        {"freeze", [&] { Talgrove::FrozeBooster::OnFrozeBoosterActivated(fw.world).Invoke(5.f); }},
+        {"boss",
+         [&] { Talgrove::Spawners::EnemyUnitSpawner::OnBossSpawned(fw.world).Invoke(&enemy); }},
+        {"evolution", [&] { Talgrove::EpochController::OnEpochChanged(fw.world).Invoke(); }},
+        {"chest", [&] { Talgrove::Chest::OnChestOpened(fw.world).Invoke(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -230,8 +242,8 @@ TEST_F(GameSoundsTest, EachMomentOfTheGameSoundsItsClip) {
     // Nothing is heard for a wave without a booster or a lock that closes.
     fw.Run(0.1);
     std::size_t before = audio.Sources().size();
-    Talgrove::WaveController::OnWaveHaveBooster.Invoke(Boosters::None);
-    Talgrove::LockObject::OnUnitUnlock.Invoke(UnitType::Unit2, false);
+    Talgrove::WaveController::OnWaveHaveBooster(fw.world).Invoke(Boosters::None);
+    Talgrove::LockObject::OnUnitUnlock(fw.world).Invoke(UnitType::Unit2, false);
     EXPECT_TRUE(PlayedSince(before).empty());
 }
 
@@ -239,10 +251,10 @@ TEST_F(GameSoundsTest, AVolleyInOneMomentSoundsOnce) {
     auto& melee = fw.world.CreateObject("melee").AddComponent<Talgrove::Units::Unit>();
     fw.Run(0.1);
     std::size_t before = audio.Sources().size();
-    for (int i = 0; i < 5; ++i) Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee);
+    for (int i = 0; i < 5; ++i) Talgrove::Units::Unit::OnAnyUnitAttack(fw.world).Invoke(&melee);
     EXPECT_EQ(PlayedSince(before), std::vector<std::string>{"hit"});
     fw.Run(0.1);
-    Talgrove::Units::Unit::OnAnyUnitAttack.Invoke(&melee);
+    Talgrove::Units::Unit::OnAnyUnitAttack(fw.world).Invoke(&melee);
     EXPECT_EQ(PlayedSince(before), (std::vector<std::string>{"hit", "hit"}));
 }
 
@@ -274,8 +286,8 @@ TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLaterAndRefusesWhenOff) {
 }
 
 TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
-    SoundManager::Instance()->SetSoundEnable(false);
-    SoundManager::Instance()->SetMusicEnable(false);
+    SoundManager::Instance(fw.world)->SetSoundEnable(false);
+    SoundManager::Instance(fw.world)->SetMusicEnable(false);
     fw.Tap(*button);
     fw.game().ChangeState(GameState::Game);
     fw.Run(1.5);
@@ -284,7 +296,7 @@ TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
     EXPECT_TRUE(Latest("tap")->playing);
     EXPECT_FLOAT_EQ(Latest("tap")->volume, 0);
     EXPECT_FLOAT_EQ(Latest("music_battle")->volume, 0);
-    SoundManager::Instance()->SetMusicEnable(true);
+    SoundManager::Instance(fw.world)->SetMusicEnable(true);
     EXPECT_FLOAT_EQ(Latest("music_battle")->volume, 0.5f);
 }
 
