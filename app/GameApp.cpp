@@ -235,8 +235,8 @@ GameApp::GameApp(const AppOptions& options) {
 
 void GameApp::Shutdown() {
     if (!world_) return;
-    // Every object goes through its disable step, so no static event keeps
-    // a handler into an object that the world frees.
+    // Every object goes through its disable step before the world (and its
+    // game context) goes, as a quitting game's would.
     for (engine::GameObject* object : world_->Objects())
         if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();
