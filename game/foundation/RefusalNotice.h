@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::HCTalgroveCore {
 

@@ -38,9 +38,8 @@ struct Heard {
     engine::Connection state, death, money, wave;
 
     explicit Heard(engine::World& world) {
-        state = GameManager::OnAfterStateChanged(world).Connect([this](GameState) {
-            ++stateChanges;
-        });
+        state =
+            GameManager::OnAfterStateChanged(world).Connect([this](GameState) { ++stateChanges; });
         death = Unit::OnAnyUnitDead(world).Connect([this](Unit*) { ++unitDeaths; });
         money = Talgrove::Managers::CurrencyManager::MoneyChangedEvent(world).Connect(
             [this](std::uint32_t) { ++battleMoney; });
