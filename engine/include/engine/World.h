@@ -44,7 +44,7 @@ public:
     static bool HasCurrent();
     void MakeCurrent();
 
-    // One frame; see the frame order in the design notes. Above time scale 1
+    // One frame; the frame order is in docs/architecture.md. Above time scale 1
     // the frame runs as ceil(timeScale) steps of unscaledDeltaTime / steps
     // each (so each step's game time is a normal frame's at 2x); the frame's
     // input goes to the first step, and each step counts as a frame.
