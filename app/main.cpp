@@ -36,19 +36,6 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
-// The window keeps its latest run and the one before for a player to send.
-std::vector<std::filesystem::path> WindowReplayFiles(const std::filesystem::path& dataDir,
-                                                     const std::filesystem::path& record) {
-    auto folder = dataDir / "replays";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (std::filesystem::exists(folder / "last.replay", error))
-        std::filesystem::rename(folder / "last.replay", folder / "previous.replay", error);
-    std::vector<std::filesystem::path> files{folder / "last.replay"};
-    if (!record.empty()) files.push_back(record);
-    return files;
-}
-
 // The flags of the game itself: the window, the headless runner and replays.
 struct PlayFlags {
     talgrove_app::AppOptions options;
