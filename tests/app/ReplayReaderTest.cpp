@@ -145,8 +145,8 @@ TEST(ReplayRecorder, TheFirstFrameIsOnDiskAndAnUnplayableReplayIsNotKeptOverAPla
     auto replays = dir / "data" / "replays";
     {
         talgrove_app::GameApp app(HeadlessOptions(dir / "data", ContentDir(), 3));
-        talgrove_app::ReplayRecorder recorder(
-            app, true, talgrove_app::WindowReplayFiles(app.dataDir(), {}));
+        talgrove_app::ReplayRecorder recorder(app, true,
+                                              talgrove_app::WindowReplayFiles(app.dataDir(), {}));
         app.world().Tick(1.f / 60.f);
         // Read as a crash would leave it: nothing flushed since the first frame.
         auto replay = talgrove_app::ReadReplay(replays / "last.replay");
