@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -200,6 +201,90 @@ TEST_F(SimulatorTest, MergedShardsWriteWhatOneRunWrites) {
                  talgrove_app::SimulateError);
     EXPECT_THROW(talgrove_app::MergeSimulations({parts[0], parts[0]}, temp / "bad", log),
                  talgrove_app::SimulateError);
+}
+
+// A shard whose files were cut, emptied, doubled, replaced or claim another
+// place in the sweep is refused naming its folder: its figures would be wrong.
+TEST_F(SimulatorTest, MergeRefusesADamagedShardNamingItsFolder) {
+    fs::path content = WallFixture();
+    std::vector<fs::path> parts;
+    for (int shard : {1, 2}) {
+        auto options = Options(content, "part" + std::to_string(shard));
+        options.seeds = 3;
+        options.jobs = 2;
+        options.shard = shard;
+        options.shards = 2;
+        ASSERT_EQ(Run(options), 0) << summary;
+        parts.push_back(options.out);
+    }
+    auto battles = ReadText(parts[0] / "battles.jsonl");
+    auto lines = Lines(battles);
+    ASSERT_EQ(lines.size(), 6u);
+    auto run = nlohmann::json::parse(ReadText(parts[0] / "run.json"));
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const auto& line : list) text += line + "\n";
+        return text;
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+    };
+    const Damage cases[] = {
+        {"battles cut by a line",
+         [&](const fs::path& dir) {
+             WriteText(dir / "battles.jsonl",
+                       joined(std::vector<std::string>(lines.begin(), lines.end() - 1)));
+         }},
+        {"battles emptied", [&](const fs::path& dir) { WriteText(dir / "battles.jsonl", ""); }},
+        {"battles doubled",
+         [&](const fs::path& dir) { WriteText(dir / "battles.jsonl", battles + battles); }},
+        {"battles replaced by a folder",
+         [&](const fs::path& dir) {
+             fs::remove(dir / "battles.jsonl");
+             fs::create_directory(dir / "battles.jsonl");
+         }},
+        {"run.json replaced by a folder",
+         [&](const fs::path& dir) {
+             fs::remove(dir / "run.json");
+             fs::create_directory(dir / "run.json");
+         }},
+        {"a shard number past the shards",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["shard"] = 9;
+             changed["shards"] = 2;
+             WriteText(dir / "run.json", changed.dump());
+         }},
+        {"a seed of the other shard",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["seedsRun"] = {1, 2};
+             WriteText(dir / "run.json", changed.dump());
+         }},
+        {"a seed missing from run.json",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["seedsRun"] = {1};
+             WriteText(dir / "run.json", changed.dump());
+         }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        auto damaged = temp / ("damaged" + std::to_string(++number));
+        fs::copy(parts[0], damaged, fs::copy_options::recursive);
+        c.apply(damaged);
+        std::ostringstream log;
+        try {
+            talgrove_app::MergeSimulations({damaged, parts[1]}, temp / "merged", log);
+            ADD_FAILURE() << c.what << ": merged";
+        } catch (const talgrove_app::SimulateError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(damaged.string(), 0), 0u)
+                << c.what << ": " << error.what();
+        }
+    }
+    std::ostringstream log;
+    EXPECT_EQ(talgrove_app::MergeSimulations(parts, temp / "merged", log), 0) << log.str();
 }
 
 TEST_F(SimulatorTest, ABattleThatCannotEndIsAStalemateAtTheLimit) {
