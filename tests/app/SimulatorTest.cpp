@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -348,6 +349,79 @@ TEST_F(SimulatorTest, AGivenStoreIsPlayedFromItsLevelAndNeverWritten) {
     ASSERT_FALSE(battles.empty());
     EXPECT_EQ(battles.front().level, 3);
     EXPECT_EQ(Levels(options.out).begin()->first, 3);
+}
+
+}  // namespace
+
+namespace {
+
+struct BadNumber {
+    const char* flag;
+    std::function<void(SimulateOptions&)> set;
+};
+
+// The simulator's numbers follow the runner's rules: a NaN, an infinity or a
+// step so small a battle never ends is bad usage, not a run without a watchdog,
+// without stalemates or without end.
+TEST_F(SimulatorTest, NumberFlagsRefuseNaNInfinityAndUnendingSteps) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const BadNumber cases[] = {
+        {"--step", [&](auto& o) { o.step = static_cast<float>(nan); }},
+        {"--step", [&](auto& o) { o.step = static_cast<float>(inf); }},
+        {"--step", [](auto& o) { o.step = 1e-30f; }},
+        {"--step", [](auto& o) { o.step = 2; }},
+        {"--step", [](auto& o) { o.step = 0; }},
+        {"--hang-seconds", [&](auto& o) { o.hangSeconds = nan; }},
+        {"--hang-seconds", [&](auto& o) { o.hangSeconds = inf; }},
+        {"--hang-seconds", [](auto& o) { o.hangSeconds = 0; }},
+        {"--battle-limit", [&](auto& o) { o.battleLimit = nan; }},
+        {"--battle-limit", [&](auto& o) { o.battleLimit = inf; }},
+        {"--battle-limit", [](auto& o) { o.battleLimit = -1; }},
+        {"--battle-limit", [](auto& o) { o.battleLimit = 1e12; }},
+    };
+    fs::path content = WallFixture();
+    for (const auto& c : cases) {
+        auto options = Options(content, "bad");
+        c.set(options);
+        try {
+            Run(options);
+            ADD_FAILURE() << c.flag << ": ran";
+        } catch (const talgrove_app::SimulateError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.flag), std::string::npos) << error.what();
+        }
+    }
+}
+
+// gnuplot ends well after writes that failed (a full disk): a chart file that
+// is empty or cut is not left claiming to be the report, and the run says so.
+TEST_F(SimulatorTest, AChartGnuplotCouldNotWriteWholeIsRemovedAndTheRunFails) {
+    fs::path bin = temp / "bin";
+    fs::create_directories(bin);
+    WriteText(bin / "gnuplot",
+              "#!/bin/sh\n: > report.png\nprintf '<svg><g>' > report.svg\nexit 0\n");
+    fs::permissions(bin / "gnuplot", fs::perms::owner_all);
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    auto options = Options(WallFixture(), "full");
+    std::string message;
+    try {
+        Run(options);
+    } catch (const talgrove_app::SimulateError& error) {
+        message = error.what();
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(message.find((options.out / "report.png").string()), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(options.out / "report.png"));
+    EXPECT_FALSE(fs::exists(options.out / "report.svg"));
+    EXPECT_FALSE(fs::exists(options.out / ".work"));
+    EXPECT_TRUE(fs::exists(options.out / "levels.csv"));
+
+    // The real gnuplot writes both whole.
+    auto drawn = Options(WallFixture(), "drawn");
+    ASSERT_EQ(Run(drawn), 0) << summary;
+    EXPECT_GT(fs::file_size(drawn.out / "report.png"), 1000u);
+    EXPECT_NE(ReadText(drawn.out / "report.svg").find("</svg>"), std::string::npos);
 }
 
 }  // namespace
