@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -162,6 +163,15 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     info.jobs = jobs;
 
     PoolResult played = RunWorkerPool(setup, queue, jobs, scratch, log);
+    if (played.stoppedBy) {
+        // What finished is written as a run of those seeds; a merge will not take it for a shard.
+        info.seedsRun.clear();
+        for (const auto& [seed, list] : played.bySeed) info.seedsRun.push_back(seed);
+        log << "talgrove simulate: stopped by signal " << played.stoppedBy << " ("
+            << strsignal(played.stoppedBy) << "); " << played.bySeed.size()
+            << " finished campaigns written, " << played.stoppedCampaigns
+            << " stopped or not started\n";
+    }
     info.simulatedSeconds = played.simulatedSeconds;
     std::vector<BattleRecord> records;
     for (auto& [seed, list] : played.bySeed)
@@ -177,6 +187,7 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     fs::remove_all(scratch, error);
     std::ifstream summary(options.out / "summary.txt");
     log << summary.rdbuf();
+    if (played.stoppedBy) return 128 + played.stoppedBy;
     return played.workerFailed ? 1 : 0;
 }
 

@@ -425,3 +425,32 @@ TEST_F(SimulatorTest, AChartGnuplotCouldNotWriteWholeIsRemovedAndTheRunFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop asked by SIGINT, SIGTERM or SIGHUP ends the run: the workers are
+// stopped, the scratch folder goes, the finished campaigns are written as a
+// run of their seeds and the exit says which signal it was.
+TEST_F(SimulatorTest, AStopSignalEndsTheRunWithTheFinishedCampaignsWritten) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        auto options = Options(WallFixture(), "stopped" + std::to_string(signal));
+        options.seeds = 3;
+        options.jobs = 1;
+        options.beforeBattle = [signal](std::uint32_t seed, int, int) {
+            if (seed != 2) return;
+            ::kill(::getppid(), signal);
+            ::sleep(60);
+        };
+        EXPECT_EQ(Run(options), 128 + signal) << summary;
+        auto battles = Battles(options.out);
+        ASSERT_EQ(battles.size(), 3u) << "seed 1's whole campaign";
+        for (const auto& battle : battles) EXPECT_EQ(battle.seed, 1u);
+        auto run = nlohmann::json::parse(ReadText(options.out / "run.json"));
+        EXPECT_EQ(run["seedsRun"], nlohmann::json::array({1}));
+        EXPECT_FALSE(fs::exists(options.out / ".work"));
+        EXPECT_NE(summary.find("stopped by signal " + std::to_string(signal)), std::string::npos)
+            << summary;
+    }
+}
+
+}  // namespace
