@@ -98,6 +98,28 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     return options.headless;
 }
 
+// The store in memory when the caller brings one (the simulator), else the file.
+std::unique_ptr<engine::PreferenceStore> OpenPrefs(const AppOptions& options,
+                                                   const std::filesystem::path& dataDir) {
+    if (options.memoryPrefs) {
+        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
+        for (const auto& [key, entry] : *options.memoryPrefs) {
+            if (entry.kind == engine::PrefKind::Int)
+                memory->SetInt(key, entry.value);
+            else
+                memory->SetString(key, entry.text);
+        }
+        return memory;
+    }
+    std::filesystem::path prefsFile =
+        options.prefsFile.empty() ? dataDir / "prefs.sqlite" : options.prefsFile;
+    try {
+        return std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
+    } catch (const engine::PreferenceStoreError& failure) {
+        throw StartupError(failure.what());
+    }
+}
+
 }  // namespace
 
 GameApp::GameApp(const AppOptions& options) {
@@ -122,24 +144,7 @@ GameApp::GameApp(const AppOptions& options) {
         });
     }
 
-    if (options.memoryPrefs) {
-        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
-        for (const auto& [key, entry] : *options.memoryPrefs) {
-            if (entry.kind == engine::PrefKind::Int)
-                memory->SetInt(key, entry.value);
-            else
-                memory->SetString(key, entry.text);
-        }
-        prefs_ = std::move(memory);
-    } else {
-        fs::path prefsFile =
-            options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
-        try {
-            prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
-        } catch (const engine::PreferenceStoreError& failure) {
-            throw StartupError(failure.what());
-        }
-    }
+    prefs_ = OpenPrefs(options, dataDir_);
 
     try {
         if (!options.storeJson.empty()) WriteStoreJson(options.storeJson, *prefs_);
