@@ -93,7 +93,7 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     if (auto value = settings.Get("dev.panel")) {
         if (*value == "true" || *value == "1") return true;
         if (*value == "false" || *value == "0") return false;
-        throw platform::SettingsError(settings.File(), "\"dev.panel\" must be true or false");
+        settings.Fail("dev.panel", "\"dev.panel\" must be true or false");
     }
     return options.headless;
 }
