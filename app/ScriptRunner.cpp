@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
 #include "game/flow/GameManager.h"
+#include "game/scene/StateSnapshot.h"
 
 namespace talgrove_app {
 namespace {
@@ -168,7 +169,7 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     } else if (command == "until") {
         Until(argument);
     } else if (command == "units") {
-        for (const std::string& line : DescribeUnits(world_)) out_ << line << '\n';
+        for (const std::string& line : Talgrove::DescribeUnits(world_)) out_ << line << '\n';
         out_.flush();
     } else if (command == "digest") {
         StateDigest digest = DigestOf(world_);
