@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 #include <string_view>
-#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/SavableValue.h"
 
 namespace Talgrove {

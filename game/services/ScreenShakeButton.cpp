@@ -1,7 +1,7 @@
 #include "game/services/ScreenShakeButton.h"
 
 #include "engine/Prefs.h"
-#include "game/presentation/CameraShake.h"
+#include "game/foundation/CameraShake.h"
 
 namespace Talgrove {
 

@@ -10,14 +10,14 @@
 #include "TestWorld.h"
 #include "engine/Camera.h"
 #include "engine/UI.h"
+#include "game/battle/BattleFeedback.h"
 #include "game/battle/EnemyUnitSpawner.h"
 #include "game/battle/Meteor.h"
 #include "game/battle/Unit.h"
 #include "game/battle/UnitSpawner.h"
 #include "game/data/FeedbackContent.h"
 #include "game/flow/GameManager.h"
-#include "game/presentation/BattleFeedback.h"
-#include "game/presentation/CameraShake.h"
+#include "game/foundation/CameraShake.h"
 
 namespace {
 

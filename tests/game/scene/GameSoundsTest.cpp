@@ -17,8 +17,8 @@
 #include "game/meta/EpochController.h"
 #include "game/meta/LockObject.h"
 #include "game/meta/UnitUpgradeMenu.h"
+#include "game/scene/GameSounds.h"
 #include "game/scene/UiKit.h"
-#include "game/services/GameSounds.h"
 #include "game/services/SoundManager.h"
 #include "platform/RecordingAudio.h"
 

@@ -1,4 +1,4 @@
-#include "game/presentation/BattleFeedback.h"
+#include "game/battle/BattleFeedback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "game/battle/Unit.h"
 #include "game/battle/UnitSpawner.h"
 #include "game/flow/GameManager.h"
-#include "game/presentation/CameraShake.h"
+#include "game/foundation/CameraShake.h"
 
 namespace Talgrove {
 

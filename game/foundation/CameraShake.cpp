@@ -1,4 +1,4 @@
-#include "game/presentation/CameraShake.h"
+#include "game/foundation/CameraShake.h"
 
 #include <cmath>
 

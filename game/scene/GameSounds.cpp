@@ -1,4 +1,4 @@
-#include "game/services/GameSounds.h"
+#include "game/scene/GameSounds.h"
 
 #include <algorithm>
 
