@@ -71,7 +71,8 @@ public:
         std::istringstream in(text);
         in.imbue(std::locale::classic());
         if (text.find('-') == std::string::npos) {
-            if (!(in >> first) || in >> extra) Fail(entry, "levels \"" + text + "\" is not a range");
+            if (!(in >> first) || in >> extra)
+                Fail(entry, "levels \"" + text + "\" is not a range");
             last = first;
         } else if (!(in >> first >> dash >> last) || dash != '-' || in >> extra) {
             Fail(entry, "levels \"" + text + "\" is not a range");
@@ -143,9 +144,9 @@ CurveTarget CurveTarget::Read(const fs::path& file) {
     for (std::size_t i = 0; i < levels.size(); ++i) {
         std::string entry = "levels[" + std::to_string(i) + "]";
         const json& item = levels[i];
-        reader.OnlyKeys(item, entry,
-                        {"levels", "firstAttemptWinRate", "maxAttempts", "seconds", "baseHpOnWin",
-                         "note"});
+        reader.OnlyKeys(
+            item, entry,
+            {"levels", "firstAttemptWinRate", "maxAttempts", "seconds", "baseHpOnWin", "note"});
         CurveBlock block;
         std::tie(block.first, block.last) = reader.Levels(item, entry);
         block.name = entry + " (" + Span(block.first, block.last) + ")";
@@ -173,9 +174,9 @@ CurveTarget CurveTarget::Read(const fs::path& file) {
                 reader.Fail(entry, "knob must name what it turns");
             knob.knob = item.at("knob").get<std::string>();
             if (!kKnobs.count(knob.knob))
-                reader.Fail(entry,
-                            "unknown knob \"" + knob.knob + "\" (known: enemyHealth, enemyCount, "
-                                                            "killCoins)");
+                reader.Fail(entry, "unknown knob \"" + knob.knob +
+                                       "\" (known: enemyHealth, enemyCount, "
+                                       "killCoins)");
             std::tie(knob.first, knob.last) = reader.Levels(item, entry);
             knob.name = entry + " (" + knob.knob + ", " + Span(knob.first, knob.last) + ")";
             if (!item.contains("min") || !item.contains("max"))
@@ -184,8 +185,9 @@ CurveTarget CurveTarget::Read(const fs::path& file) {
             knob.max = reader.Number(item.at("max"), knob.name, "max");
             if (knob.min <= 0 || knob.max < knob.min)
                 reader.Fail(knob.name, "min must be above 0 and max at least min");
-            knob.start = item.contains("start") ? reader.Number(item.at("start"), knob.name, "start")
-                                                : std::clamp(1.0, knob.min, knob.max);
+            knob.start = item.contains("start")
+                             ? reader.Number(item.at("start"), knob.name, "start")
+                             : std::clamp(1.0, knob.min, knob.max);
             if (knob.start < knob.min || knob.start > knob.max)
                 reader.Fail(knob.name, "start must lie within min-max");
             knob.step = item.contains("step") ? reader.Number(item.at("step"), knob.name, "step")
@@ -303,12 +305,12 @@ std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
             if (block.maxAttempts) {
                 int most = *block.maxAttempts;
                 if (level.walls > 0)
-                    misses.push_back(
-                        {number,
-                         std::to_string(level.walls) + " of " + std::to_string(level.reached) +
-                             " campaigns stopped at a wall (at most " + std::to_string(most) +
-                             " attempts wanted)",
-                         1.0 + static_cast<double>(level.walls) / level.reached});
+                    misses.push_back({number,
+                                      std::to_string(level.walls) + " of " +
+                                          std::to_string(level.reached) +
+                                          " campaigns stopped at a wall (at most " +
+                                          std::to_string(most) + " attempts wanted)",
+                                      1.0 + static_cast<double>(level.walls) / level.reached});
                 else if (level.worstAttempts && *level.worstAttempts > most)
                     misses.push_back({number,
                                       "a campaign needed " + std::to_string(*level.worstAttempts) +

@@ -18,10 +18,10 @@ struct Band {
 struct CurveBlock {
     int first = 1, last = 1;  // level numbers, 1 for the first
     std::optional<Band> firstAttemptWinRate;
-    std::optional<int> maxAttempts;     // no campaign needs more to pass
-    std::optional<Band> seconds;        // mean battle length
-    std::optional<Band> baseHpOnWin;    // mean share of the base's health left on a win
-    std::string name;                   // "levels[2] (levels 6-6)", for messages
+    std::optional<int> maxAttempts;   // no campaign needs more to pass
+    std::optional<Band> seconds;      // mean battle length
+    std::optional<Band> baseHpOnWin;  // mean share of the base's health left on a win
+    std::string name;                 // "levels[2] (levels 6-6)", for messages
 };
 
 // One variable of the tuner: a multiplier on a content figure over a span of
