@@ -274,7 +274,8 @@ std::map<int, LevelOutcome> ReadLevelsCsv(const fs::path& file) {
 }
 
 std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
-                                    const std::map<int, LevelOutcome>& levels) {
+                                    const std::map<int, LevelOutcome>& levels, int first,
+                                    int last) {
     std::vector<CurveMiss> misses;
     auto band = [](const Band& b) { return Fixed(b.low, 2) + "-" + Fixed(b.high, 2); };
     // How far outside a band, in units of the band's scale.
@@ -283,7 +284,8 @@ std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
         return gap / std::max(scale, 1e-9);
     };
     for (const CurveBlock& block : target.blocks) {
-        for (int number = block.first; number <= block.last; ++number) {
+        for (int number = std::max(block.first, first); number <= std::min(block.last, last);
+             ++number) {
             auto found = levels.find(number);
             if (found == levels.end() || found->second.reached == 0) {
                 // Every check of a level nobody reached counts in full, so

@@ -44,6 +44,12 @@ struct CurveTarget {
     int LastLevel() const;
 };
 
+// A target as a run holds it: the curve and the file it came from.
+struct CurveCheck {
+    CurveTarget target;
+    std::string source;
+};
+
 class CurveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -65,8 +71,11 @@ struct CurveMiss {
     std::string what;  // "first-attempt win rate 0.950 outside 0.35-0.65"
     double distance = 0;
 };
+// Only the levels from `first` to `last` (a run that stops early is held
+// to the levels it meant to play).
 std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
-                                    const std::map<int, LevelOutcome>& levels);
+                                    const std::map<int, LevelOutcome>& levels, int first = 1,
+                                    int last = 1 << 30);
 // How far the figures are from the target: 0 inside every band.
 double CurveDistance(const std::vector<CurveMiss>& misses);
 
