@@ -24,7 +24,9 @@ using nlohmann::ordered_json;
 
 // Knob values are kept to three decimals: the files a candidate writes and
 // the cache of tried points then agree exactly.
-double Rounded(double value) { return std::round(value * 1000) / 1000; }
+double Rounded(double value) {
+    return std::round(value * 1000) / 1000;
+}
 
 std::string Fixed(double value, int decimals) {
     std::ostringstream out;
@@ -188,8 +190,10 @@ void Search::RunRound(const fs::path& round, int candidates) {
 std::vector<Candidate> Search::Evaluate(const std::vector<KnobValues>& points) {
     fs::path round = options_.out / "rounds" / std::to_string(rounds_);
     fs::create_directories(round);
-    ordered_json description = {{"battle", target_.battle}, {"spend", target_.spend},
-                                {"seeds", seeds_},          {"until", until_},
+    ordered_json description = {{"battle", target_.battle},
+                                {"spend", target_.spend},
+                                {"seeds", seeds_},
+                                {"until", until_},
                                 {"candidates", points.size()}};
     WriteText(round / "round.json", description.dump(1) + '\n');
     fs::copy_file(options_.target, round / "target.json", fs::copy_options::overwrite_existing);
@@ -240,8 +244,8 @@ int Search::Run() {
         steps.push_back(knob.step);
     }
     Candidate current = Evaluate({x}).front();
-    log_ << "tune: start: distance " << Fixed(current.distance, 4) << ", "
-         << current.levelsOutside << " levels outside\n";
+    log_ << "tune: start: distance " << Fixed(current.distance, 4) << ", " << current.levelsOutside
+         << " levels outside\n";
     const double kSmallestStep = 0.005;
     while (current.distance > 0 && static_cast<int>(tried_.size()) < options_.budget) {
         std::vector<KnobValues> points;
@@ -258,21 +262,32 @@ int Search::Run() {
         std::size_t room = static_cast<std::size_t>(options_.budget) - tried_.size();
         if (points.size() > room) points.resize(room);
         Candidate best = current;
+        bool flat = !points.empty();
         if (!points.empty()) {
-            for (const Candidate& candidate : Evaluate(points))
+            for (const Candidate& candidate : Evaluate(points)) {
                 if (candidate.distance < best.distance) best = candidate;
+                if (candidate.distance != current.distance) flat = false;
+            }
         }
         bool moved = best.distance < current.distance;
         if (moved) {
             current = best;
             x = best.values;
         } else {
-            for (double& step : steps) step /= 2;
+            // A plateau says nothing of where to go: look further before closer.
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                const Knob& knob = target_.knobs[i];
+                steps[i] =
+                    flat && steps[i] * 2 <= knob.max - knob.min ? steps[i] * 2 : steps[i] / 2;
+            }
         }
         log_ << "tune: round " << rounds_ - 1 << ": " << points.size() << " new candidates, "
              << tried_.size() << " of " << options_.budget << " tried; best distance "
              << Fixed(current.distance, 4) << ", " << current.levelsOutside << " levels outside"
-             << (moved ? "" : "; smaller steps") << '\n';
+             << (moved  ? ""
+                 : flat ? "; a plateau, longer steps"
+                        : "; shorter steps")
+             << '\n';
         if (points.empty() && std::all_of(steps.begin(), steps.end(),
                                           [&](double step) { return step < kSmallestStep; }))
             break;
@@ -313,8 +328,8 @@ void WriteTunedContent(const fs::path& from, const fs::path& to, const CurveTarg
                     for (auto& group : wave["units"]) {
                         int count = group["count"].get<int>();
                         if (count > 0)
-                            group["count"] = std::max(
-                                1, static_cast<int>(std::lround(count * values[k])));
+                            group["count"] =
+                                std::max(1, static_cast<int>(std::lround(count * values[k])));
                     }
                 continue;
             }
