@@ -5,9 +5,14 @@
 #   scripts/slurm.sh up                 start munge, slurmctld and slurmd here
 #   scripts/slurm.sh sweep OUT TASKS [simulate flags...]
 #                                       one array task a shard, then merge into OUT
+#   scripts/slurm.sh tune-round TASKS ROUND
+#                                       one array task a slice of a tuning
+#                                       round's candidates (the tuner's
+#                                       --evaluate-with "scripts/slurm.sh tune-round 4")
 #   scripts/slurm.sh down               stop what `up` started
 #   scripts/slurm.sh check              up, a 3-shard sweep against one local
-#                                       run (byte-identical files), down
+#                                       run and a tuning over Slurm against one
+#                                       on this machine (identical files), down
 #
 # Settings (environment):
 #   TALGROVE_SLURM_DIR        state, logs and config of the local cluster
@@ -124,6 +129,54 @@ sweep() {
   "$bin" simulate merge "${parts[@]}" --out "$out"
 }
 
+# tune-round TASKS ROUND: the round's candidates over TASKS array tasks.
+tune_round() {
+  local tasks=$1 round=$2
+  [ -x "$bin" ] || { echo "slurm.sh: no game binary at $bin (build it first)" >&2; exit 2; }
+  [ -f "$dir/slurm.conf" ] && [ -z "${SLURM_CONF:-}" ] && export SLURM_CONF="$dir/slurm.conf"
+  mapfile -t submit < <(submit_args)
+  sbatch "${submit[@]}" --array="1-$tasks" -J talgrove-tune -o "$round/task-%a.log" \
+    --wrap "$(printf '%q' "$bin") tune eval $(printf '%q' "$round") --jobs $cpus \
+--shard \$SLURM_ARRAY_TASK_ID/\$SLURM_ARRAY_TASK_COUNT" >/dev/null
+}
+
+# The tuner on a small target, once over Slurm and once here: the same
+# candidates, distances and tuned content.
+check_tune() {
+  local work=$1
+  local target="$work/curve.json"
+  cat >"$target" <<'JSON'
+{
+  "profile": {"battle": "mixed", "spend": "sensible", "seeds": 6},
+  "levels": [
+    {"levels": "1-5", "firstAttemptWinRate": [0.9, 1.0]},
+    {"levels": 6, "firstAttemptWinRate": [0.35, 0.65], "maxAttempts": 5}
+  ],
+  "knobs": [{"knob": "enemyHealth", "levels": 6, "min": 0.5, "max": 3, "step": 0.5}]
+}
+JSON
+  # 0: inside the target, 1: the budget ran out first; both are results.
+  local status=0
+  "$bin" tune --target "$target" --out "$work/tune-slurm" --budget 8 \
+    --evaluate-with "$(printf '%q' "$root/scripts/slurm.sh") tune-round 2" >"$work/tune-slurm.log" || status=$?
+  [ $status -le 1 ] || { cat "$work/tune-slurm.log" >&2; return 1; }
+  tail -1 "$work/tune-slurm.log"
+  status=0
+  "$bin" tune --target "$target" --out "$work/tune-one" --budget 8 --jobs "$cpus" >"$work/tune-one.log" || status=$?
+  [ $status -le 1 ] || { cat "$work/tune-one.log" >&2; return 1; }
+  tail -1 "$work/tune-one.log"
+  local ok=1 f
+  for f in tune.csv content/levels.json best/levels.csv; do
+    if cmp -s "$work/tune-slurm/$f" "$work/tune-one/$f"; then
+      echo "slurm.sh: the tuner's $f over Slurm equals this machine's"
+    else
+      echo "slurm.sh: the tuner's $f differs between Slurm and this machine" >&2
+      ok=0
+    fi
+  done
+  [ $ok = 1 ]
+}
+
 check() {
   local work="$dir/check"
   local flags=(--seeds 6 --until 4 --battle mixed --spend sensible)
@@ -133,7 +186,8 @@ check() {
   trap down EXIT
   local t0
   t0=$(date +%s)
-  sweep "$work/slurm" 3 "${flags[@]}"
+  sweep "$work/slurm" 3 "${flags[@]}" >"$work/sweep.log"
+  grep '^slurm.sh' "$work/sweep.log"
   "$bin" simulate "${flags[@]}" --jobs "$cpus" --progress none --out "$work/one" >/dev/null
   local ok=1 f
   for f in levels.csv battles.jsonl; do
@@ -144,6 +198,7 @@ check() {
       ok=0
     fi
   done
+  check_tune "$work" || ok=0
   echo "slurm.sh: check took $(($(date +%s) - t0)) s"
   [ $ok = 1 ]
 }
@@ -156,9 +211,13 @@ case "${1:-}" in
     shift
     sweep "$@"
     ;;
+  tune-round)
+    [ $# -eq 3 ] || { echo "usage: scripts/slurm.sh tune-round TASKS ROUND" >&2; exit 2; }
+    tune_round "$2" "$3"
+    ;;
   check) check ;;
   *)
-    echo "usage: scripts/slurm.sh up|down|check|sweep OUT TASKS [simulate flags...]" >&2
+    echo "usage: scripts/slurm.sh up|down|check|sweep OUT TASKS [flags...]|tune-round TASKS ROUND" >&2
     exit 2
     ;;
 esac
