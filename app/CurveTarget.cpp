@@ -292,7 +292,7 @@ std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
                 // that reaching further always brings a candidate closer.
                 int checks = (block.firstAttemptWinRate ? 1 : 0) + (block.maxAttempts ? 1 : 0) +
                              (block.seconds ? 1 : 0) + (block.baseHpOnWin ? 1 : 0);
-                misses.push_back({number, "not reached", 2.0 * std::max(checks, 1)});
+                misses.push_back({number, "not reached", 2.0 * std::max(checks, 1), 0});
                 continue;
             }
             const LevelOutcome& level = found->second;
@@ -302,7 +302,8 @@ std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
                     misses.push_back({number,
                                       "first-attempt win rate " + Fixed(rate, 3) + " outside " +
                                           band(*block.firstAttemptWinRate),
-                                      outside(*block.firstAttemptWinRate, rate, 1)});
+                                      outside(*block.firstAttemptWinRate, rate, 1),
+                                      rate > block.firstAttemptWinRate->high ? 1 : -1});
             }
             if (block.maxAttempts) {
                 int most = *block.maxAttempts;
@@ -312,32 +313,34 @@ std::vector<CurveMiss> CompareCurve(const CurveTarget& target,
                                           std::to_string(level.reached) +
                                           " campaigns stopped at a wall (at most " +
                                           std::to_string(most) + " attempts wanted)",
-                                      1.0 + static_cast<double>(level.walls) / level.reached});
+                                      1.0 + static_cast<double>(level.walls) / level.reached, -1});
                 else if (level.worstAttempts && *level.worstAttempts > most)
                     misses.push_back({number,
                                       "a campaign needed " + std::to_string(*level.worstAttempts) +
                                           " attempts, at most " + std::to_string(most) + " wanted",
-                                      static_cast<double>(*level.worstAttempts - most) / most});
+                                      static_cast<double>(*level.worstAttempts - most) / most, -1});
             }
             if (block.seconds) {
                 if (!level.meanSeconds)
-                    misses.push_back({number, "no battle length measured", 1});
+                    misses.push_back({number, "no battle length measured", 1, 0});
                 else if (!block.seconds->Holds(*level.meanSeconds))
                     misses.push_back({number,
                                       "mean battle length " + Fixed(*level.meanSeconds, 1) +
                                           " s outside " + band(*block.seconds) + " s",
                                       outside(*block.seconds, *level.meanSeconds,
-                                              std::max(block.seconds->high, 1.0))});
+                                              std::max(block.seconds->high, 1.0)),
+                                      *level.meanSeconds < block.seconds->low ? 1 : -1});
             }
             if (block.baseHpOnWin) {
                 if (!level.baseHpShareOnWin)
-                    misses.push_back({number, "no win to measure the base health left on", 1});
+                    misses.push_back({number, "no win to measure the base health left on", 1, -1});
                 else if (!block.baseHpOnWin->Holds(*level.baseHpShareOnWin))
                     misses.push_back({number,
                                       "base health left on a win " +
                                           Fixed(*level.baseHpShareOnWin, 2) + " outside " +
                                           band(*block.baseHpOnWin),
-                                      outside(*block.baseHpOnWin, *level.baseHpShareOnWin, 1)});
+                                      outside(*block.baseHpOnWin, *level.baseHpShareOnWin, 1),
+                                      *level.baseHpShareOnWin > block.baseHpOnWin->high ? 1 : -1});
             }
         }
     }

@@ -70,6 +70,8 @@ struct CurveMiss {
     int level = 0;
     std::string what;  // "first-attempt win rate 0.950 outside 0.35-0.65"
     double distance = 0;
+    // Which way the level should go: +1 harder, -1 easier, 0 unknown.
+    int harder = 0;
 };
 // Only the levels from `first` to `last` (a run that stops early is held
 // to the levels it meant to play).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -64,7 +65,22 @@ struct Candidate {
     double distance = 0;
     int levelsOutside = 0;
     fs::path folder;  // rounds/R/K
+    std::vector<CurveMiss> misses;
+    int firstWall = 0;  // the first level a campaign stopped at; 0: none
 };
+
+// What the search knows of one knob: the value it stands at, the step it
+// tries next, and the nearest values found too easy and too hard.
+struct KnobState {
+    double value = 1, step = 0.25;
+    std::optional<double> tooEasy, tooHard;
+};
+
+// +1 when raising the knob makes its levels harder (more or stronger
+// enemies), -1 when it makes them easier (more coins).
+int Hardening(const Knob& knob) {
+    return knob.knob == "killCoins" ? -1 : 1;
+}
 
 int Cores(int jobs) {
     return jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -139,12 +155,19 @@ Candidate Search::Measure(const KnobValues& values, int round, const fs::path& f
     fs::path csv = folder / "sim" / "levels.csv";
     if (!fs::exists(csv))
         throw TuneError(folder.string() + ": the candidate was not played (no sim/levels.csv)");
-    auto misses = CompareCurve(target_, ReadLevelsCsv(csv), 1, until_);
+    auto levels = ReadLevelsCsv(csv);
+    for (const auto& [number, level] : levels)
+        if (level.walls > 0) {
+            candidate.firstWall = number;
+            break;
+        }
+    auto misses = CompareCurve(target_, levels, 1, until_);
     candidate.distance = CurveDistance(misses);
-    std::vector<int> levels;
-    for (const CurveMiss& miss : misses) levels.push_back(miss.level);
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    candidate.levelsOutside = static_cast<int>(levels.size());
+    std::vector<int> outside;
+    for (const CurveMiss& miss : misses) outside.push_back(miss.level);
+    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
+    candidate.levelsOutside = static_cast<int>(outside.size());
+    candidate.misses = std::move(misses);
     return candidate;
 }
 
@@ -237,67 +260,78 @@ void Search::Finish(const Candidate& best) const {
 
 int Search::Run() {
     Prepare();
-    KnobValues x;
-    std::vector<double> steps;
-    for (const Knob& knob : target_.knobs) {
-        x.push_back(Rounded(knob.start));
-        steps.push_back(knob.step);
-    }
-    Candidate current = Evaluate({x}).front();
+    std::vector<KnobState> knobs;
+    for (const Knob& knob : target_.knobs)
+        knobs.push_back({Rounded(knob.start), knob.step, {}, {}});
+    auto values = [&] {
+        KnobValues point;
+        for (const KnobState& state : knobs) point.push_back(state.value);
+        return point;
+    };
+    Candidate current = Evaluate({values()}).front();
+    Candidate best = current;
     log_ << "tune: start: distance " << Fixed(current.distance, 4) << ", " << current.levelsOutside
          << " levels outside\n";
-    const double kSmallestStep = 0.005;
-    while (current.distance > 0 && static_cast<int>(tried_.size()) < options_.budget) {
-        std::vector<KnobValues> points;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            for (double direction : {+1.0, -1.0}) {
-                KnobValues point = x;
-                const Knob& knob = target_.knobs[i];
-                point[i] = Rounded(std::clamp(x[i] + direction * steps[i], knob.min, knob.max));
-                if (point[i] == x[i] || byValues_.count(point) ||
-                    std::find(points.begin(), points.end(), point) != points.end())
-                    continue;
-                points.push_back(point);
+    while (best.distance > 0 && static_cast<int>(tried_.size()) < options_.budget) {
+        // Each knob follows the levels it turns: a level outside its bands
+        // says which way it should go, and by how much it misses.
+        bool moved = false;
+        for (std::size_t k = 0; k < knobs.size(); ++k) {
+            const Knob& knob = target_.knobs[k];
+            // Past a wall the campaigns that reach a level are the lucky
+            // ones: its figures say little until the wall is mended.
+            if (current.firstWall && knob.first > current.firstWall) continue;
+            double pressure = 0;
+            for (const CurveMiss& miss : current.misses)
+                if (miss.level >= knob.first && miss.level <= knob.last)
+                    pressure += miss.harder * miss.distance;
+            if (pressure == 0) continue;
+            KnobState& state = knobs[k];
+            // Up the knob when its levels want to be harder and it hardens them.
+            bool up = (pressure > 0) == (Hardening(knob) > 0);
+            (up ? state.tooEasy : state.tooHard) = state.value;
+            if (up && state.tooEasy && state.tooHard && *state.tooHard <= *state.tooEasy)
+                state.tooHard.reset();
+            if (!up && state.tooEasy && state.tooHard && *state.tooEasy >= *state.tooHard)
+                state.tooEasy.reset();
+            std::optional<double>& far = up ? state.tooHard : state.tooEasy;
+            // A bracket closed but still missed: the levels before moved the
+            // economy under it, so look afresh.
+            if (far && std::abs(*far - state.value) < 0.01) {
+                far.reset();
+                state.step = knob.step;
             }
-        std::size_t room = static_cast<std::size_t>(options_.budget) - tried_.size();
-        if (points.size() > room) points.resize(room);
-        Candidate best = current;
-        bool flat = !points.empty();
-        if (!points.empty()) {
-            for (const Candidate& candidate : Evaluate(points)) {
-                if (candidate.distance < best.distance) best = candidate;
-                if (candidate.distance != current.distance) flat = false;
+            double next;
+            if (far) {
+                // Bracketed: halve the gap.
+                next = (state.value + *far) / 2;
+            } else {
+                // Not yet: step out, longer each time.
+                next = state.value + (up ? state.step : -state.step);
+                state.step *= 1.5;
+            }
+            next = Rounded(std::clamp(next, knob.min, knob.max));
+            if (next != state.value) {
+                state.value = next;
+                moved = true;
             }
         }
-        bool moved = best.distance < current.distance;
-        if (moved) {
-            current = best;
-            x = best.values;
-        } else {
-            // A plateau says nothing of where to go: look further before closer.
-            for (std::size_t i = 0; i < steps.size(); ++i) {
-                const Knob& knob = target_.knobs[i];
-                steps[i] =
-                    flat && steps[i] * 2 <= knob.max - knob.min ? steps[i] * 2 : steps[i] / 2;
-            }
-        }
-        log_ << "tune: round " << rounds_ - 1 << ": " << points.size() << " new candidates, "
-             << tried_.size() << " of " << options_.budget << " tried; best distance "
-             << Fixed(current.distance, 4) << ", " << current.levelsOutside << " levels outside"
-             << (moved  ? ""
-                 : flat ? "; a plateau, longer steps"
-                        : "; shorter steps")
-             << '\n';
-        if (points.empty() && std::all_of(steps.begin(), steps.end(),
-                                          [&](double step) { return step < kSmallestStep; }))
+        if (!moved || byValues_.count(values())) {
+            log_ << "tune: no knob can move closer; stopping\n";
             break;
+        }
+        current = Evaluate({values()}).front();
+        if (current.distance < best.distance) best = current;
+        log_ << "tune: round " << rounds_ - 1 << ": distance " << Fixed(current.distance, 4) << ", "
+             << current.levelsOutside << " levels outside; best so far " << Fixed(best.distance, 4)
+             << " (" << tried_.size() << " of " << options_.budget << " tried)\n";
     }
-    Finish(current);
-    log_ << "tune: " << (current.distance == 0 ? "inside the target" : "stopped outside the target")
+    Finish(best);
+    log_ << "tune: " << (best.distance == 0 ? "inside the target" : "stopped outside the target")
          << " after " << tried_.size() << " candidates; tuned content in "
          << (options_.out / "content").string() << ", its campaigns in "
          << (options_.out / "best").string() << '\n';
-    return current.distance == 0 ? 0 : 1;
+    return best.distance == 0 ? 0 : 1;
 }
 
 }  // namespace

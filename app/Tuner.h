@@ -35,13 +35,13 @@ using KnobValues = std::vector<double>;
 void WriteTunedContent(const std::filesystem::path& from, const std::filesystem::path& to,
                        const CurveTarget& target, const KnobValues& values);
 
-// The search: a compass search over the knobs, each round trying one step up
-// and one down on every knob together, moving to the best candidate that is
-// closer to the target, halving the steps when none is. Candidates of a
-// round all play the same seeds, so the search is deterministic. Writes the
-// tuned content, tune.csv and the best candidate's report under options.out.
-// Returns 0 when the best candidate is inside every band, 1 when the budget
-// ran out first.
+// The search: a bracketing search on every knob at once. A knob's levels that
+// miss their bands say which way it should go (a first-attempt win rate
+// above its band: harder); it steps that way, lengthening the step until the
+// misses turn, then halves the bracket. Every candidate plays the same
+// seeds, so the search is deterministic. Writes the tuned content, tune.csv
+// and the best candidate's report under options.out. Returns 0 when the
+// best candidate is inside every band, 1 when it stopped outside.
 int Tune(const TuneOptions& options, std::ostream& log);
 
 // Plays the candidates K, K+N, ... of a round's folder (`talgrove tune eval`):

@@ -35,12 +35,11 @@ protected:
             else
                 fs::copy_file(entry.path(), there);
         }
-        nlohmann::json levels = {
-            {"timeToSpawnNextWave", 2},
-            {"levelLoopStart", 0},
-            {"levels",
-             {{{"waves", {Wave("Unit1", 2)}}},
-              {{"waves", {Wave("Unit1", 3), Wave("UnitMelee", 2)}}}}}};
+        nlohmann::json levels = {{"timeToSpawnNextWave", 2},
+                                 {"levelLoopStart", 0},
+                                 {"levels",
+                                  {{{"waves", {Wave("Unit1", 2)}}},
+                                   {{"waves", {Wave("Unit1", 3), Wave("UnitMelee", 2)}}}}}};
         WriteText(content / "levels.json", levels.dump(1));
     }
 
