@@ -84,7 +84,7 @@ public:
                 !stalemate_) {
                 // Nobody can win: the battle is ended as lost.
                 stalemate_ = true;
-                if (auto* manager = Talgrove::Managers::GameManager::Instance())
+                if (auto* manager = Talgrove::Managers::GameManager::Instance(world_))
                     manager->ChangeState(GameState::Defeat);
                 continue;
             }
@@ -107,12 +107,13 @@ private:
         app.dataDir = setup.dataDir;
         app.content = setup.content;
         app.memoryPrefs = setup.store;
+        app.writeFiles = false;  // a worker writes only what it reports
         app.seed = seed;
         app.step = setup.options->step;
         return app;
     }
 
-    static int Level() { return Talgrove::Managers::LevelManager::Instance()->CurrentLevel(); }
+    int Level() const { return Talgrove::Managers::LevelManager::Instance(world_)->CurrentLevel(); }
 
     void Announce() {
         int now = Level();

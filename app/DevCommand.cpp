@@ -5,9 +5,13 @@
 
 namespace talgrove_app {
 
+bool IsDevAction(std::string_view action) {
+    return action == "AddSC" || action == "AddHC" || action == "LoseGame" || action == "WinGame";
+}
+
 ScriptRunner::Command DevCommand(engine::World& world) {
     return [&world](const std::string& action) {
-        if (!Talgrove::GameServices::Current().developerMode)
+        if (!Talgrove::GameServices::Of(world).developerMode)
             throw CommandError("dev: developer mode is off (--no-dev)");
         // Looked up each time: a scene reload replaces the object.
         auto* tools = world.FindObjectOfType<Talgrove::ForGD>();

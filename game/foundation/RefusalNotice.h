@@ -4,6 +4,7 @@
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::HCTalgroveCore {
 
@@ -23,8 +24,14 @@ public:
     float seconds = 1.5f;
     float shakeSeconds = 0.3f;
     float shakeDistance = 16;
+    // The line's distance from the control it answers, above it where it
+    // fits below `topMargin` (the menu bar), else below it.
+    float gap = 24;
+    float topMargin = 360;
 
-    static RefusalNotice* Instance() { return _instance.get(); }
+    static RefusalNotice* Instance(const engine::World& world) {
+        return GameContext::Of(world).Instance<RefusalNotice>();
+    }
 
     // Shakes the control and, when something is missing, says so.
     void Refuse(engine::RectTransform& control, Currency currency, std::uint32_t missing);
@@ -39,12 +46,12 @@ protected:
 
 private:
     void StopShake();
+    void PlaceBeside(const engine::RectTransform& control);
 
     float _shownLeft = 0;
     float _shakeLeft = 0;
     engine::Ref<engine::RectTransform> _shaken;
     glm::vec2 _restingPosition{0, 0};
-    static inline engine::Ref<RefusalNotice> _instance;
 };
 
 // The missing part of a price, 0 when the balance covers it.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 #include "game/meta/UnitUpgradesSO.h"
@@ -36,6 +37,10 @@ protected:
 
 private:
     void UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgrades upgrade, int level);
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitUpgradeMenuOnOnLevelUpgraded;
 };
 
 }  // namespace Talgrove

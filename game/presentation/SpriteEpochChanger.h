@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "game/presentation/EpochSprite.h"
@@ -23,6 +24,10 @@ protected:
 
 private:
     void ChangeSprite();
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _epochControllerOnOnEpochChanged;
 };
 
 }  // namespace Talgrove

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/presentation/EpochUISO.h"
 
 namespace Talgrove {
@@ -11,7 +12,9 @@ namespace Talgrove {
 class UIContainer : public engine::Behaviour {
 public:
     // The last one awakened.
-    static UIContainer* Instance() { return _instance.get(); }
+    static UIContainer* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<UIContainer>();
+    }
 
     std::vector<std::shared_ptr<const Talgrove::EpochUISO>> epochUI;
 
@@ -25,7 +28,6 @@ protected:
     void Awake() override;
 
 private:
-    static inline engine::Ref<UIContainer> _instance;
 };
 
 }  // namespace Talgrove

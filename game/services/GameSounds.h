@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -45,6 +46,11 @@ private:
     // By address, with a reference that tells a reused address apart.
     std::map<const engine::Button*, engine::Ref<engine::Button>> _hooked;
     int _musicCode = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
+    engine::Connection _unitOnOnAnyUnitDead;
 };
 
 }  // namespace Talgrove

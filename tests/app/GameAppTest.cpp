@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTesting.h"
+#include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Debug.h"
@@ -93,24 +94,61 @@ TEST_F(GameAppTest, TheStartButtonBeginsTheBattleAndReportsTheLevelStart) {
     EXPECT_TRUE(found) << attribution;
 }
 
-// Objects of the scene must not leave their state handlers behind: a later
-// game in the same process would call into freed objects.
+// A campaign worker's game: the same play, with nothing written anywhere.
+TEST_F(GameAppTest, AGameThatWritesNoFilesPlaysTheSameAndLeavesNoFile) {
+    const std::vector<std::string> script = {"wait 0.5",
+                                             "click startGameButton",
+                                             "autoplay on",
+                                             "until 300 state Victory",
+                                             "wait 1",
+                                             "click claimButton",
+                                             "until 30 state GameField",
+                                             "digest"};
+    std::string digests[2];
+    for (bool writeFiles : {true, false}) {
+        TempDir run;
+        AppOptions options = HeadlessOptions(run / "data", ContentDir(), 3);
+        options.memoryPrefs = engine::PrefMap{};
+        options.writeFiles = writeFiles;
+        {
+            GameApp app(options);
+            ScriptRunner runner(app.world(), 1.f / 60.f, out);
+            talgrove_app::Autoplay autoplay;
+            talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+            out.str("");
+            ASSERT_EQ(RunLines(runner, script), "") << writeFiles;
+            digests[writeFiles] = out.str();
+        }
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::exists(run / "data" / "notifications.json", error), writeFiles);
+        EXPECT_EQ(std::filesystem::exists(run / "data" / "analytics", error), writeFiles);
+        if (!writeFiles) {
+            EXPECT_FALSE(std::filesystem::exists(run / "data", error));
+        }
+    }
+    EXPECT_FALSE(digests[0].empty());
+    EXPECT_EQ(digests[0], digests[1]);
+}
+
+// A later game in the same process starts from its own events and
+// managers: nothing of the first one's handlers is left to call.
 TEST_F(GameAppTest, ShutdownLeavesNoHandlersAndTheNextRunReadsTheStore) {
+    std::size_t handlers = 0;
     {
         GameApp app(Options());
         EXPECT_EQ(Play(app, {"frames 2", "key C", "frames 1", "expect state Defeat",
                              "expect pref Level 1", "expect pref Total_Level_attempts 1"}),
                   "");
+        handlers = GameManager::OnAfterStateChanged(app.world()).Count();
+        EXPECT_GT(handlers, 0u);
         app.Shutdown();
-        EXPECT_FALSE(GameManager::OnAfterStateChanged.HasHandlers());
-        EXPECT_FALSE(GameManager::OnBeforeStateChanged.HasHandlers());
-        EXPECT_FALSE(Talgrove::EpochController::OnEpochChanged.HasHandlers());
-        EXPECT_EQ(GameManager::Instance(), nullptr);
     }
     GameApp again(Options());
     EXPECT_EQ(Play(again, {"frames 1", "expect state GameField", "expect pref Level 1",
                            "expect pref Total_Level 1"}),
               "");
+    EXPECT_EQ(GameManager::OnAfterStateChanged(again.world()).Count(), handlers);
+    EXPECT_NE(GameManager::Instance(again.world()), nullptr);
 }
 
 TEST_F(GameAppTest, AStoreThatIsNotOursStopsStartUpAndIsLeftAsItWas) {

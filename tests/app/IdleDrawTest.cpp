@@ -18,8 +18,7 @@ using namespace app_testing;
 std::vector<int> DrawnFrames(const std::filesystem::path& log) {
     std::vector<int> drawn;
     std::vector<std::string> lines = Lines(ReadText(log));
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        drawn.push_back(lines[i].back() == '1' ? 1 : 0);
+    for (std::size_t i = 1; i < lines.size(); ++i) drawn.push_back(lines[i].back() == '1' ? 1 : 0);
     return drawn;
 }
 
@@ -36,7 +35,8 @@ TEST(IdleDraw, AStillScreenIsDrawnOnceThenNotAgain) {
         // The tutorial's arrow bounces on under the pause panel, unseen.
         {"a paused first battle in the tutorial",
          true,
-         {"wait 1", "click startGameButton", "wait 4", "key Escape", "wait 2", "expect state Game"}},
+         {"wait 1", "click startGameButton", "wait 4", "key Escape", "wait 2",
+          "expect state Game"}},
         {"the base view", false, {"wait 3", "expect state GameField"}},
         {"a paused battle",
          false,

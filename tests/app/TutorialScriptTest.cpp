@@ -30,6 +30,13 @@ using talgrove_app::ScriptRunner;
 
 constexpr float kStep = 1.f / 60.f;
 
+// Overlap of more than a pixel both ways; an arrow's tip on an edge does not count.
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    float x = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float y = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return x > 1 && y > 1;
+}
+
 // The whole game in-process on a fresh data folder, with the autoplay the
 // executable offers to scripts.
 class TutorialScriptTest : public ::testing::Test {
@@ -57,8 +64,9 @@ protected:
         }
         return done();
     }
-    static GameState State() {
-        return GameManager::Instance() ? GameManager::Instance()->State() : GameState::None;
+    static GameState State(GameApp& app) {
+        auto* manager = GameManager::Instance(app.world());
+        return manager ? manager->State() : GameState::None;
     }
     static TutorialController* Tutorial(GameApp& app) {
         return app.world().FindObjectOfType<TutorialController>();
@@ -115,8 +123,8 @@ TEST_F(TutorialScriptTest,
 
     autoplay.enabled = true;
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::Victory; }, 180))
-        << "state " << static_cast<int>(State());
+        app, [&app] { return State(app) == GameState::Victory; }, 180))
+        << "state " << static_cast<int>(State(app));
 
     // The claim's last landing coin reloads the scene: the level map, then
     // the base view, with the two steps kept. The coins won start the
@@ -131,10 +139,10 @@ TEST_F(TutorialScriptTest,
         5));
     ASSERT_EQ(Play(app, {"click claimButton"}), "");
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::LevelMap; }, 20));
+        app, [&app] { return State(app) == GameState::LevelMap; }, 20));
     EXPECT_EQ(app.prefs().GetString("TutorialPassed"), Stored({0, 1}));
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::GameField; }, 30));
+        app, [&app] { return State(app) == GameState::GameField; }, 30));
     ASSERT_EQ(Play(app, {"wait 1", "expect state GameField",
                          "expect pref TutorialPassed " + Stored({0, 1})}),
               "");
@@ -173,17 +181,31 @@ TEST_F(TutorialScriptTest, EveryStepShownCanBeDoneAndPressingEachInTurnPassesThe
             if (!tutorial.IsHighlightUsable())
                 unusable.push_back(std::string(Talgrove::ToString(tutorial.ActiveTutorialID())));
             pressed.push_back(tutorial.ActiveTutorialID());
+            // The arrow and the caption leave the button and its texts clear.
+            auto rectOf = [](const engine::Component& c) {
+                return static_cast<const engine::RectTransform&>(c.transform()).WorldRect();
+            };
+            for (const char* part : {"arrow", "captionPanel"}) {
+                engine::Transform* hint = tutorial.tutorialArrow->transform().parent();
+                engine::Transform* found = nullptr;
+                for (int i = 0; i < hint->childCount(); ++i)
+                    if (hint->GetChild(i)->gameObject().name() == part) found = hint->GetChild(i);
+                ASSERT_NE(found, nullptr) << part;
+                EXPECT_FALSE(Overlap(rectOf(*found), rectOf(*button)))
+                    << part << " covers " << button->gameObject().name();
+            }
             ASSERT_EQ(RunLines(runner, {"click " + button->gameObject().name()}), "")
                 << Talgrove::ToString(pressed.back());
         } else if (clickable("claimButton")) {
             ASSERT_EQ(RunLines(runner, {"click claimButton"}), "");
-        } else if (State() == GameState::GameField && clickable("startGameButton")) {
+        } else if (State(app) == GameState::GameField && clickable("startGameButton")) {
             ASSERT_EQ(RunLines(runner, {"click startGameButton"}), "");
-        } else if (State() == GameState::UpgradeMenu || State() == GameState::UpgradeMetaMenu) {
+        } else if (State(app) == GameState::UpgradeMenu ||
+                   State(app) == GameState::UpgradeMetaMenu) {
             ASSERT_EQ(RunLines(runner, {"click battleTab"}), "");
         } else {
             // The built-in player fights the battles; the steps are ours.
-            autoplay.enabled = State() == GameState::Game;
+            autoplay.enabled = State(app) == GameState::Game;
             autoplay.BeforeFrame(app.world());
             app.world().Tick(kStep);
             seconds += kStep;

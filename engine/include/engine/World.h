@@ -21,6 +21,15 @@ class Canvas;
 class AnimatedComponent;
 class PhysicsWorld;
 
+// What the layer above keeps for one world (the game's managers, events and
+// services): made by that layer, owned by the world, and destroyed after
+// every object of the world, so a handler or reference in an object never
+// outlives what it points into.
+class WorldContext {
+public:
+    virtual ~WorldContext() = default;
+};
+
 // The runtime: owns every object of the loaded scene and of the persistent
 // set, runs the frame, the sequences and the scene loads. One world is
 // current at a time; the static facades (Time, Input, Random, ...) use it.
@@ -116,6 +125,11 @@ public:
     // from a half-built or half-saved state. Empty while writes succeed;
     // else the store's message, naming its file.
     const std::string& storeFailure() const { return storeFailure_; }
+    // Another file the run must keep could not be written (a replay being
+    // recorded): the world stops as for a failed store write, with this message.
+    void StopForWriteFailure(const std::string& message) {
+        if (storeFailure_.empty()) storeFailure_ = message;
+    }
 
     // Moves on with every change of what a UI tree holds or shows (a tree
     // with a rect transform or a canvas on the way to its root): a parent or
@@ -133,6 +147,10 @@ public:
 
     PreferenceStore& prefs() const;
     void setPrefs(PreferenceStore& store) { prefs_ = &store; }
+
+    // None until the layer above sets one.
+    WorldContext* context() const { return context_.get(); }
+    void setContext(std::unique_ptr<WorldContext> context) { context_ = std::move(context); }
 
     // Input for the next frame.
     void QueueKeyDown(Key key) { queuedKeys_.push_back(key); }
@@ -264,6 +282,7 @@ private:
     bool rethrowExceptions_ = false;
     std::string storeFailure_;
     std::uint64_t hierarchyVersion_ = 0;
+    std::unique_ptr<WorldContext> context_;  // reset by hand after the objects go
 };
 
 // Unity-style free functions on the current world.
