@@ -742,6 +742,14 @@ def write_items():
                   ellipse(64, 44, 48, 10, "#ffe08a", None) + poly(star(64, 30, 22, 9, 4), "#fff6c8", None) +
                   rect(8, 40, 112, 10, "#d9a62e", 2, OUT, 3))
     save("chest_open", svg(128, 112, chest_open))
+    # The light of an opened chest and of an evolution: soft rays on a warm halo.
+    rays = "".join(poly([(128, 128), (128 + 124 * math.cos(math.radians(a - 6)), 128 + 124 * math.sin(math.radians(a - 6))),
+                         (128 + 124 * math.cos(math.radians(a + 6)), 128 + 124 * math.sin(math.radians(a + 6)))],
+                        "#fff3bf", None, extra='opacity="0.55"') for a in range(0, 360, 30))
+    save("glow", svg(256, 256, '<defs><radialGradient id="halo"><stop offset="0" stop-color="#fff9db"/>'
+                               '<stop offset="0.45" stop-color="#ffd43b" stop-opacity="0.7"/>'
+                               '<stop offset="1" stop-color="#ffd43b" stop-opacity="0"/></radialGradient></defs>' +
+                     rays + circle(128, 128, 124, "url(#halo)", None)))
     def artifact(colour, symbol):
         return svg(96, 96, path("M48,4 L88,28 L88,68 L48,92 L8,68 L8,28 Z", colour, OUT, 4) +
                    path("M48,14 L78,32 L78,64 L48,82 L18,64 L18,32 Z", "#ffffff", None, extra='opacity="0.2"') + symbol)

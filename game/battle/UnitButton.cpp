@@ -30,9 +30,12 @@ void UnitButton::Start() {
 void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
     engine::Debug::Log("Setup");
     if (auto* container = UIContainer::Instance())
-        if (const auto* visual = container->EpochUnitUI(unitType); visual && icon) {
-            icon->sprite = visual->Icon;
-            icon->SetNativeSize();
+        if (const auto* visual = container->EpochUnitUI(unitType)) {
+            if (icon) {
+                icon->sprite = visual->Icon;
+                icon->SetNativeSize();
+            }
+            if (nameText) nameText->text = visual->Name;
         }
     engine::Debug::Log(std::string(ToString(EpochController::Instance()->currentEpoch)));
     cost = costSO.GetSpawnCost(unitType);

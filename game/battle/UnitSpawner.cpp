@@ -8,6 +8,7 @@
 #include "game/meta/ArtifactsController.h"
 #include "game/meta/EpochController.h"
 #include "game/meta/UpgradeUnitsListener.h"
+#include "game/presentation/BossBar.h"
 
 namespace Talgrove::Spawners {
 
@@ -57,6 +58,7 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     _healthPoints = HealthPointsFor(EpochController::Instance()->currentEpoch);
     float p = Percentage(ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
+    _startHealthPoints = _healthPoints;
     // The base's bar is shown from the start of the battle, full.
     if (_hpBar) {
         _hpBar->Setup(_healthPoints);
@@ -70,6 +72,7 @@ void UnitSpawner::TakeDamage(float damage) {
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
+    if (underAttack) underAttack->Raise();
     if (_healthPoints > 0) return;
     Fall();
 }

@@ -29,7 +29,10 @@ void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
     auto* levels = LevelManager::Instance();
     int total =
         levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
-    if (levelVisual) levelVisual->SetLevelVisual(total);
+    if (levelVisual) {
+        levelVisual->SetLevelVisual(total);
+        levelVisual->SetWaves(0, levels->GetLevels().WavesCount(levels->CurrentLevelDataIndex()));
+    }
 }
 
 void WaveController::Update() {
@@ -68,6 +71,7 @@ engine::Routine WaveController::WaveSequence(int level, int wave) {
     if (OnWaveHaveBooster.HasHandlers())
         OnWaveHaveBooster.Invoke(waves.GetBoosterOnWave(level, wave));
     _waveCount = wave + 1;
+    if (levelVisual) levelVisual->SetWaves(_waveCount, waves.WavesCount(level));
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
     for (const UnitToSpawn& unit : units) {

@@ -6,7 +6,9 @@
 
 #include "engine/Animator.h"
 #include "engine/Time.h"
+#include "game/foundation/TextFill.h"
 #include "game/meta/EpochController.h"
+#include "game/meta/EvolutionReveal.h"
 #include "game/presentation/UIContainer.h"
 
 namespace Talgrove {
@@ -35,6 +37,7 @@ void EvolutionBar::Start() {
     if (CurrentEpoch() == Epoch::Cave) maxEvolutionPoints = kFirstEpochThreshold;
     UpdateBar();
     UpdateIcons();
+    UpdateLabel();
 }
 
 void EvolutionBar::Update() {
@@ -51,14 +54,26 @@ void EvolutionBar::AddEvolutionPoint() {
     if (epochs && epochs->IsLastEpoch()) {
         // Nothing lies beyond the last epoch: the bar fills and stays full.
         _evolutionPoints->SetValue(std::min(points, maxEvolutionPoints));
+        UpdateLabel();
+        OnPointsChanged.Invoke();
         return;
     }
     _evolutionPoints->SetValue(points);
-    if (points < maxEvolutionPoints) return;
-    // The advance and the emptied bar are stored together, the epoch first;
-    // the animation only shows it.
-    if (epochs) epochs->StoreNextEpoch();
+    if (points < maxEvolutionPoints) {
+        UpdateLabel();
+        OnPointsChanged.Invoke();
+        return;
+    }
+    // The advance, its reveal and the emptied bar are stored together, the
+    // epoch first; the animation only shows it.
+    if (epochs) {
+        epochs->StoreNextEpoch();
+        EvolutionReveal::MarkOwed(world().prefs(),
+                                  static_cast<Epoch>(static_cast<int>(CurrentEpoch()) + 1));
+    }
     Reset();
+    UpdateLabel();
+    OnPointsChanged.Invoke();
     if (auto* animator = GetComponent<engine::Animator>()) {
         animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch()));
         animator->SetTrigger("Evolution");
@@ -69,6 +84,33 @@ void EvolutionBar::Evolution() {
     if (auto* epochs = EpochController::Instance()) epochs->UpgradeEpoch();
     UpdateIcons();
     if (CurrentEpoch() != Epoch::Cave) maxEvolutionPoints = kEvolvedThreshold;
+    UpdateLabel();
+    OnPointsChanged.Invoke();
+}
+
+bool EvolutionBar::WouldEvolve(int points) const {
+    auto* epochs = EpochController::Instance();
+    if (epochs && epochs->IsLastEpoch()) return false;
+    return _evolutionPoints->Value() + points >= maxEvolutionPoints;
+}
+
+std::string EvolutionBar::NextEpochName() const {
+    auto* epochs = EpochController::Instance();
+    if (epochs && epochs->IsLastEpoch()) return {};
+    auto next = static_cast<Epoch>(static_cast<int>(CurrentEpoch()) + 1);
+    auto* container = UIContainer::Instance();
+    const EpochUISO* catalogue = container ? container->EpochUISO(next) : nullptr;
+    return catalogue && !catalogue->Name.empty() ? catalogue->Name : std::string(ToString(next));
+}
+
+void EvolutionBar::UpdateLabel() {
+    if (!pointsText) return;
+    std::string next = NextEpochName();
+    pointsText->text =
+        HCTalgroveCore::FillText(next.empty() ? lastEpochFormat : pointsFormat,
+                                 {{"points", std::to_string(_evolutionPoints->Value())},
+                                  {"max", std::to_string(maxEvolutionPoints)},
+                                  {"epoch", next}});
 }
 
 void EvolutionBar::OnAnimationEvent(std::string_view function) {

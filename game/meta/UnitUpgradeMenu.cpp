@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/foundation/TextFill.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EpochController.h"
@@ -43,11 +44,15 @@ void UnitUpgradeMenu::Awake() {
 void UnitUpgradeMenu::OnEnable() {
     CoinsManager::MoneyChangedEvent.Add(this, &UnitUpgradeMenu::MoneyChangedEvent);
     EpochController::OnEpochChanged.Add(this, &UnitUpgradeMenu::OnEpochChanged);
+    _bar = engine::Ref<EvolutionBar>(EvolutionBar::Instance());
+    if (_bar) _bar->OnPointsChanged.Add(this, &UnitUpgradeMenu::UpdateEvolutionWarning);
 }
 
 void UnitUpgradeMenu::OnDisable() {
     CoinsManager::MoneyChangedEvent.Remove(this, &UnitUpgradeMenu::MoneyChangedEvent);
     EpochController::OnEpochChanged.Remove(this, &UnitUpgradeMenu::OnEpochChanged);
+    if (_bar) _bar->OnPointsChanged.Remove(this, &UnitUpgradeMenu::UpdateEvolutionWarning);
+    _bar = {};
 }
 
 void UnitUpgradeMenu::Start() {
@@ -109,6 +114,7 @@ void UnitUpgradeMenu::UpdateVisual() {
         lockedIcon->sprite = pictures->HidedIcon;
         lockedIcon->SetNativeSize();
     }
+    if (titleTextMesh && !pictures->Name.empty()) titleTextMesh->text = pictures->Name;
 }
 
 void UnitUpgradeMenu::CheckAvailable() {
@@ -121,6 +127,21 @@ void UnitUpgradeMenu::CheckAvailable() {
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
     if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
+    UpdateEvolutionWarning();
+}
+
+void UnitUpgradeMenu::UpdateEvolutionWarning() {
+    if (!evolutionWarning) return;
+    auto* bar = EvolutionBar::Instance();
+    auto* lock = GetComponent<LockObject>();
+    // A health press adds its own point and, while attack can still rise, attack's.
+    int points = 1 + (IsMaxLevel(_attackLevel) ? 0 : 1);
+    bool warn =
+        bar && !IsMaxLevel(_hpLevel) && (!lock || lock->IsUnlocked()) && bar->WouldEvolve(points);
+    if (warn && evolutionWarningLabel)
+        evolutionWarningLabel->text =
+            HCTalgroveCore::FillText(evolutionWarningText, {{"epoch", bar->NextEpochName()}});
+    if (evolutionWarning->activeSelf() != warn) evolutionWarning->SetActive(warn);
 }
 
 void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -10,6 +11,8 @@
 #include "game/meta/UnitCostsInfoSO.h"
 
 namespace Talgrove {
+
+class EvolutionBar;
 
 // A unit card's health and attack upgrades for the current epoch. The
 // health control raises both stats for the health price; the attack control
@@ -30,11 +33,21 @@ public:
     engine::Ref<engine::Text> attackLvlTextMesh;
     engine::Ref<engine::GameObject> maxAttackGO;
     engine::Ref<engine::GameObject> maxHPGo;
+    // The unit's name in the current epoch.
+    engine::Ref<engine::Text> titleTextMesh;
+    // Shown while a press on the health control would fill the evolution bar;
+    // its label names the age the press starts.
+    engine::Ref<engine::GameObject> evolutionWarning;
+    engine::Ref<engine::Text> evolutionWarningLabel;
+    std::string evolutionWarningText = "This upgrade starts the {epoch} age";
 
     void UpgradeAttack();
     void UpgradeHealth();
 
     int HpLevel() const { return _hpLevel; }
+    // The next health press: its price, and whether there is one.
+    std::uint32_t HealthCost() const { return GetCost(_hpLevel); }
+    bool HealthAtMax() const { return IsMaxLevel(_hpLevel); }
     int AttackLevel() const { return _attackLevel; }
 
 protected:
@@ -55,11 +68,13 @@ private:
     void MoneyChangedEvent(std::uint32_t balance);
     void ResetValues();
     void OnEpochChanged();
+    void UpdateEvolutionWarning();
 
     int _hpLevel = 0;
     int _attackLevel = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _hpLevelSave;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _attackLevelSave;
+    engine::Ref<EvolutionBar> _bar;
 };
 
 }  // namespace Talgrove

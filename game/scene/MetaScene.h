@@ -4,6 +4,7 @@
 
 #include "engine/World.h"
 #include "game/foundation/UIElement.h"
+#include "game/meta/BattleSummary.h"
 #include "game/meta/MetaContent.h"
 #include "game/scene/UiBuilder.h"
 
@@ -33,6 +34,9 @@ struct MetaSceneParts {
     // Where the claim's coins land (BuildClaim).
     engine::RectTransform* coinsWalletIcon = nullptr;
     engine::RectTransform* hardCurrencyWalletIcon = nullptr;
+    // The cards a defeat's next step is chosen from.
+    std::vector<BattleSummary::UnitCardRefs> unitCards;
+    std::vector<BattleSummary::StructureCardRefs> structureCards;
 };
 
 // Builds the wallets, the unit cards, the structure panel, the evolution
