@@ -30,7 +30,7 @@ struct BattleTexts {
     // The defeat's next step: the cheapest affordable one, else the booster.
     std::string hintUnlock = "Next: unlock the {name} for {cost} coins";
     std::string hintHealth = "Next: upgrade the {name} for {cost} coins";
-    std::string hintStructure = "Next: upgrade the {name} for {cost} coins";
+    std::string hintStructure = "Next: upgrade {name} for {cost} coins";
     std::string hintBooster = "Two defeats in a row start the next battle with a currency booster";
 };
 

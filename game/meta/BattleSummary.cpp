@@ -95,7 +95,8 @@ void BattleSummary::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state == GameState::Victory) {
         float left = base ? base->HealthPoints() : 0;
         float start = base ? base->StartHealthPoints() : 0;
-        _stars = LevelStars::Keep(world().prefs(), _level, LevelStars::StarsFor(left, start, starShares));
+        _stars = LevelStars::Keep(world().prefs(), _level,
+                                  LevelStars::StarsFor(left, start, starShares));
         // The screen shows this battle's stars, even below a better one kept.
         _stars = LevelStars::StarsFor(left, start, starShares);
         Fill(victory);
@@ -119,12 +120,14 @@ void BattleSummary::Fill(Screen& screen) {
     if (screen.enemies)
         screen.enemies->text = FillText(texts.enemies, {{"count", std::to_string(defeated)}});
     if (screen.time)
-        screen.time->text = FillText(texts.time, {{"time", Clock(engine::Time::time() - _startTime)}});
+        screen.time->text =
+            FillText(texts.time, {{"time", Clock(engine::Time::time() - _startTime)}});
     float left = base ? base->HealthPoints() : 0;
     float start = base ? base->StartHealthPoints() : 0;
     int percent = start > 0 ? static_cast<int>(std::ceil(std::max(0.f, left) / start * 100)) : 0;
     if (screen.base)
-        screen.base->text = FillText(texts.base, {{"percent", std::to_string(std::min(percent, 100))}});
+        screen.base->text =
+            FillText(texts.base, {{"percent", std::to_string(std::min(percent, 100))}});
 }
 
 }  // namespace Talgrove

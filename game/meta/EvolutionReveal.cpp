@@ -15,8 +15,7 @@ void EvolutionReveal::OnEnable() {
 }
 
 void EvolutionReveal::OnDisable() {
-    EpochController::OnEpochChanged.Remove(this,
-                                           &EvolutionReveal::EpochControllerOnOnEpochChanged);
+    EpochController::OnEpochChanged.Remove(this, &EvolutionReveal::EpochControllerOnOnEpochChanged);
 }
 
 void EvolutionReveal::Start() {

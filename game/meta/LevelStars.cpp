@@ -22,7 +22,8 @@ std::vector<int> LevelStars::Read(const engine::PreferenceStore& store) {
     try {
         auto json = nlohmann::json::parse(store.GetString(kKey));
         std::vector<int> stars;
-        for (const auto& entry : json.get<std::vector<int>>()) stars.push_back(std::clamp(entry, 0, 3));
+        for (const auto& entry : json.get<std::vector<int>>())
+            stars.push_back(std::clamp(entry, 0, 3));
         return stars;
     } catch (const std::exception&) {
         // A damaged entry loses the stars shown, never the game.

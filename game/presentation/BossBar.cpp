@@ -32,7 +32,8 @@ void BossBar::Update() {
         _bannerLeft = 0;
         return;
     }
-    if (fill && _maxHealth > 0) fill->setFillAmount(std::clamp(boss->healthPoints / _maxHealth, 0.f, 1.f));
+    if (fill && _maxHealth > 0)
+        fill->setFillAmount(std::clamp(boss->healthPoints / _maxHealth, 0.f, 1.f));
 }
 
 void BaseAlarm::Raise() {

@@ -15,10 +15,10 @@ TEST(LevelStarsTest, StarsFollowTheShareOfTheBaseHealthLeft) {
         int stars;
     };
     const Case cases[] = {
-        {120, 120, 3}, {96, 120, 3},  {95.9f, 120, 2}, {60, 120, 2},
-        {59.9f, 120, 1}, {1, 120, 1},  {0, 120, 1},     // a victory earns at least one
-        {200, 120, 3},               // healed past the start still counts as whole
-        {5, 0, 1},                   // no start to measure against: the least
+        {120, 120, 3},   {96, 120, 3}, {95.9f, 120, 2}, {60, 120, 2},
+        {59.9f, 120, 1}, {1, 120, 1},  {0, 120, 1},  // a victory earns at least one
+        {200, 120, 3},                               // healed past the start still counts as whole
+        {5, 0, 1},                                   // no start to measure against: the least
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + " of " + std::to_string(c.start));
