@@ -68,6 +68,11 @@ void Chest::SpawnChest(ArtifactType type, const std::string& icon, const std::st
 
 void Chest::Claim() {
     if (claimButton) claimButton->gameObject().SetActive(false);
+    // Claimed, the fading panel no longer stands between the player and the screen.
+    if (auto* group = GetComponent<engine::CanvasGroup>()) {
+        group->blocksRaycasts = false;
+        group->interactable = false;
+    }
     if (auto* controller = ArtifactsController::Instance())
         controller->ClaimArtifact(_artifactType);
     if (auto* animator = GetComponent<engine::Animator>())

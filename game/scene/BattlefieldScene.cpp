@@ -144,18 +144,10 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
         &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
 }
 
-}  // namespace
-
-void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
-                      std::shared_ptr<const Units::UnitsCollection> collection,
-                      const MetaSceneParts& meta, const BattleScreens& screens,
-                      float firstWaveDelay) {
-    SetUpSideContacts(world.physics());
-    GameObject& camera = At(world, "MainCamera", field.cameraPosition);
-    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
-    BuildScenery(world, field);
-
-    // The player's base.
+// The player's base.
+Spawners::UnitSpawner& BuildPlayerBase(World& world, const BattlefieldContent& field,
+                                       std::shared_ptr<const Units::UnitsCollection> collection,
+                                       const MetaSceneParts& meta) {
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
@@ -195,8 +187,11 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         point.AddComponent<engine::Collider2D>().setRadius(0.3f);
     }
     base.wayPoint = &wayPoint.transform();
+    return base;
+}
 
-    // Trenches: the first, then the fallback.
+// Trenches: the first, then the fallback.
+void BuildTrenches(World& world, const BattlefieldContent& field, Spawners::UnitSpawner& base) {
     engine::Template<Transform> marker("trenchMarker", [](World& w) -> Transform& {
         GameObject& spot = w.CreateObject("trenchSpot");
         Sprite(spot, "trench", -8).transform().setLocalScale({0.35f, 0.6f, 1});
@@ -215,8 +210,11 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     }
     base.trench = trenches[0];
     base.secondTrench = trenches[1];
+}
 
-    // Fence and towers stand switched off until their kind is unlocked.
+// Fence and towers stand switched off until their kind is unlocked.
+void BuildStructures(World& world, const BattlefieldContent& field, const UnitsContent& units,
+                     const MetaSceneParts& meta) {
     GameObject& fenceObject = At(world, "fence", field.fencePosition);
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
@@ -266,8 +264,12 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         meta.structures->fence = &fence;
         meta.structures->towers = towers;
     }
+}
 
-    // The enemy side: the wave driver and the spawn line.
+// The enemy side: the wave driver and the spawn line.
+WaveController& BuildEnemySide(World& world, const BattlefieldContent& field,
+                               std::shared_ptr<const Units::UnitsCollection> collection,
+                               Spawners::UnitSpawner& base, float firstWaveDelay) {
     GameObject& waves = world.CreateObject("WaveController");
     auto& waveController = waves.AddComponent<WaveController>();
     waveController.timeToSpawnNextWave = firstWaveDelay;
@@ -278,9 +280,14 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     enemies.spawnPositions = field.enemySpawnPositions;
     enemies.unitsCollection = collection;
     enemies.playerUnitSpawner = &base;
+    return waveController;
+}
 
-    // The in-battle interface: level panel and coins at the top, the
-    // currency and the buy buttons at the bottom.
+// The in-battle interface: level panel and coins at the top, the
+// currency and the buy buttons at the bottom.
+Core::LevelVisual& BuildBattleHud(World& world, const BattlefieldContent& field,
+                                  const BattleScreens& screens, Spawners::UnitSpawner& base,
+                                  WaveController& waveController) {
     const SceneKit::UiScreen& ui = *screens.ui;
     Transform* hud = &screens.mainGame;
     SceneKit::BuiltWidgets level = SceneKit::Build(world, ui, "levelPanel", hud);
@@ -322,6 +329,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         unitButton.costTextMesh = &built.Label("cost");
         unitButton.nameText = &built.Label("name");
         unitButton.nonInteractable = &built.Object("nonInteractable");
+        unitButton.readyGlow = &built.Object("readyGlow");
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
         cooldown.cooldownImage = &built.Image("cooldown");
         cooldown.cooldownTime = field.unitButtonCooldown;
@@ -342,6 +350,16 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     counter.loseScreenCoinsTextMesh = &loseReward.Label("loseScreenCoinsText");
     counter.loseScreenCoinsBox = &loseReward.Object("loseScreenCoinsTextPanel");
 
+    return levelVisual;
+}
+
+// The moments of a battle: the boss's entrance, the base under attack, and
+// the account on both result screens.
+void BuildBattleMoments(World& world, const BattlefieldContent& field, const BattleScreens& screens,
+                        Spawners::UnitSpawner& base, WaveController& waves,
+                        Core::LevelVisual& levelVisual, const MetaSceneParts& meta) {
+    const SceneKit::UiScreen& ui = *screens.ui;
+    Transform* hud = &screens.mainGame;
     // The boss's banner and bar, and the base's warning.
     SceneKit::BuiltWidgets boss = SceneKit::Build(world, ui, "bossBar", hud);
     auto& bossBar = boss.Object("bossBar").AddComponent<Core::BossBar>();
@@ -350,7 +368,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     bossBar.fill = &boss.Image("bossHealthFill");
     bossBar.nameText = &boss.Label("bossName");
     bossBar.bannerSeconds = field.bossBannerSeconds;
-    enemies.bossBar = &bossBar;
+    waves.GetComponent<Spawners::EnemyUnitSpawner>()->bossBar = &bossBar;
     SceneKit::BuiltWidgets alarm = SceneKit::Build(world, ui, "baseAlarm", hud);
     auto& baseAlarm = world.CreateObject("BaseAlarm").AddComponent<Core::BaseAlarm>();
     baseAlarm.alarm = &alarm.Object("baseAlarm");
@@ -380,6 +398,25 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     summary.structures = meta.structureCards;
 }
 
+}  // namespace
+
+void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
+                      std::shared_ptr<const Units::UnitsCollection> collection,
+                      const MetaSceneParts& meta, const BattleScreens& screens,
+                      float firstWaveDelay) {
+    SetUpSideContacts(world.physics());
+    GameObject& camera = At(world, "MainCamera", field.cameraPosition);
+    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
+    BuildScenery(world, field);
+    // In this order: the order of creation is the order of updates.
+    Spawners::UnitSpawner& base = BuildPlayerBase(world, field, collection, meta);
+    BuildTrenches(world, field, base);
+    BuildStructures(world, field, units, meta);
+    WaveController& waves = BuildEnemySide(world, field, collection, base, firstWaveDelay);
+    Core::LevelVisual& levelVisual = BuildBattleHud(world, field, screens, base, waves);
+    BuildBattleMoments(world, field, screens, base, waves, levelVisual, meta);
+}
+
 std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::path& contentDir) {
     using SceneKit::WidgetKind;
     static constexpr SceneKit::WidgetNeed kNeeds[] = {
@@ -400,6 +437,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
         {"unitButton", "{name}/cooldown", WidgetKind::Image},
         {"unitButton", "{name}/name", WidgetKind::Label},
+        {"unitButton", "{name}/readyGlow", WidgetKind::Image},
         {"unitButton", "unit1Button", WidgetKind::Button},
         {"unitButton", "unit2Button", WidgetKind::Button},
         {"unitButton", "unit3Button", WidgetKind::Button},

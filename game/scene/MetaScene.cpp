@@ -106,6 +106,11 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"unitCard", "{prefix}attackCost", WidgetKind::Label},
     {"unitCard", "{prefix}attackLvl", WidgetKind::Label},
     {"unitCard", "{prefix}maxAttack", WidgetKind::Image},
+    {"unitCard", "{prefix}hpStat", WidgetKind::Label},
+    {"unitCard", "{prefix}attackStat", WidgetKind::Label},
+    {"unitCard", "{prefix}hpGain", WidgetKind::Label},
+    {"unitCard", "{prefix}hpAttackGain", WidgetKind::Label},
+    {"unitCard", "{prefix}attackGain", WidgetKind::Label},
     {"unitCard", "{prefix}lock", WidgetKind::Image},
     {"unitCard", "{prefix}lockedIcon", WidgetKind::Image},
     {"unitCard", "{prefix}unlockButton", WidgetKind::Button},
@@ -274,7 +279,7 @@ void BuildEvolutionReveal(World& world, const UiScreen& ui, Transform& canvas,
 
 BattleSummary::UnitCardRefs BuildUnitCard(World& world, const UiScreen& ui, Transform& menu,
                                           const UnitCard& card, int index,
-                                          const EvolutionTexts& texts) {
+                                          const MetaContent& content, const UnitsContent* stats) {
     std::string prefix = std::string(ToString(card.type)) + "_";
     BuiltWidgets built = SceneKit::Build(world, ui, "unitCard", &menu,
                                          {{"prefix", prefix}, {"title", card.title}}, index);
@@ -310,10 +315,21 @@ BattleSummary::UnitCardRefs BuildUnitCard(World& world, const UiScreen& ui, Tran
     menuCard.attackLvlTextMesh = &label("attackLvl");
     menuCard.maxAttackGO = &part("maxAttack");
     menuCard.maxHPGo = &part("maxHP");
+    menuCard.unitUpgradesSO = content.unitUpgrades;
+    for (Epoch epoch : AllValues<Epoch>()) {
+        const UnitStats* unit = stats ? stats->Find(epoch, card.type) : nullptr;
+        menuCard.healthByEpoch.push_back(unit ? unit->healthPoints : 0);
+        menuCard.attackByEpoch.push_back(unit ? unit->attackDamage : 0);
+    }
+    menuCard.hpStatTextMesh = &label("hpStat");
+    menuCard.attackStatTextMesh = &label("attackStat");
+    menuCard.hpGainTextMesh = &label("hpGain");
+    menuCard.hpAttackGainTextMesh = &label("hpAttackGain");
+    menuCard.attackGainTextMesh = &label("attackGain");
     menuCard.titleTextMesh = &label("title");
     menuCard.evolutionWarning = &part("evolutionRibbon");
     menuCard.evolutionWarningLabel = &label("evolutionWarning");
-    menuCard.evolutionWarningText = texts.warning;
+    menuCard.evolutionWarningText = content.evolutionTexts.warning;
     return {engine::Ref<LockObject>(&lockObject), engine::Ref<UnitUpgradeMenu>(&menuCard)};
 }
 
@@ -508,7 +524,7 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     int index = 0;
     for (const UnitCard& card : content.units)
         parts.unitCards.push_back(
-            BuildUnitCard(world, ui, upgradeRoot, card, index++, content.evolutionTexts));
+            BuildUnitCard(world, ui, upgradeRoot, card, index++, content, screens.unitStats));
     parts.structureCards = BuildStructures(world, ui, upgradeRoot, content);
     auto& notifier = screens.upgradeMenu.gameObject().AddComponent<UpgradeMenu>();
 

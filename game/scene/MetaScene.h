@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "game/data/UnitsContent.h"
 #include "game/foundation/UIElement.h"
 #include "game/meta/BattleSummary.h"
 #include "game/meta/MetaContent.h"
@@ -22,6 +23,8 @@ struct MetaScreens {
     HCTalgroveCore::UIElement& upgradeMetaMenu;
     HCTalgroveCore::UIElement& mainMenu;
     std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/meta.json
+    // The units' stats, which the cards show; none shows only the upgrades.
+    const UnitsContent* unitStats = nullptr;
 };
 
 // What the battlefield builder wires to its own objects: the fence and the

@@ -2,8 +2,9 @@
 # Takes a PNG of every screen a player sees (1080 x 1920) into a folder:
 #   tests/screens/take.sh [OUT]      (default: build-release/screens)
 # It builds the game if needed, plays tests/screens/fresh.script on a fresh
-# store, tests/screens/seeded.script on a store past the tutorial, and the
-# moments' scripts (evolution, boss, renaissance, future) on the stores of
+# store, tests/screens/seeded.script on a store past the tutorial,
+# tests/screens/tutorial.script on a fresh store with developer mode off, and
+# the moments' scripts (evolution, boss, renaissance, future) on the stores of
 # tests/screens/moments.py.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -12,7 +13,7 @@ binary=build-release/app/talgrove
 [ -x "$binary" ] || { cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
                       cmake --build build-release -j "${TALGROVE_JOBS:-4}" --target talgrove; }
 moments=(evolution boss renaissance future)
-rm -rf "$out" && mkdir -p "$out/fresh" "$out/seeded" && for run in "${moments[@]}"; do mkdir -p "$out/$run"; done
+rm -rf "$out" && mkdir -p "$out/fresh" "$out/seeded" "$out/tutorial" && for run in "${moments[@]}"; do mkdir -p "$out/$run"; done
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 content=$(realpath content)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -49,4 +50,7 @@ for run in fresh seeded "${moments[@]}"; do
     (cd "$out/$run" && "$OLDPWD/$binary" --headless --seed 7 --data "$work/$run" --content "$content" \
         --script "$OLDPWD/tests/screens/$run.script")
 done
+# The tutorial as a new player meets it: developer mode off, a fresh store.
+(cd "$out/tutorial" && "$OLDPWD/$binary" --headless --no-dev --seed 7 --data "$work/tutorial" \
+    --content "$content" --script "$OLDPWD/tests/screens/tutorial.script")
 echo "screenshots in $out"

@@ -320,9 +320,9 @@ TEST(UnitCostsTest, EachEpochHasItsRowAndTheFirstMatchWins) {
 }  // namespace
 
 // A card warns before the press that fills the bar: the health press adds
-// its own point and attack's, the attack press one.
+// its own point and, while attack can still rise, attack's.
 TEST_F(UnitCardTest, ACardWarnsBeforeTheHealthPressThatStartsTheNextAge) {
-    mw.prefs.SetString("evolutionPoints", "7");
+    mw.prefs.SetString("evolutionPoints", "6");
     Scene("1000");
     Card warrior = MakeCard(UnitType::Unit1, true);
     Card archer = MakeCard(UnitType::Unit2, false);
@@ -333,9 +333,9 @@ TEST_F(UnitCardTest, ACardWarnsBeforeTheHealthPressThatStartsTheNextAge) {
         card->menu->evolutionWarningLabel = &ribbon.AddComponent<engine::Text>();
     }
     mw.Begin();
-    // 7 of 10: a health press brings 9.
+    // 6 of 10: a health press brings 8.
     EXPECT_FALSE(warrior.menu->evolutionWarning->activeSelf());
-    mw.Tap(*warrior.menu->attackIncrease);
+    mw.Tap(*warrior.menu->healthIncrease);
     // 8 of 10: the next health press fills it; the locked card offers none.
     EXPECT_TRUE(warrior.menu->evolutionWarning->activeSelf());
     EXPECT_EQ(warrior.menu->evolutionWarningLabel->text, "This upgrade starts the Greek age");

@@ -25,8 +25,10 @@ struct BossScene {
         bar->banner = &part("banner");
         auto& health = part("health");
         bar->healthBar = &health;
-        bar->fill = &w.world.CreateUIObject("fill", &health.transform()).AddComponent<engine::Image>();
-        bar->nameText = &w.world.CreateUIObject("name", &health.transform()).AddComponent<engine::Text>();
+        bar->fill =
+            &w.world.CreateUIObject("fill", &health.transform()).AddComponent<engine::Image>();
+        bar->nameText =
+            &w.world.CreateUIObject("name", &health.transform()).AddComponent<engine::Text>();
         bar->bannerSeconds = 2;
         w.world.Release(root);
     }
