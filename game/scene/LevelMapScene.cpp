@@ -102,8 +102,9 @@ engine::Template<LevelGridUI> NodeTemplate(const LevelMapContent& content) {
             stars.SetActive(false);
             grid.starsRow = &stars;
             float boss = content.bossSize;
+            // The left shoulder: a completed node's check takes the right one.
             Place shoulder{
-                {1, 1}, {1, 1}, {0.5f, 0.5f}, {-boss * 0.15f, -boss * 0.15f}, {boss, boss}};
+                {0, 1}, {0, 1}, {0.5f, 0.5f}, {boss * 0.15f, -boss * 0.15f}, {boss, boss}};
             auto& badge = SceneKit::Panel(world, "bossMark", root.transform(), shoulder,
                                           Color::White(), content.bossSprite);
             badge.raycastTarget = false;
