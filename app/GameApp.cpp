@@ -212,9 +212,9 @@ GameApp::GameApp(const AppOptions& options) {
         ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings_);
     services.ads = ads_.get();
     services.developerMode = developerMode_;
-    Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
+    Talgrove::GameServices::Set(*world_, services);
     world_->setPrefs(*prefs_);
     world_->application().version = TALGROVE_VERSION;
     seed_ = options.seed.value_or(engine::RandomSource::kDefaultSeed);
@@ -241,7 +241,6 @@ void GameApp::Shutdown() {
         if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();
     world_.reset();
-    Talgrove::GameServices::Set({});
     store_.reset();
     notifications_.reset();
     permissions_.reset();

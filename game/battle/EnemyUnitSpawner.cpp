@@ -31,7 +31,7 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
     if (type == UnitType::Boss && bossBar) {
-        auto* container = UIContainer::Instance();
+        auto* container = UIContainer::Instance(world());
         const auto* catalogue = container ? container->EpochUISO(epoch) : nullptr;
         const auto* pictures = catalogue ? catalogue->GetEpochUnitUI(type) : nullptr;
         bossBar->Show(enemy, pictures ? pictures->Name : std::string());

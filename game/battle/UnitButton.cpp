@@ -17,10 +17,11 @@ namespace Talgrove::Core {
 using Managers::CurrencyManager;
 
 void UnitButton::OnEnable() {
-    CurrencyManager::MoneyChangedEvent.Add(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged = CurrencyManager::MoneyChangedEvent(world()).Connect(
+        this, &UnitButton::CurrencyManagerOnMoneyChanged);
 }
 void UnitButton::OnDisable() {
-    CurrencyManager::MoneyChangedEvent.Remove(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged.Disconnect();
 }
 
 void UnitButton::Start() {
@@ -33,7 +34,7 @@ void UnitButton::Start() {
 
 void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
     engine::Debug::Log("Setup");
-    if (auto* container = UIContainer::Instance())
+    if (auto* container = UIContainer::Instance(world()))
         if (const auto* visual = container->EpochUnitUI(unitType)) {
             if (icon) {
                 icon->sprite = visual->Icon;
@@ -41,8 +42,8 @@ void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
             }
             if (nameText) nameText->text = visual->Name;
         }
-    engine::Debug::Log(std::string(ToString(EpochController::Instance()->currentEpoch)));
-    cost = costSO.GetSpawnCost(unitType);
+    engine::Debug::Log(std::string(ToString(EpochController::Instance(world())->currentEpoch)));
+    cost = costSO.GetSpawnCost(EpochController::Instance(world())->currentEpoch, unitType);
     if (costTextMesh) costTextMesh->text = std::to_string(cost);
 }
 
@@ -54,7 +55,7 @@ void UnitButton::SetUsable(bool usable) {
 void UnitButton::ShowState() {
     bool usable = button && button->interactable;
     bool cooling = cooldown && cooldown->OnCooldown();
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     bool affordable = currency && currency->Currency() >= cost;
     // A cooling button shows its sweep, not the grey of a price out of reach.
     if (nonInteractable) nonInteractable->SetActive(!usable && !cooling);
@@ -65,7 +66,7 @@ void UnitButton::ShowState() {
 void UnitButton::CheckForAvailable() {
     // The price colour follows the balance even while the sweep runs.
     if (cooldown && cooldown->OnCooldown()) return ShowState();
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     SetUsable(currency && currency->Currency() >= cost);
 }
 
@@ -75,21 +76,21 @@ void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
 
 void UnitButton::Refused() {
     using HCTalgroveCore::RefusalNotice;
-    auto* notice = RefusalNotice::Instance();
+    auto* notice = RefusalNotice::Instance(world());
     if (!notice) return;
     auto& rect = static_cast<engine::RectTransform&>(button->transform());
     // A button cooling down shows its sweep; nothing is missing.
     if (cooldown && cooldown->OnCooldown()) return notice->Shake(rect);
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     notice->Refuse(rect, RefusalNotice::Currency::Battle,
                    HCTalgroveCore::Missing(cost, currency ? currency->Currency() : 0));
 }
 
 void UnitButton::Click() {
     if (cooldown) cooldown->Cooldown([this] { CheckForAvailable(); });
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     SetUsable(false);
-    CurrencyManager::Instance()->SpendCurrency(cost);
+    CurrencyManager::Instance(world())->SpendCurrency(cost);
     if (playerUnitSpawner && playerUnitSpawner->gameObject().activeInHierarchy())
         playerUnitSpawner->SpawnUnit(unitType);
 }
@@ -99,10 +100,11 @@ void UnitButton::Click() {
 namespace Talgrove::Units {
 
 void UnitButtonsController::OnEnable() {
-    LockObject::OnUnitUnlock.Add(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock = LockObject::OnUnitUnlock(world()).Connect(
+        this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
 }
 void UnitButtonsController::OnDisable() {
-    LockObject::OnUnitUnlock.Remove(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock.Disconnect();
 }
 
 void UnitButtonsController::LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked) {

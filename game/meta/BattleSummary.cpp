@@ -31,8 +31,8 @@ std::string Clock(double seconds) {
     return text;
 }
 
-std::string UnitName(UnitType type) {
-    auto* container = UIContainer::Instance();
+std::string UnitName(const engine::World& world, UnitType type) {
+    auto* container = UIContainer::Instance(world);
     const auto* pictures = container ? container->EpochUnitUI(type) : nullptr;
     return pictures && !pictures->Name.empty() ? pictures->Name : std::string(ToString(type));
 }
@@ -40,13 +40,12 @@ std::string UnitName(UnitType type) {
 }  // namespace
 
 void BattleSummary::OnEnable() {
-    Managers::GameManager::OnAfterStateChanged.Add(
+    _onAfterStateChanged = Managers::GameManager::OnAfterStateChanged(world()).Connect(
         this, &BattleSummary::GameManagerOnOnAfterStateChanged);
 }
 
 void BattleSummary::OnDisable() {
-    Managers::GameManager::OnAfterStateChanged.Remove(
-        this, &BattleSummary::GameManagerOnOnAfterStateChanged);
+    _onAfterStateChanged.Disconnect();
 }
 
 std::optional<BattleSummary::Offer> BattleSummary::CheapestAffordable(
@@ -64,7 +63,7 @@ std::vector<BattleSummary::Offer> BattleSummary::Offers() const {
     };
     for (const UnitCardRefs& card : units) {
         if (!card.lock || !card.upgrades) continue;
-        std::string name = UnitName(card.upgrades->type);
+        std::string name = UnitName(world(), card.upgrades->type);
         if (!card.lock->IsUnlocked())
             offer(texts.hintUnlock, name, card.lock->Cost());
         else if (!card.upgrades->HealthAtMax())
@@ -89,7 +88,7 @@ std::string BattleSummary::NextStep(std::uint32_t balance) const {
 void BattleSummary::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state == GameState::Game) {
         _startTime = engine::Time::time();
-        _level = Managers::LevelManager::Instance()->CurrentLevelDataIndex();
+        _level = Managers::LevelManager::Instance(world())->CurrentLevelDataIndex();
         return;
     }
     if (state == GameState::Victory) {
@@ -108,7 +107,7 @@ void BattleSummary::GameManagerOnOnAfterStateChanged(GameState state) {
         Fill(defeat);
         // The coins the claim pays are the player's to spend next.
         std::uint32_t balance = 0;
-        if (auto* wallet = CoinsManager::Instance()) balance = wallet->Currency();
+        if (auto* wallet = CoinsManager::Instance(world())) balance = wallet->Currency();
         if (auto* counter = world().FindObjectOfType<TemporaryCoinsCounter>())
             balance += counter->ClaimAmount();
         if (defeat.hint) defeat.hint->text = NextStep(balance);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/BattlefieldContent.h"
@@ -82,6 +83,7 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
     void Fill(Screen& screen);
 
+    engine::Connection _onAfterStateChanged;
     double _startTime = 0;
     int _level = 0;
     int _stars = 0;

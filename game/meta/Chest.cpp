@@ -73,7 +73,7 @@ void Chest::Claim() {
         group->blocksRaycasts = false;
         group->interactable = false;
     }
-    if (auto* controller = ArtifactsController::Instance())
+    if (auto* controller = ArtifactsController::Instance(world()))
         controller->ClaimArtifact(_artifactType);
     if (auto* animator = GetComponent<engine::Animator>())
         animator->SetTrigger("Hide");

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -18,7 +19,9 @@ public:
     static constexpr int kFirstEpochThreshold = 10;
     static constexpr int kEvolvedThreshold = 40;
 
-    static EvolutionBar* Instance() { return _instance.get(); }
+    static EvolutionBar* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<EvolutionBar>();
+    }
 
     // Replaced by the first epoch's threshold and after every evolution;
     // kept when the game starts in a later epoch.
@@ -58,7 +61,6 @@ private:
     void UpdateLabel();
     float Target() const;
 
-    static inline engine::Ref<EvolutionBar> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _evolutionPoints;
     bool _isUpdating = false;
 };

@@ -11,11 +11,12 @@ void EvolutionReveal::MarkOwed(engine::PreferenceStore& store, Epoch epoch) {
 }
 
 void EvolutionReveal::OnEnable() {
-    EpochController::OnEpochChanged.Add(this, &EvolutionReveal::EpochControllerOnOnEpochChanged);
+    _onEpochChanged = EpochController::OnEpochChanged(world()).Connect(
+        this, &EvolutionReveal::EpochControllerOnOnEpochChanged);
 }
 
 void EvolutionReveal::OnDisable() {
-    EpochController::OnEpochChanged.Remove(this, &EvolutionReveal::EpochControllerOnOnEpochChanged);
+    _onEpochChanged.Disconnect();
 }
 
 void EvolutionReveal::Start() {
@@ -29,7 +30,7 @@ void EvolutionReveal::EpochControllerOnOnEpochChanged() {
 
 void EvolutionReveal::ShowIfOwed() {
     auto& store = world().prefs();
-    auto* epochs = EpochController::Instance();
+    auto* epochs = EpochController::Instance(world());
     if (!epochs || !store.HasKey(kKey)) return;
     int owed = store.GetInt(kKey, -1);
     int current = static_cast<int>(epochs->currentEpoch);
@@ -40,7 +41,7 @@ void EvolutionReveal::ShowIfOwed() {
         store.DeleteKey(kKey);
         return;
     }
-    const auto* container = UIContainer::Instance();
+    const auto* container = UIContainer::Instance(world());
     const auto* catalogue = container ? container->EpochUISO(epochs->currentEpoch) : nullptr;
     std::string name = catalogue ? catalogue->Name : std::string(ToString(epochs->currentEpoch));
     if (titleText) titleText->text = HCTalgroveCore::FillText(titleFormat, {{"epoch", name}});

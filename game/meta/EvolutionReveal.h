@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/PreferenceStore.h"
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -41,6 +42,8 @@ protected:
 
 private:
     void EpochControllerOnOnEpochChanged();
+
+    engine::Connection _onEpochChanged;
     void ShowIfOwed();
 };
 

@@ -22,7 +22,7 @@ class EvolutionBar;
 // says so; the attack control shows once health is at its top.
 class UnitUpgradeMenu : public engine::Behaviour {
 public:
-    static inline engine::Event<UnitType, Upgrades, int> OnLevelUpgraded;
+    static engine::Event<UnitType, Upgrades, int>& OnLevelUpgraded(engine::World& world);
 
     UnitType type = UnitType::Unit1;
     engine::Ref<engine::Image> icon;
@@ -97,7 +97,12 @@ private:
     int _attackLevel = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _hpLevelSave;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _attackLevelSave;
-    engine::Ref<EvolutionBar> _bar;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _moneyChangedEvent;
+    engine::Connection _onEpochChanged;
+    engine::Connection _onPointsChanged;
 };
 
 }  // namespace Talgrove

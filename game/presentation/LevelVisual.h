@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -40,6 +41,10 @@ private:
     int _enemyUnitsCount = 0;
     int _deadEnemyUnitsCount = 0;
     int _wholeAmountOfEnemyUnits = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitOnOnAnyUnitDead;
 };
 
 }  // namespace Talgrove::Core

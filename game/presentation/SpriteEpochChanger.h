@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
@@ -26,6 +27,10 @@ protected:
 
 private:
     void ChangeSprite();
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _epochControllerOnOnEpochChanged;
 };
 
 }  // namespace Talgrove

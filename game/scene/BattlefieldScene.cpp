@@ -229,7 +229,7 @@ void BuildStructures(World& world, const BattlefieldContent& field, const UnitsC
     fence.brokenTemplate = engine::Template<Transform>(
         "brokenFence", [pattern = field.looks.fenceBroken](World& w) -> Transform& {
             GameObject& broken = w.CreateObject("brokenFence");
-            auto* epochs = EpochController::Instance();
+            auto* epochs = EpochController::Instance(w);
             std::string sprite =
                 EpochSpriteId(pattern, epochs ? epochs->currentEpoch : Epoch::Cave);
             for (float y : {-1.3f, 0.f, 1.3f})

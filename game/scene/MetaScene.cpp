@@ -540,7 +540,7 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     BuildOrbFlight(world, uiShared, screens.canvas, content, bar);
     BuildEvolutionReveal(world, ui, screens.canvas, content.evolutionTexts);
     // A player's game has no trace of the designer tools.
-    if (GameServices::Current().developerMode)
+    if (GameServices::Of(world).developerMode)
         parts.development = &BuildDevelopmentPanel(world, ui, screens.canvas);
     return parts;
 }

@@ -43,7 +43,7 @@ TEST(EvolutionRevealTest, ItShowsOnceTheStoreHoldsTheNewEpochAndOnlyOnce) {
         mw.Step();
     }
     ASSERT_TRUE(scene.reveal->Showing());
-    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Greek);
+    EXPECT_EQ(EpochController::Instance(mw.world)->GetCurrentEpoch(), Epoch::Greek);
     EXPECT_EQ(scene.reveal->titleText->text, "The Greek age begins");
     // It stays until the player dismisses it.
     mw.Run(5);
@@ -54,7 +54,6 @@ TEST(EvolutionRevealTest, ItShowsOnceTheStoreHoldsTheNewEpochAndOnlyOnce) {
 
     // The next scene start from this store shows nothing more.
     std::string epoch = mw.Stored("currentEpochIndex");
-    MetaWorld::ClearEvents();
     MetaWorld next;
     next.prefs.SetString("currentEpochIndex", epoch);
     RevealScene again(next);
@@ -75,7 +74,6 @@ TEST(EvolutionRevealTest, AGameClosedBeforeTheRevealShowsItAtTheNextStartOnce) {
     int owed = mw.prefs.GetInt(EvolutionReveal::kKey, -1);
     EXPECT_EQ(owed, 1);
 
-    MetaWorld::ClearEvents();
     MetaWorld restarted;
     restarted.prefs.SetString("currentEpochIndex", epoch);
     restarted.prefs.SetInt(EvolutionReveal::kKey, owed);
@@ -84,7 +82,6 @@ TEST(EvolutionRevealTest, AGameClosedBeforeTheRevealShowsItAtTheNextStartOnce) {
     EXPECT_TRUE(shown.reveal->Showing());
     shown.reveal->Dismiss();
 
-    MetaWorld::ClearEvents();
     MetaWorld third;
     third.prefs.SetString("currentEpochIndex", epoch);
     RevealScene none(third);
