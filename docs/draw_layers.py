@@ -24,7 +24,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCES = (".cpp", ".h")
 
 # Game's folders from the bottom up: a folder may include those below it.
-GAME_ORDER = ["data", "foundation", "services", "flow", "presentation", "meta", "battle", "scene"]
+GAME_ORDER = ["data", "foundation", "services", "flow", "meta", "presentation", "battle", "scene"]
 
 
 def node_of_file(rel):

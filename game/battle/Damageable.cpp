@@ -1,5 +1,4 @@
 #include "game/battle/Damageable.h"
-
 #include "game/foundation/GameContext.h"
 
 namespace Talgrove {

@@ -1,9 +1,9 @@
 #include "game/battle/EnemyUnitSpawner.h"
 
 #include "engine/Random.h"
+#include "game/battle/BossBar.h"
 #include "game/battle/Unit.h"
 #include "game/battle/UnitSpawner.h"
-#include "game/presentation/BossBar.h"
 #include "game/presentation/UIContainer.h"
 
 namespace Talgrove::Spawners {

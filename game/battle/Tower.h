@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/battle/Damageable.h"
 #include "game/battle/IStructure.h"

@@ -1,5 +1,6 @@
 #include "game/battle/UnitSpawner.h"
 
+#include "game/battle/BossBar.h"
 #include "game/battle/DamageFlash.h"
 #include "game/battle/HPBar.h"
 #include "game/battle/Trench.h"
@@ -9,7 +10,6 @@
 #include "game/meta/ArtifactsController.h"
 #include "game/meta/EpochController.h"
 #include "game/meta/UpgradeUnitsListener.h"
-#include "game/presentation/BossBar.h"
 
 namespace Talgrove::Spawners {
 

@@ -8,7 +8,6 @@
 #include "engine/Time.h"
 #include "game/foundation/TextFill.h"
 #include "game/meta/EpochController.h"
-#include "game/meta/EvolutionReveal.h"
 #include "game/presentation/UIContainer.h"
 
 namespace Talgrove {
@@ -68,8 +67,7 @@ void EvolutionBar::AddEvolutionPoint() {
     // epoch first; the animation only shows it.
     if (epochs) {
         epochs->StoreNextEpoch();
-        EvolutionReveal::MarkOwed(world().prefs(),
-                                  static_cast<Epoch>(static_cast<int>(CurrentEpoch(world())) + 1));
+        world().prefs().SetInt(kRevealKey, static_cast<int>(CurrentEpoch(world())) + 1);
     }
     Reset();
     UpdateLabel();

@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
@@ -18,6 +18,8 @@ class EvolutionBar : public engine::Behaviour {
 public:
     static constexpr int kFirstEpochThreshold = 10;
     static constexpr int kEvolvedThreshold = 40;
+    // The epoch whose reveal the player is still owed, stored with the advance.
+    static constexpr const char* kRevealKey = "evolutionReveal";
 
     static EvolutionBar* Instance(const engine::World& world) {
         return Talgrove::GameContext::Of(world).Instance<EvolutionBar>();

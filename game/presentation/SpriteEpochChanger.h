@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UI.h"
 #include "engine/World.h"

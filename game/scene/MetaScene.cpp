@@ -15,7 +15,6 @@
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EvolutionBar.h"
-#include "game/meta/EvolutionReveal.h"
 #include "game/meta/ForGD.h"
 #include "game/meta/HardCurrencyManager.h"
 #include "game/meta/LockObject.h"
@@ -23,6 +22,7 @@
 #include "game/meta/UnitUpgradeMenu.h"
 #include "game/meta/UpgradeMenu.h"
 #include "game/meta/UpgradeUnitsListener.h"
+#include "game/presentation/EvolutionReveal.h"
 #include "game/scene/UiBuilder.h"
 #include "game/services/GameServices.h"
 

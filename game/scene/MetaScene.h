@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "game/battle/BattleSummary.h"
 #include "game/data/UnitsContent.h"
 #include "game/foundation/UIElement.h"
-#include "game/meta/BattleSummary.h"
 #include "game/meta/MetaContent.h"
 #include "game/scene/UiBuilder.h"
 

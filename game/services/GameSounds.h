@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"

@@ -7,18 +7,19 @@
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
+#include "game/meta/EvolutionBar.h"
 
 namespace Talgrove {
 
 // The full-screen moment of an evolution: names the new epoch, shows its
 // units and says they start locked again, until the player dismisses it.
-// The evolution marks the reveal as owed in the store next to the advance;
+// The bar marks the reveal as owed in the store next to the advance;
 // it shows once the army stands in that epoch (after the animation, or at
 // the next start when the game closed before) and the dismissal clears it,
 // so each evolution is revealed exactly once.
 class EvolutionReveal : public engine::Behaviour {
 public:
-    static constexpr const char* kKey = "evolutionReveal";
+    static constexpr const char* kKey = EvolutionBar::kRevealKey;
     static constexpr std::array<UnitType, 3> kUnits{UnitType::Unit1, UnitType::Unit2,
                                                     UnitType::Unit3};
 
@@ -31,7 +32,6 @@ public:
     std::string titleFormat = "The {epoch} age begins";
     std::string body;
 
-    static void MarkOwed(engine::PreferenceStore& store, Epoch epoch);
     void Dismiss();
     bool Showing() const { return panel && panel->activeSelf(); }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MetaWorld.h"
-#include "game/meta/EvolutionReveal.h"
+#include "../meta/MetaWorld.h"
+#include "game/presentation/EvolutionReveal.h"
 
 namespace {
 

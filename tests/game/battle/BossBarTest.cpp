@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverWorld.h"
+#include "game/battle/BossBar.h"
 #include "game/battle/Unit.h"
-#include "game/presentation/BossBar.h"
 
 namespace {
 

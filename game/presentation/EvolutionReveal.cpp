@@ -1,14 +1,10 @@
-#include "game/meta/EvolutionReveal.h"
+#include "game/presentation/EvolutionReveal.h"
 
 #include "game/foundation/TextFill.h"
 #include "game/meta/EpochController.h"
 #include "game/presentation/UIContainer.h"
 
 namespace Talgrove {
-
-void EvolutionReveal::MarkOwed(engine::PreferenceStore& store, Epoch epoch) {
-    store.SetInt(kKey, static_cast<int>(epoch));
-}
 
 void EvolutionReveal::OnEnable() {
     _onEpochChanged = EpochController::OnEpochChanged(world()).Connect(

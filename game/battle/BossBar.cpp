@@ -1,4 +1,4 @@
-#include "game/presentation/BossBar.h"
+#include "game/battle/BossBar.h"
 
 #include <algorithm>
 

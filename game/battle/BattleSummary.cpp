@@ -1,4 +1,4 @@
-#include "game/meta/BattleSummary.h"
+#include "game/battle/BattleSummary.h"
 
 #include <cmath>
 
