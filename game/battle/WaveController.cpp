@@ -33,7 +33,10 @@ void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
     auto* levels = LevelManager::Instance(world());
     int total =
         levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
-    if (levelVisual) levelVisual->SetLevelVisual(total);
+    if (levelVisual) {
+        levelVisual->SetLevelVisual(total);
+        levelVisual->SetWaves(0, levels->GetLevels().WavesCount(levels->CurrentLevelDataIndex()));
+    }
 }
 
 void WaveController::Update() {
@@ -72,6 +75,7 @@ engine::Routine WaveController::WaveSequence(int level, int wave) {
     if (OnWaveHaveBooster(world()).HasHandlers())
         OnWaveHaveBooster(world()).Invoke(waves.GetBoosterOnWave(level, wave));
     _waveCount = wave + 1;
+    if (levelVisual) levelVisual->SetWaves(_waveCount, waves.WavesCount(level));
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
     const Level& strength = waves.GetLevel(level);
