@@ -51,6 +51,8 @@ bool Ignored(const fs::path& relative) {
         std::string name = part.string();
         if (name.empty() || name[0] == '.' || name == "__pycache__") return true;
     }
+    // The designer's target curve is read by the simulator, never by the game.
+    if (relative == "curve.json") return true;
     std::string extension = relative.extension().string();
     return extension == ".py" || extension == ".md";
 }

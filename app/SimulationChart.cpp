@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -17,11 +19,40 @@ namespace talgrove_app::simulation {
 
 namespace fs = std::filesystem;
 
-std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels) {
+namespace {
+
+// The target's bands of one figure as rectangles behind the bars, scaled
+// to the panel's axis; "" without a target.
+std::string BandObjects(const RunInfo& info, const CurveCheck* curve,
+                        std::optional<Band> CurveBlock::*figure, double scale) {
+    if (!curve) return "";
+    std::ostringstream out;
+    for (const CurveBlock& block : curve->target.blocks) {
+        const auto& band = block.*figure;
+        int first = std::max(block.first, info.firstLevel);
+        int last = std::min(block.last, info.lastLevel);
+        if (!band || first > last) continue;
+        out << "  set object rect from " << first - 0.5 << ", " << band->low * scale << " to "
+            << last + 0.5 << ", " << band->high * scale
+            << " fc rgb '#b6d7a8' fs solid 0.45 noborder behind\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels,
+                        const CurveCheck* curve, const std::vector<CurveMiss>& misses) {
     std::ostringstream gp;
     std::string title = "Campaigns: " + std::to_string(info.seedsRun.size()) + ", battle " +
                         info.battle + ", spend " + info.spend + ", ads " +
                         (info.watchAds ? "watch" : "skip");
+    std::set<int> outside;
+    for (const CurveMiss& miss : misses) outside.insert(miss.level);
+    if (curve)
+        title += "; target " + curve->source + ": " +
+                 (outside.empty() ? std::string("every level inside")
+                                  : std::to_string(outside.size()) + " levels outside (!)");
     gp << "# Drawn by talgrove simulate from levels.csv; run again with: gnuplot report.gnuplot\n"
        << "set datafile separator ','\n"
        << "set key autotitle columnhead noenhanced\n"
@@ -59,13 +90,25 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
        << "]; set y2tics; set ytics nomirror\n"
        << "  set xlabel ''\n"
        << "  set key outside top center horizontal\n"
-       << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt "
+       << "  unset object\n"
+       << BandObjects(info, curve, &CurveBlock::firstAttemptWinRate, 100);
+    // Tagged from 1000, so the epoch names (numbered from 1) outlive their removal.
+    int tag = 1000;
+    for (int level : outside)
+        gp << "  set label " << tag++ << " '!' at " << level
+           << ", 112 center font ',14' tc rgb '#cc0000'\n";
+    gp << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt "
           "win rate', \\\n"
        << "       '' using 1:5 axes x1y2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#38761d' title "
           "'mean attempts', \\\n"
        << "       '' using 1:($13 > 0 ? 108 : NaN) with points pt 9 ps 1.6 lc rgb '#cc0000' title "
-          "'wall'\n"
+          "'wall'"
+       << (curve ? ", \\\n       NaN with boxes fc rgb '#b6d7a8' fs solid 0.45 title 'target'\n"
+                 : "\n")
        << "  unset y2label; unset y2tics; set ytics mirror\n"
+       << "  unset object\n";
+    for (int t = 1000; t < tag; ++t) gp << "  unset label " << t << "\n";
+    gp << BandObjects(info, curve, &CurveBlock::seconds, 1)
        << "  set ylabel 'battle length (simulated s)'; set autoscale y; set yrange [0:*]\n"
        << "  set offsets 0, 0, graph 0.08, 0\n"
        << "  set xlabel 'level'\n"

@@ -102,8 +102,16 @@ void CheckShard(const fs::path& dir, const RunInfo& info,
 
 }  // namespace
 
-int MergeSimulations(const std::vector<fs::path>& dirs, const fs::path& out, std::ostream& log) {
+int MergeSimulations(const std::vector<fs::path>& dirs, const fs::path& out, std::ostream& log,
+                     const fs::path& target, bool check) {
     if (dirs.empty()) throw SimulateError("merge needs at least one folder");
+    if (check && target.empty()) throw SimulateError("merge --check needs --target");
+    std::optional<CurveCheck> curve;
+    if (!target.empty()) try {
+            curve = CurveCheck{CurveTarget::Read(target), target.string()};
+        } catch (const CurveError& failure) {
+            throw SimulateError(failure.what());
+        }
     std::optional<RunInfo> merged;
     std::map<std::uint32_t, std::vector<BattleRecord>> bySeed;
     std::set<int> shards;
@@ -160,12 +168,16 @@ int MergeSimulations(const std::vector<fs::path>& dirs, const fs::path& out, std
     if (error) throw SimulateError("--out " + out.string() + ": " + error.message());
     std::vector<BattleRecord> records;
     for (auto& [seed, list] : bySeed) records.insert(records.end(), list.begin(), list.end());
-    simulation::WriteOutputs(*merged, records, out, log);
+    if (curve && (curve->target.battle != merged->battle || curve->target.spend != merged->spend))
+        throw SimulateError(target.string() + ": a target for battle " + curve->target.battle +
+                            ", spend " + curve->target.spend + "; the shards played battle " +
+                            merged->battle + ", spend " + merged->spend);
+    auto misses = simulation::WriteOutputs(*merged, records, out, log, curve ? &*curve : nullptr);
     std::ifstream summary(out / "summary.txt");
     log << summary.rdbuf();
     for (const auto& record : records)
         if (simulation::WorkerFault(record)) return 1;
-    return 0;
+    return check && !misses.empty() ? 1 : 0;
 }
 
 }  // namespace talgrove_app

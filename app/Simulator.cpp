@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -115,6 +116,35 @@ std::vector<std::uint32_t> ShardSeeds(const SimulateOptions& options) {
     return queue;
 }
 
+// The target a run is held against: the one asked for, else the content's
+// own when it was written for the run's players.
+std::optional<CurveCheck> TargetFor(const SimulateOptions& options) {
+    bool asked = !options.target.empty();
+    fs::path content = Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    fs::path file = asked ? options.target : content / "curve.json";
+    std::error_code error;
+    if (!asked && !fs::exists(file, error)) {
+        if (options.check)
+            throw SimulateError("--check: no target curve (give --target, or put curve.json in " +
+                                content.string() + ")");
+        return std::nullopt;
+    }
+    CurveCheck curve;
+    try {
+        curve.target = CurveTarget::Read(file);
+    } catch (const CurveError& failure) {
+        throw SimulateError(failure.what());
+    }
+    curve.source = asked ? file.string() : (content.filename() / "curve.json").string();
+    if (curve.target.battle != options.battle || curve.target.spend != options.spend) {
+        if (!asked && !options.check) return std::nullopt;
+        throw SimulateError(file.string() + ": a target for battle " + curve.target.battle +
+                            ", spend " + curve.target.spend + "; this run plays battle " +
+                            options.battle + ", spend " + options.spend);
+    }
+    return curve;
+}
+
 double ChildrenCpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
@@ -153,6 +183,7 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     if (error) throw SimulateError(scratch.string() + ": " + error.message());
 
     CampaignSetup setup = PrepareSetup(options, scratch);
+    std::optional<CurveCheck> curve = TargetFor(options);
     RunInfo info = DescribeRun(options, setup);
     std::vector<std::uint32_t> queue = ShardSeeds(options);
     info.seedsRun = queue;
@@ -178,8 +209,10 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
         records.insert(records.end(), list.begin(), list.end());
     info.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     info.cpuSeconds = ChildrenCpuSeconds();
+    std::vector<CurveMiss> misses;
     try {
-        simulation::WriteOutputs(info, records, options.out, log);
+        misses =
+            simulation::WriteOutputs(info, records, options.out, log, curve ? &*curve : nullptr);
     } catch (const SimulateError&) {
         fs::remove_all(scratch, error);
         throw;
@@ -188,7 +221,7 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     std::ifstream summary(options.out / "summary.txt");
     log << summary.rdbuf();
     if (played.stoppedBy) return 128 + played.stoppedBy;
-    return played.workerFailed ? 1 : 0;
+    return played.workerFailed || (options.check && !misses.empty()) ? 1 : 0;
 }
 
 }  // namespace talgrove_app

@@ -243,7 +243,10 @@ private:
         running_.push_back(std::move(worker));
     }
 
-    // The child's side: plays the campaign, writes its lines to `out`, never returns.
+    // The child's side: plays the campaign and never returns. Its lines to the
+    // parent: "B level attempt" before a battle's preparations, "R <record>"
+    // when it has ended, "E <simulated seconds>" at the end, "X <what>" when
+    // the campaign threw.
     [[noreturn]] void PlayInWorker(std::uint32_t seed, int out) {
         const SimulateOptions& options = options_;
         CampaignSetup mine = setup_;

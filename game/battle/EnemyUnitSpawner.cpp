@@ -1,9 +1,11 @@
 #include "game/battle/EnemyUnitSpawner.h"
 
 #include "engine/Random.h"
+#include "game/battle/BossBar.h"
 #include "game/battle/Unit.h"
 #include "game/battle/UnitSpawner.h"
 #include "game/foundation/GameContext.h"
+#include "game/presentation/UIContainer.h"
 
 namespace Talgrove::Spawners {
 
@@ -30,6 +32,12 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
     if (type == UnitType::Boss) OnBossSpawned(world()).Invoke(&enemy);
+    if (type == UnitType::Boss && bossBar) {
+        auto* container = UIContainer::Instance(world());
+        const auto* catalogue = container ? container->EpochUISO(epoch) : nullptr;
+        const auto* pictures = catalogue ? catalogue->GetEpochUnitUI(type) : nullptr;
+        bossBar->Show(enemy, pictures ? pictures->Name : std::string());
+    }
     // Without a base (it fell) the enemy has nowhere to go and stays where it appeared.
     engine::Transform* point =
         playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;

@@ -7,6 +7,10 @@
 #include "game/battle/UnitsCollection.h"
 #include "game/data/Enums.h"
 
+namespace Talgrove::Core {
+class BossBar;
+}
+
 namespace Talgrove::Spawners {
 
 class UnitSpawner;
@@ -23,6 +27,8 @@ public:
     std::shared_ptr<const Units::UnitsCollection> unitsCollection;
     engine::Ref<UnitSpawner> playerUnitSpawner;
     std::vector<glm::vec3> positions;
+    // Announces a boss as it enters.
+    engine::Ref<Core::BossBar> bossBar;
 
     Units::Unit& SpawnEnemy(Epoch epoch, UnitType type);
 

@@ -122,6 +122,8 @@ void Fence::TakeDamage(float damage) {
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
     if (_healthPoints <= 0) {
         _healthPoints = 0;
+        if (brokenTemplate)
+            world().Instantiate(brokenTemplate, transform().position(), transform().rotation());
         world().Destroy(gameObject());
     }
 }

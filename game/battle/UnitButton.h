@@ -36,6 +36,8 @@ public:
     engine::Ref<ButtonCooldown> cooldown;
     // The player's base; a click while it is gone or switched off spawns nothing.
     engine::Ref<Spawners::UnitSpawner> playerUnitSpawner;
+    // The unit's name in the current epoch.
+    engine::Ref<engine::Text> nameText;
 
     void Setup(const UnitSpawnCostSO& costSO);
     void CheckForAvailable();

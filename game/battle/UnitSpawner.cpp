@@ -1,5 +1,6 @@
 #include "game/battle/UnitSpawner.h"
 
+#include "game/battle/BossBar.h"
 #include "game/battle/DamageFlash.h"
 #include "game/battle/HPBar.h"
 #include "game/battle/Trench.h"
@@ -59,6 +60,7 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     _healthPoints = HealthPointsFor(EpochController::Instance(world())->currentEpoch);
     float p = Percentage(world(), ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
+    _startHealthPoints = _healthPoints;
     // The base's bar is shown from the start of the battle, full.
     if (_hpBar) {
         _hpBar->Setup(_healthPoints);
@@ -73,6 +75,7 @@ void UnitSpawner::TakeDamage(float damage) {
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
+    if (underAttack) underAttack->Raise();
     if (_healthPoints > 0) return;
     Fall();
 }

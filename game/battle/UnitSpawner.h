@@ -13,6 +13,10 @@ class Trench;
 class UpgradeUnitsListener;
 }  // namespace Talgrove
 
+namespace Talgrove::Core {
+class BaseAlarm;
+}
+
 namespace Talgrove::Units {
 class DamageFlash;
 class HPBar;
@@ -51,6 +55,8 @@ public:
     engine::Ref<Trench> secondTrench;
     std::shared_ptr<const Units::UnitsCollection> unitsCollection;
     engine::Ref<UpgradeUnitsListener> upgradeUnitsListener;
+    // Told of every hit, so the player sees the base is under attack.
+    engine::Ref<Core::BaseAlarm> underAttack;
 
     bool IsEnemy() const override { return isEnemy; }
     void TakeDamage(float damage) override;
@@ -62,6 +68,8 @@ public:
     engine::Transform* FindClosestTransformByX(const Units::Unit& unit) const;
 
     float HealthPoints() const { return _healthPoints; }
+    // The hit points it started the battle with.
+    float StartHealthPoints() const { return _startHealthPoints; }
     float HealthPointsFor(Epoch epoch) const;
     const engine::Template<engine::Transform>& RuinFor(Epoch epoch) const;
 
@@ -74,6 +82,7 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
 
     float _healthPoints = 0;
+    float _startHealthPoints = 0;
     // Among its children, found once: every hit shows on them.
     engine::Ref<Units::DamageFlash> _damageFlash;
     engine::Ref<Units::HPBar> _hpBar;

@@ -1,17 +1,22 @@
 #include "game/scene/BattlefieldScene.h"
 
+#include <cctype>
+
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Physics2D.h"
 #include "engine/SpriteRenderer.h"
 #include "game/battle/BattleFeedback.h"
+#include "game/battle/BattleSummary.h"
+#include "game/battle/BossBar.h"
 #include "game/battle/ButtonCooldown.h"
 #include "game/battle/CurrencyManager.h"
 #include "game/battle/DamageFlash.h"
 #include "game/battle/EnemyUnitSpawner.h"
 #include "game/battle/HPBar.h"
 #include "game/battle/StructureController.h"
+#include "game/battle/TimedDestroy.h"
 #include "game/battle/Tower.h"
 #include "game/battle/Trench.h"
 #include "game/battle/UnitButton.h"
@@ -19,10 +24,13 @@
 #include "game/battle/UnitTemplates.h"
 #include "game/battle/WaveController.h"
 #include "game/foundation/CameraShake.h"
+#include "game/foundation/TextFill.h"
+#include "game/meta/EpochController.h"
 #include "game/meta/TemporaryCoinsCounter.h"
 #include "game/meta/UpgradeUnitsListener.h"
 #include "game/presentation/EnemyBaseBar.h"
 #include "game/presentation/LevelVisual.h"
+#include "game/presentation/SpriteEpochChanger.h"
 #include "game/scene/UiBuilder.h"
 
 namespace Talgrove {
@@ -60,6 +68,21 @@ GameObject& At(World& world, const std::string& name, glm::vec2 position,
     GameObject& object = world.CreateObject(name, parent);
     object.transform().setLocalPosition({position, 0});
     return object;
+}
+
+// A pattern's sprite for one epoch: "{epoch}" becomes its sprite name.
+std::string EpochSpriteId(const std::string& pattern, Epoch epoch) {
+    std::string name(ToString(epoch));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return HCTalgroveCore::FillText(pattern, {{"epoch", name}});
+}
+
+// The picture follows the army's epoch.
+void FollowEpoch(engine::SpriteRenderer& renderer, const std::string& pattern) {
+    auto& changer = renderer.gameObject().AddComponent<SpriteEpochChanger>();
+    changer.renderer = &renderer;
+    for (Epoch epoch : AllValues<Epoch>())
+        changer.epochSprites.push_back({epoch, EpochSpriteId(pattern, epoch)});
 }
 
 engine::SpriteRenderer& Sprite(GameObject& object, const std::string& sprite, int order) {
@@ -114,7 +137,10 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
     // The enemy base mirrors the player's, whole inside the view.
     auto& enemyBase =
         At(world, "enemyBase", {-field.basePosition.x, field.basePosition.y}, &scenery.transform());
-    Sprite(At(world, "picture", {0, 1.5f}, &enemyBase.transform()), "base_enemy", -6).flipX = true;
+    auto& enemyPicture =
+        Sprite(At(world, "picture", {0, 1.5f}, &enemyBase.transform()), "base_enemy", -6);
+    enemyPicture.flipX = true;
+    FollowEpoch(enemyPicture, field.looks.enemyBase);
     enemyBase.AddComponent<Core::EnemyBaseBar>().bar =
         &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
 }
@@ -129,7 +155,7 @@ Spawners::UnitSpawner& BuildPlayerBase(World& world, const BattlefieldContent& f
     BoxCollider(baseObject, field.baseCollider, {0, field.baseCollider.y / 2})
         .setLayer(kPlayerStructureLayer);
     GameObject& picture = At(world, "picture", {0, 1.5f}, &baseObject.transform());
-    Sprite(picture, field.baseSprite, -5);
+    FollowEpoch(Sprite(picture, field.baseSprite, -5), field.looks.base);
     picture.AddComponent<Units::DamageFlash>();
     AddHpBar(world, baseObject.transform(), 3.3f, 3.f, false);
     const auto& hp = field.baseHealthPoints;
@@ -198,8 +224,22 @@ void BuildStructures(World& world, const BattlefieldContent& field, const UnitsC
         {"GateHit", field.fenceHitClipSeconds, false, {}}};
     for (float y : {-1.3f, 0.f, 1.3f}) {
         GameObject& plank = At(world, "plank", {0, y - 0.6f}, &fenceObject.transform());
-        Sprite(plank, "fence", 2);
+        FollowEpoch(Sprite(plank, "fence", 2), field.looks.fence);
     }
+    // What a fallen fence leaves: its sections snapped off, and a puff of dust.
+    fence.brokenTemplate = engine::Template<Transform>(
+        "brokenFence", [pattern = field.looks.fenceBroken](World& w) -> Transform& {
+            GameObject& broken = w.CreateObject("brokenFence");
+            auto* epochs = EpochController::Instance(w);
+            std::string sprite =
+                EpochSpriteId(pattern, epochs ? epochs->currentEpoch : Epoch::Cave);
+            for (float y : {-1.3f, 0.f, 1.3f})
+                Sprite(At(w, "plank", {0, y - 0.6f}, &broken.transform()), sprite, 2);
+            GameObject& dust = At(w, "dust", {0, 0.4f}, &broken.transform());
+            Sprite(dust, "smoke", 4).transform().setLocalScale({2.2f, 2.2f, 1});
+            dust.AddComponent<TimedDestroy>().lifetime = 0.6f;
+            return broken.transform();
+        });
     fenceObject.AddComponent<Units::DamageFlash>();
     AddHpBar(world, fenceObject.transform(), 2.3f, 1.5f, false);
     fenceObject.SetActive(false);
@@ -211,7 +251,8 @@ void BuildStructures(World& world, const BattlefieldContent& field, const UnitsC
     for (std::size_t i = 0; i < field.towerPositions.size(); ++i) {
         GameObject& object = At(world, "tower" + std::to_string(i), field.towerPositions[i]);
         auto& tower = object.AddComponent<Tower>();
-        Sprite(At(world, "picture", {0, 0.96f}, &object.transform()), "tower", 3);
+        FollowEpoch(Sprite(At(world, "picture", {0, 0.96f}, &object.transform()), "tower", 3),
+                    field.looks.tower);
         tower.shootingPos = &At(world, "shootingPos", {0, 1.7f}, &object.transform()).transform();
         tower.attackRange = field.towerRange;
         tower.attackProjectile = towerShot;
@@ -269,9 +310,9 @@ BattleFeedback& BuildBattleFeedback(World& world, const UnitsContent& units,
     return hits;
 }
 
-void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleScreens& screens,
-                    Spawners::UnitSpawner& base, WaveController& waveController,
-                    BattleFeedback& hits) {
+Core::LevelVisual& BuildBattleHud(World& world, const BattlefieldContent& field,
+                                  const BattleScreens& screens, Spawners::UnitSpawner& base,
+                                  WaveController& waveController, BattleFeedback& hits) {
     const SceneKit::UiScreen& ui = *screens.ui;
     Transform* hud = &screens.mainGame;
     SceneKit::BuiltWidgets level = SceneKit::Build(world, ui, "levelPanel", hud);
@@ -279,6 +320,8 @@ void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleS
     levelVisual.levelText = &level.Label("levelText");
     levelVisual.enemyCountTextMesh = &level.Label("enemyCountText");
     levelVisual.barFillImage = &level.Image("barFill");
+    levelVisual.waveText = &level.Label("waveText");
+    levelVisual.waveFormat = field.texts.wave;
     waveController.levelVisual = &levelVisual;
 
     SceneKit::BuiltWidgets coins = SceneKit::Build(world, ui, "coinsCollected", hud);
@@ -310,6 +353,7 @@ void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleS
         unitButton.icon = &built.Image("icon");
         unitButton.icon->sprite = Units::UnitSpriteId(slot->type, false, Epoch::Cave);
         unitButton.costTextMesh = &built.Label("cost");
+        unitButton.nameText = &built.Label("name");
         unitButton.nonInteractable = &built.Object("nonInteractable");
         unitButton.readyGlow = &built.Object("readyGlow");
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
@@ -323,11 +367,62 @@ void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleS
     }
 
     // The reward on the result screens.
-    auto reward = [&](Transform& screen, const char* name) -> engine::Text& {
-        return SceneKit::Build(world, ui, "reward", &screen, {{"name", name}}).Label(name);
+    auto reward = [&](Transform& screen, const std::string& name) {
+        return SceneKit::Build(world, ui, "reward", &screen, {{"name", name}});
     };
-    counter.winScreenCoinsTextMesh = &reward(screens.victoryScreen, "winScreenCoinsText");
-    counter.loseScreenCoinsTextMesh = &reward(screens.defeatScreen, "loseScreenCoinsText");
+    SceneKit::BuiltWidgets winReward = reward(screens.victoryScreen, "winScreenCoinsText");
+    counter.winScreenCoinsTextMesh = &winReward.Label("winScreenCoinsText");
+    counter.winScreenCoinsBox = &winReward.Object("winScreenCoinsTextPanel");
+    SceneKit::BuiltWidgets loseReward = reward(screens.defeatScreen, "loseScreenCoinsText");
+    counter.loseScreenCoinsTextMesh = &loseReward.Label("loseScreenCoinsText");
+    counter.loseScreenCoinsBox = &loseReward.Object("loseScreenCoinsTextPanel");
+
+    return levelVisual;
+}
+
+// The moments of a battle: the boss's entrance, the base under attack, and
+// the account on both result screens.
+void BuildBattleMoments(World& world, const BattlefieldContent& field, const BattleScreens& screens,
+                        Spawners::UnitSpawner& base, WaveController& waves,
+                        Core::LevelVisual& levelVisual, const MetaSceneParts& meta) {
+    const SceneKit::UiScreen& ui = *screens.ui;
+    Transform* hud = &screens.mainGame;
+    // The boss's banner and bar, and the base's warning.
+    SceneKit::BuiltWidgets boss = SceneKit::Build(world, ui, "bossBar", hud);
+    auto& bossBar = boss.Object("bossBar").AddComponent<Core::BossBar>();
+    bossBar.banner = &boss.Object("bossBanner");
+    bossBar.healthBar = &boss.Object("bossHealth");
+    bossBar.fill = &boss.Image("bossHealthFill");
+    bossBar.nameText = &boss.Label("bossName");
+    bossBar.bannerSeconds = field.bossBannerSeconds;
+    waves.GetComponent<Spawners::EnemyUnitSpawner>()->bossBar = &bossBar;
+    SceneKit::BuiltWidgets alarm = SceneKit::Build(world, ui, "baseAlarm", hud);
+    auto& baseAlarm = world.CreateObject("BaseAlarm").AddComponent<Core::BaseAlarm>();
+    baseAlarm.alarm = &alarm.Object("baseAlarm");
+    baseAlarm.showSeconds = field.baseAlarmSeconds;
+    base.underAttack = &baseAlarm;
+
+    // The account of the battle on both result screens.
+    auto& summary = world.CreateObject("BattleSummary").AddComponent<BattleSummary>();
+    summary.base = &base;
+    summary.levelVisual = &levelVisual;
+    summary.texts = field.texts;
+    summary.starShares = field.starShares;
+    SceneKit::BuiltWidgets won =
+        SceneKit::Build(world, ui, "victorySummary", &screens.victoryScreen);
+    summary.victory.enemies = &won.Label("victoryEnemies");
+    summary.victory.time = &won.Label("victoryTime");
+    summary.victory.base = &won.Label("victoryBase");
+    for (int i = 0; i < 3; ++i)
+        summary.victory.stars[i] = &won.Object("victoryStar" + std::to_string(i + 1));
+    SceneKit::BuiltWidgets lost =
+        SceneKit::Build(world, ui, "defeatSummary", &screens.defeatScreen);
+    summary.defeat.enemies = &lost.Label("defeatEnemies");
+    summary.defeat.time = &lost.Label("defeatTime");
+    summary.defeat.base = &lost.Label("defeatBase");
+    summary.defeat.hint = &lost.Label("defeatHint");
+    summary.units = meta.unitCards;
+    summary.structures = meta.structureCards;
 }
 
 }  // namespace
@@ -349,7 +444,8 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     BuildStructures(world, field, units, meta);
     WaveController& waves = BuildEnemySide(world, field, collection, base, firstWaveDelay);
     BattleFeedback& hits = BuildBattleFeedback(world, units, screens, feedback, view, shake);
-    BuildBattleHud(world, field, screens, base, waves, hits);
+    Core::LevelVisual& levelVisual = BuildBattleHud(world, field, screens, base, waves, hits);
+    BuildBattleMoments(world, field, screens, base, waves, levelVisual, meta);
 }
 
 std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::path& contentDir) {
@@ -359,6 +455,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"levelPanel", "levelText", WidgetKind::Label},
         {"levelPanel", "enemyCountText", WidgetKind::Label},
         {"levelPanel", "barFill", WidgetKind::Image},
+        {"levelPanel", "waveText", WidgetKind::Label},
         {"coinsCollected", "coinsCollected", WidgetKind::Image},
         {"coinsCollected", "coinsCollectedText", WidgetKind::Label},
         {"currencyPanel", "currencyPanel", WidgetKind::Image},
@@ -370,6 +467,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "{name}/cost", WidgetKind::Label},
         {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
         {"unitButton", "{name}/cooldown", WidgetKind::Image},
+        {"unitButton", "{name}/name", WidgetKind::Label},
         {"unitButton", "{name}/readyGlow", WidgetKind::Image},
         {"unitButton", "{name}/flash", WidgetKind::Image},
         {"feedback", "battleFeedback", WidgetKind::Node},
@@ -379,6 +477,23 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "unit2Button", WidgetKind::Button},
         {"unitButton", "unit3Button", WidgetKind::Button},
         {"reward", "{name}", WidgetKind::Label},
+        {"reward", "{name}Panel", WidgetKind::Image},
+        {"bossBar", "bossBar", WidgetKind::Node},
+        {"bossBar", "bossBanner", WidgetKind::Image},
+        {"bossBar", "bossHealth", WidgetKind::Image},
+        {"bossBar", "bossHealthFill", WidgetKind::Image},
+        {"bossBar", "bossName", WidgetKind::Label},
+        {"baseAlarm", "baseAlarm", WidgetKind::Image},
+        {"victorySummary", "victoryEnemies", WidgetKind::Label},
+        {"victorySummary", "victoryTime", WidgetKind::Label},
+        {"victorySummary", "victoryBase", WidgetKind::Label},
+        {"victorySummary", "victoryStar1", WidgetKind::Image},
+        {"victorySummary", "victoryStar2", WidgetKind::Image},
+        {"victorySummary", "victoryStar3", WidgetKind::Image},
+        {"defeatSummary", "defeatEnemies", WidgetKind::Label},
+        {"defeatSummary", "defeatTime", WidgetKind::Label},
+        {"defeatSummary", "defeatBase", WidgetKind::Label},
+        {"defeatSummary", "defeatHint", WidgetKind::Label},
     };
     auto ui = SceneKit::LoadUiScreen(contentDir, "battle", kNeeds);
     const auto& instances = ui->Part("unitButton").instances;

@@ -377,3 +377,28 @@ TEST(Window, TheWindowKeepsItsLastTwoRunsAsReplays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The content digest follows what the game reads: a designer's notes, tools
+// and the simulator's target leave it as it was; a level does not.
+TEST(ReplayContentDigest, CoversWhatTheGameReadsOnly) {
+    app_testing::TempDir dir;
+    app_testing::WriteText(dir / "levels.json", R"({"levels": []})");
+    app_testing::WriteText(dir / "ui" / "base.json", "{}");
+    std::string before = talgrove_app::ContentDigest(dir.Path());
+    struct Case {
+        const char* file;
+        bool counts;
+    };
+    for (Case c : {Case{"curve.json", false}, Case{"README.md", false},
+                   Case{"sprites/make_sprites.py", false}, Case{".hidden.json", false},
+                   Case{"ui/curve.json", true}, Case{"levels.json", true}}) {
+        app_testing::TempDir copy;
+        std::filesystem::copy(dir.Path(), copy.Path(), std::filesystem::copy_options::recursive);
+        app_testing::WriteText(copy / c.file, "changed");
+        EXPECT_EQ(talgrove_app::ContentDigest(copy.Path()) != before, c.counts) << c.file;
+    }
+}
+
+}  // namespace
