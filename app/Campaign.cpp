@@ -107,6 +107,7 @@ private:
         app.dataDir = setup.dataDir;
         app.content = setup.content;
         app.memoryPrefs = setup.store;
+        app.writeFiles = false;  // a worker writes only what it reports
         app.seed = seed;
         app.step = setup.options->step;
         return app;

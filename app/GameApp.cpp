@@ -93,7 +93,7 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     if (auto value = settings.Get("dev.panel")) {
         if (*value == "true" || *value == "1") return true;
         if (*value == "false" || *value == "0") return false;
-        throw platform::SettingsError(settings.File(), "\"dev.panel\" must be true or false");
+        settings.Fail("dev.panel", "\"dev.panel\" must be true or false");
     }
     return options.headless;
 }
@@ -126,10 +126,13 @@ GameApp::GameApp(const AppOptions& options) {
     namespace fs = std::filesystem;
     dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
     std::error_code error;
-    fs::create_directories(dataDir_, error);
+    if (options.writeFiles) fs::create_directories(dataDir_, error);
     if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+    // Where the services write; empty: they keep it in memory. A game that
+    // writes nothing there needs no lock on the folder.
+    const fs::path serviceDir = options.writeFiles ? dataDir_ : fs::path();
     try {
-        dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
+        if (options.writeFiles) dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -168,6 +171,7 @@ GameApp::GameApp(const AppOptions& options) {
             storeOptions_ = *options.storeOptions;
             storeOptions_.pendingFile = dataDir_ / "store_pending.json";
         }
+        if (!options.writeFiles) storeOptions_.pendingFile.clear();
         developerMode_ = DeveloperMode(options, platform::Settings());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
@@ -176,7 +180,7 @@ GameApp::GameApp(const AppOptions& options) {
     haptics_ = std::make_unique<platform::LogHaptics>();
     try {
         analytics_ =
-            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
+            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(serviceDir));
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -189,7 +193,7 @@ GameApp::GameApp(const AppOptions& options) {
     }
     store_ = std::make_unique<platform::LocalStore>(storeOptions_);
     notifications_ = std::make_unique<platform::FileNotificationService>(
-        dataDir_ / platform::FileNotificationService::kFileName);
+        options.writeFiles ? dataDir_ / platform::FileNotificationService::kFileName : fs::path());
     permissions_ = std::make_unique<platform::GrantingPermissionService>();
     if (!options.headless) {
         std::string why;

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "SimulationReport.h"
+#include "Simulator.h"
 
 namespace talgrove_app::simulation {
 
@@ -77,6 +81,33 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
     return gp.str();
 }
 
+namespace {
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string ChartFault(const fs::path& dir) {
+    // A PNG begins with its signature and ends with its IEND chunk.
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    static constexpr std::string_view kEnd = "IEND\xae\x42\x60\x82";
+    std::string png = FileText(dir / "report.png");
+    if (png.size() < kSignature.size() + kEnd.size() ||
+        png.compare(0, kSignature.size(), kSignature) != 0 ||
+        png.compare(png.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return (dir / "report.png").string() + " is not a whole PNG (" +
+               std::to_string(png.size()) + " bytes)";
+    std::string svg = FileText(dir / "report.svg");
+    auto end = svg.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos || end < 5 || svg.compare(end - 5, 6, "</svg>") != 0)
+        return (dir / "report.svg").string() + " is not a whole SVG (" +
+               std::to_string(svg.size()) + " bytes)";
+    return "";
+}
+
 void DrawChart(const fs::path& dir, std::ostream& log) {
     log.flush();
     pid_t pid = ::fork();
@@ -95,13 +126,25 @@ void DrawChart(const fs::path& dir, std::ostream& log) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     std::error_code error;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         log << "report: gnuplot is not installed (apt-get install gnuplot-nox); no report.png or "
                "report.svg\n";
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        log << "report: gnuplot failed; see " << (dir / "report.log").string() << "\n";
-    else
+        return;
+    }
+    bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // gnuplot ends with status 0 after writes that failed (a full disk): the
+    // files themselves say whether they are whole.
+    std::string broken = ChartFault(dir);
+    if (ran && broken.empty()) {
         fs::remove(dir / "report.log", error);
+        return;
+    }
+    for (const char* name : {"report.png", "report.svg"}) fs::remove(dir / name, error);
+    if (!broken.empty())
+        throw SimulateError(broken +
+                            "; gnuplot could not write the chart (a full disk?), so "
+                            "neither report.png nor report.svg is kept");
+    log << "report: gnuplot failed; see " << (dir / "report.log").string() << "\n";
 }
 
 }  // namespace talgrove_app::simulation

@@ -35,6 +35,8 @@ void Notes(std::ostream& body, const std::vector<std::string>& notes,
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
+    // Closed before the check: a full disk shows when the buffer goes out.
+    out.close();
     if (!out) throw SimulateError(file.string() + ": cannot be written");
 }
 

@@ -67,8 +67,11 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
 // can change the script and draw it again with `gnuplot report.gnuplot`.
 std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels);
 // Runs gnuplot on the chart script in the output folder; a line on `log`
-// when it cannot (the files are written all the same).
+// when it cannot (the files are written all the same). A chart gnuplot left
+// empty or cut is removed, and SimulateError names it.
 void DrawChart(const std::filesystem::path& dir, std::ostream& log);
+// What is wrong with the chart files in `dir` ("" when both are whole).
+std::string ChartFault(const std::filesystem::path& dir);
 
 // Every file of the output into `dir`, the records in the order given.
 void WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <thread>
 
 #include "GameApp.h"
 #include "Policies.h"
+#include "ScriptRunner.h"
 #include "SimulationReport.h"
 #include "WorkerPool.h"
 #include "engine/Prefs.h"
@@ -128,6 +131,18 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
         throw SimulateError("--spend: unknown policy \"" + options.spend + "\"");
     if (options.shard < 1 || options.shard > options.shards)
         throw SimulateError("--shard: K/N needs 1 <= K <= N");
+    // The runner's rules: a NaN passes every "above 0" check and would turn
+    // the stalemate limit or the hang watchdog off, a tiny step never ends.
+    if (!(std::isfinite(options.step) && options.step > 0 &&
+          options.step <= ScriptRunner::kMaxStep))
+        throw SimulateError("--step needs a number of seconds above 0 and at most 1");
+    if (!(std::isfinite(options.battleLimit) && options.battleLimit > 0))
+        throw SimulateError("--battle-limit needs a finite number of seconds above 0");
+    if (!(options.battleLimit / options.step <= static_cast<double>(ScriptRunner::kMaxFrames)))
+        throw SimulateError("--step and --battle-limit: a battle may last at most " +
+                            std::to_string(ScriptRunner::kMaxFrames) + " frames");
+    if (!(std::isfinite(options.hangSeconds) && options.hangSeconds > 0))
+        throw SimulateError("--hang-seconds needs a finite number of seconds above 0");
     auto start = Clock::now();
     std::error_code error;
     fs::create_directories(options.out, error);
@@ -148,16 +163,31 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     info.jobs = jobs;
 
     PoolResult played = RunWorkerPool(setup, queue, jobs, scratch, log);
+    if (played.stoppedBy) {
+        // What finished is written as a run of those seeds; a merge will not take it for a shard.
+        info.seedsRun.clear();
+        for (const auto& [seed, list] : played.bySeed) info.seedsRun.push_back(seed);
+        log << "talgrove simulate: stopped by signal " << played.stoppedBy << " ("
+            << strsignal(played.stoppedBy) << "); " << played.bySeed.size()
+            << " finished campaigns written, " << played.stoppedCampaigns
+            << " stopped or not started\n";
+    }
     info.simulatedSeconds = played.simulatedSeconds;
     std::vector<BattleRecord> records;
     for (auto& [seed, list] : played.bySeed)
         records.insert(records.end(), list.begin(), list.end());
     info.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     info.cpuSeconds = ChildrenCpuSeconds();
-    simulation::WriteOutputs(info, records, options.out, log);
+    try {
+        simulation::WriteOutputs(info, records, options.out, log);
+    } catch (const SimulateError&) {
+        fs::remove_all(scratch, error);
+        throw;
+    }
     fs::remove_all(scratch, error);
     std::ifstream summary(options.out / "summary.txt");
     log << summary.rdbuf();
+    if (played.stoppedBy) return 128 + played.stoppedBy;
     return played.workerFailed ? 1 : 0;
 }
 

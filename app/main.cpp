@@ -36,19 +36,6 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
-// The window keeps its latest run and the one before for a player to send.
-std::vector<std::filesystem::path> WindowReplayFiles(const std::filesystem::path& dataDir,
-                                                     const std::filesystem::path& record) {
-    auto folder = dataDir / "replays";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (std::filesystem::exists(folder / "last.replay", error))
-        std::filesystem::rename(folder / "last.replay", folder / "previous.replay", error);
-    std::vector<std::filesystem::path> files{folder / "last.replay"};
-    if (!record.empty()) files.push_back(record);
-    return files;
-}
-
 // The flags of the game itself: the window, the headless runner and replays.
 struct PlayFlags {
     talgrove_app::AppOptions options;
@@ -95,9 +82,11 @@ void AddPlayFlags(CLI::App& cli, PlayFlags& flags) {
                                    "No developer mode, as a player's game (headless too)");
     devFlag->excludes(noDevFlag);
     cli.add_option("--store-json", flags.storeJson,
-                   "Write the keys of this JSON object into the store first");
+                   "Write the keys of this JSON object into the store first")
+        ->check(nonEmpty);
     auto* recordOption =
-        cli.add_option("--record", flags.record, "Write a replay of this run to FILE");
+        cli.add_option("--record", flags.record, "Write a replay of this run to FILE")
+            ->check(nonEmpty);
     auto* replayOption = cli.add_option("--replay", flags.replay, "Play a replay back (headless)");
     replayOption->excludes(recordOption)
         ->excludes(flags.secondsOption)
@@ -220,8 +209,9 @@ std::string ApplyPlayFlags(PlayFlags& flags) {
     options.logFile = flags.log;
     options.storeJson = flags.storeJson;
     // A step or a run that does not fit the frame counter would run no frame at all.
-    if (!std::isfinite(options.step) || !(options.step > 0))
-        return "--step needs a finite number of seconds above 0";
+    if (!std::isfinite(options.step) || !(options.step > 0) ||
+        options.step > ScriptRunner::kMaxStep)
+        return "--step needs a number of seconds above 0 and at most 1";
     if (flags.secondsOption->count() &&
         !(std::isfinite(flags.seconds) &&
           flags.seconds / options.step <= static_cast<double>(ScriptRunner::kMaxFrames)))
@@ -327,9 +317,12 @@ int RunGame(PlayFlags& flags) {
         return RunHeadless(app, lines, flags);
     } catch (const StartupError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
+        // A player who started the window from a menu sees no terminal.
+        if (!options.headless) ShowStartupFailure(error.what());
         return 2;
     } catch (const ReplayError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
+        if (!options.headless) ShowStartupFailure(error.what());
         return 2;
     }
 }

@@ -202,9 +202,13 @@ TEST_F(ReplayTest, AReplayCutShortByACrashPlaysAsFarAsItGoes) {
     auto text = ReadText(replay);
     // Cut inside the final line, as a crash would leave it.
     WriteText(replay, text.substr(0, text.rfind("final ") + 12));
-    auto result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    auto result = Run("--headless --replay " + Quoted(replay));
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("replay verified: 3 digests"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("second 3 frame"), std::string::npos) << result.out;
+    // Without its final state it is never called verified.
+    result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    EXPECT_EQ(result.code, 2) << result.err;
+    EXPECT_EQ(result.out.find("replay verified"), std::string::npos) << result.out;
     // A damaged line with more after it is still refused.
     WriteText(replay,
               text.substr(0, text.rfind("final ") + 12) + "\n" + text.substr(text.rfind("final ")));

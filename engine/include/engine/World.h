@@ -127,6 +127,11 @@ public:
     // from a half-built or half-saved state. Empty while writes succeed;
     // else the store's message, naming its file.
     const std::string& storeFailure() const { return storeFailure_; }
+    // Another file the run must keep could not be written (a replay being
+    // recorded): the world stops as for a failed store write, with this message.
+    void StopForWriteFailure(const std::string& message) {
+        if (storeFailure_.empty()) storeFailure_ = message;
+    }
 
     // Moves on with every change of what a UI tree holds or shows (a tree
     // with a rect transform or a canvas on the way to its root): a parent or
