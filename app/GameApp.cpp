@@ -93,7 +93,7 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     if (auto value = settings.Get("dev.panel")) {
         if (*value == "true" || *value == "1") return true;
         if (*value == "false" || *value == "0") return false;
-        throw platform::SettingsError(settings.File(), "\"dev.panel\" must be true or false");
+        settings.Fail("dev.panel", "\"dev.panel\" must be true or false");
     }
     return options.headless;
 }
@@ -239,8 +239,8 @@ GameApp::GameApp(const AppOptions& options) {
 
 void GameApp::Shutdown() {
     if (!world_) return;
-    // Every object goes through its disable step, so no static event keeps
-    // a handler into an object that the world frees.
+    // Every object goes through its disable step before the world (and its
+    // game context) goes, as a quitting game's would.
     for (engine::GameObject* object : world_->Objects())
         if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();

@@ -21,6 +21,7 @@
 #include "engine/Debug.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/services/SoundManager.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -243,6 +244,25 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
         out["files"][path.string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     text = out.dump(1);
+    return text.c_str();
+}
+
+// The clips sounding now, one a line: "music NAME VOLUME" or "effect NAME
+// VOLUME" (the volume the source plays at, switches and fades applied). For
+// the page's test, which listens for the sound after the first touch.
+EMSCRIPTEN_KEEPALIVE const char* talgrove_web_sounds() {
+    static std::string text;
+    text.clear();
+    if (!game) return text.c_str();
+    auto* manager = Talgrove::Managers::SoundManager::Instance(game->app->world());
+    if (!manager) return text.c_str();
+    for (const auto& [code, data] : manager->SourceMedia()) {
+        if (!manager->IsClipPlaying(code) || !data.Source) continue;
+        const platform::AudioSource* source = data.Source->source();
+        if (!source || !source->Clip()) continue;
+        text += (data.IsMusic ? "music " : "effect ") + source->Clip()->name() + ' ' +
+                std::to_string(source->Volume()) + '\n';
+    }
     return text.c_str();
 }
 
