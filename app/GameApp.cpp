@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DataExport.h"
 #include "SdlAudio.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
@@ -145,7 +146,7 @@ GameApp::GameApp(const AppOptions& options) {
         throw StartupError(failure.what());
     }
 
-    haptics_ = std::make_unique<platform::LogHaptics>();
+    haptics_ = options.haptics ? options.haptics : std::make_shared<platform::LogHaptics>();
     try {
         analytics_ =
             std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
@@ -184,6 +185,15 @@ GameApp::GameApp(const AppOptions& options) {
         ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings_);
     services.ads = ads_.get();
     services.developerMode = developerMode_;
+    // The desktop's export is a file in the data folder, named in the log.
+    services.exportData = options.exportData ? options.exportData : [this] {
+        const fs::path file = dataDir_ / kExportFileName;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << ExportData(*prefs_, dataDir_);
+        out.close();
+        engine::Debug::Log(out ? "Exported to " + file.string()
+                               : "Export failed: " + file.string() + " could not be written");
+    };
     Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
