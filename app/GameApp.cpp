@@ -2,8 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,25 @@
 namespace talgrove_app {
 namespace {
 
+// The JSON number as an int entry, or none: an unsigned number past the int
+// range must not wrap into a negative one.
+std::optional<int> WholeInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(number);
+        return std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        auto number = value.get<std::int64_t>();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return static_cast<int>(number);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& prefs) {
     std::ifstream in(file, std::ios::binary);
     if (!in || std::filesystem::is_directory(file))
@@ -32,15 +52,13 @@ void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& 
     for (const auto& [key, value] : keys.items()) {
         if (value.is_string())
             prefs.SetString(key, value.get<std::string>());
-        else if (value.is_number_integer() && value.get<std::int64_t>() == value.get<int>())
-            prefs.SetInt(key, value.get<int>());
+        else if (auto number = WholeInt(value))
+            prefs.SetInt(key, *number);
         else
             throw StartupError("store keys " + file.string() + ": \"" + key +
                                "\" must be a text or a whole number");
     }
 }
-
-}  // namespace
 
 std::shared_ptr<const Talgrove::GameContent> LoadAppContent(
     const std::filesystem::path& contentDir) {
@@ -81,6 +99,28 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     return options.headless;
 }
 
+// The store in memory when the caller brings one (the simulator), else the file.
+std::unique_ptr<engine::PreferenceStore> OpenPrefs(const AppOptions& options,
+                                                   const std::filesystem::path& dataDir) {
+    if (options.memoryPrefs) {
+        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
+        for (const auto& [key, entry] : *options.memoryPrefs) {
+            if (entry.kind == engine::PrefKind::Int)
+                memory->SetInt(key, entry.value);
+            else
+                memory->SetString(key, entry.text);
+        }
+        return memory;
+    }
+    std::filesystem::path prefsFile =
+        options.prefsFile.empty() ? dataDir / "prefs.sqlite" : options.prefsFile;
+    try {
+        return std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
+    } catch (const engine::PreferenceStoreError& failure) {
+        throw StartupError(failure.what());
+    }
+}
+
 }  // namespace
 
 GameApp::GameApp(const AppOptions& options) {
@@ -89,6 +129,11 @@ GameApp::GameApp(const AppOptions& options) {
     std::error_code error;
     fs::create_directories(dataDir_, error);
     if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+    try {
+        dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
+    } catch (const std::runtime_error& failure) {
+        throw StartupError(failure.what());
+    }
 
     if (!options.logFile.empty()) {
         auto log = std::make_shared<std::ofstream>(options.logFile, std::ios::app);
@@ -100,24 +145,7 @@ GameApp::GameApp(const AppOptions& options) {
         });
     }
 
-    if (options.memoryPrefs) {
-        auto memory = std::make_unique<engine::MemoryPreferenceStore>();
-        for (const auto& [key, entry] : *options.memoryPrefs) {
-            if (entry.kind == engine::PrefKind::Int)
-                memory->SetInt(key, entry.value);
-            else
-                memory->SetString(key, entry.text);
-        }
-        prefs_ = std::move(memory);
-    } else {
-        fs::path prefsFile =
-            options.prefsFile.empty() ? dataDir_ / "prefs.sqlite" : options.prefsFile;
-        try {
-            prefs_ = std::make_unique<engine::SqlitePreferenceStore>(prefsFile, options.prefsStore);
-        } catch (const engine::PreferenceStoreError& failure) {
-            throw StartupError(failure.what());
-        }
-    }
+    prefs_ = OpenPrefs(options, dataDir_);
 
     try {
         if (!options.storeJson.empty()) WriteStoreJson(options.storeJson, *prefs_);
@@ -231,6 +259,7 @@ void GameApp::Shutdown() {
     ads_.reset();
     analytics_.reset();
     prefs_.reset();
+    dataLock_.reset();
     if (logSink_) engine::Debug::RemoveSink(logSink_);
     logSink_ = 0;
 }

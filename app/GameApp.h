@@ -11,6 +11,7 @@
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Haptics.h"
 #include "platform/LocalAds.h"
 #include "platform/LocalStore.h"
@@ -67,6 +68,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Writes the keys of the JSON object in the file into the store (--store-json):
+// a text as a text entry, a whole number of the int range as an int entry.
+// Throws StartupError naming the file and the key at fault.
+void WriteStoreJson(const std::filesystem::path& file, engine::PreferenceStore& prefs);
+
 // The content of a folder with the product settings filled in, as GameApp
 // reads it; the sprite sizes are read along with it. Throws StartupError.
 std::shared_ptr<const Talgrove::GameContent> LoadAppContent(
@@ -95,6 +101,8 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    // Held for the whole run, so it outlives every file the services write.
+    std::unique_ptr<platform::DataFolderLock> dataLock_;
     std::filesystem::path contentDir_;
     std::uint32_t seed_ = engine::RandomSource::kDefaultSeed;
     StoreEntries startingStore_;

@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "engine/Prefs.h"
 #include "game/flow/GameManager.h"
+#include "game/scene/StateSnapshot.h"
 
 namespace talgrove_app {
 namespace {
@@ -139,6 +140,8 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
         Frames(static_cast<long>(frames));
     } else if (command == "click") {
         Click(argument);
+    } else if (command == "tap") {
+        Click(argument, false);
     } else if (command == "key") {
         engine::Key key = engine::KeyFromName(argument);
         if (key == engine::Key::None) throw CommandError("unknown key \"" + argument + "\"");
@@ -166,7 +169,7 @@ void ScriptRunner::Execute(const std::string& command, const std::string& argume
     } else if (command == "until") {
         Until(argument);
     } else if (command == "units") {
-        for (const std::string& line : DescribeUnits(world_)) out_ << line << '\n';
+        for (const std::string& line : Talgrove::DescribeUnits(world_)) out_ << line << '\n';
         out_.flush();
     } else if (command == "digest") {
         StateDigest digest = DigestOf(world_);
@@ -188,10 +191,10 @@ engine::Button& ScriptRunner::TopmostButton(const std::string& name) const {
     throw CommandError("no active button named \"" + name + "\"");
 }
 
-void ScriptRunner::Click(const std::string& name) {
+void ScriptRunner::Click(const std::string& name, bool interactableOnly) {
     if (name.empty()) throw CommandError("click needs a button name");
     engine::Button* target = &TopmostButton(name);
-    if (!target->IsInteractable())
+    if (interactableOnly && !target->IsInteractable())
         throw CommandError("button \"" + name + "\" is not interactable");
     glm::vec2 centre = CentreOf(*target);
     auto hit = engine::ui::Raycast(world_, centre);

@@ -43,7 +43,9 @@ public:
 
 private:
     void Execute(const std::string& command, const std::string& argument);
-    void Click(const std::string& name);
+    // A tap on the button's centre; `interactableOnly` false also taps one
+    // that is switched off (a refused purchase).
+    void Click(const std::string& name, bool interactableOnly = true);
     engine::Button& TopmostButton(const std::string& name) const;
     void Expect(const std::string& argument);
     void Until(const std::string& argument);

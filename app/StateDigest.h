@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/World.h"
+#include "game/scene/StateSnapshot.h"
 
 namespace talgrove_app {
 
@@ -21,18 +21,11 @@ std::string_view PartName(DigestPart part);
 std::optional<DigestPart> PartFromToken(std::string_view token);
 
 // The one definition of "the same game" for replays, golden replays and the
-// simulator's determinism checks: xxHash (XXH3, 64 bits) of each part.
-//   game state:  state, level, level counters, battle currency and its rate,
-//                the time scale, the bases' and the fence's hit points
-//   wallets:     soft and hard currency (held, in flight, stored), the
-//                battle's reward counter
-//   stored keys: every key of the preference store, its kind and value
-//   units:       every unit on the field in creation order: name (epoch,
-//                type, side), position, hit points, attack timer, frozen and
-//                dead flags, target, move target, animation clip and time
-//   projectiles: every shot in flight: name, position, rotation, ended
-// Floats are hashed by their bits: two digests match only when the games
-// match bit for bit.
+// simulator's determinism checks: xxHash (XXH3, 64 bits) of each part. The
+// game names what is in each (Talgrove::StateSnapshot: game state, wallets,
+// units, projectiles); the stored keys are every key of the preference
+// store, its kind and value. Floats are hashed by their bits: two digests
+// match only when the games match bit for bit.
 struct StateDigest {
     std::array<std::uint64_t, kDigestParts> parts{};
 
@@ -43,14 +36,13 @@ struct StateDigest {
 };
 
 StateDigest DigestOf(const engine::World& world);
+// One part of the game's snapshot: integers eight bytes wide, floats by
+// their bits, texts with their length first, so no two different states
+// write the same bytes.
+std::uint64_t HashPart(const Talgrove::StatePart& part);
 
 // Sixteen lower-case hex digits.
 std::string Hex(std::uint64_t value);
 std::optional<std::uint64_t> ParseHex(std::string_view text);
-
-// One line per unit on the field, in creation order: its number, side,
-// type, epoch, position, hit points, target and mode, e.g.
-//   "2 enemy Unit1 Cave x=4.52 y=-1.30 hp=35.0 target=1 mode=attack".
-std::vector<std::string> DescribeUnits(const engine::World& world);
 
 }  // namespace talgrove_app

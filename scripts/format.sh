@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Formats every tracked C++ source under engine, platform, game, app, tests
+# Formats every tracked C++ source under engine, platform, game, app, tests, fuzz
 # and bench with the repository's .clang-format.
 #   scripts/format.sh          rewrite the files in place
 #   scripts/format.sh --check  print the files that differ; exit 1 if any do
@@ -23,7 +23,7 @@ if ! command -v "$tool" >/dev/null 2>&1; then
 fi
 
 mapfile -d '' files < <(git ls-files -z -- \
-  'engine/*.cpp' 'engine/*.h' 'platform/*.cpp' 'platform/*.h' 'game/*.cpp' 'game/*.h' \
+  'engine/*.cpp' 'engine/*.h' 'platform/*.cpp' 'platform/*.h' 'game/*.cpp' 'game/*.h' 'fuzz/*.cpp' 'fuzz/*.h' \
   'app/*.cpp' 'app/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 if [ "${#files[@]}" -eq 0 ]; then
   echo "format.sh: no files" >&2

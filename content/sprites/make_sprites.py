@@ -696,6 +696,8 @@ def write_interface():
     # Nine-slice-free pieces: drawn white-ish so an Image colour tints them.
     save("button", svg(320, 120, rect(4, 10, 312, 106, "#c8ccd4", 28, None) + rect(4, 4, 312, 102, "#ffffff", 28, OUT, 4) +
                        rect(20, 14, 280, 26, "#ffffff", 13, None, extra='opacity="0.5"')))
+    # A ready control's outline, drawn over the button it rings.
+    save("button_outline", svg(320, 120, rect(4, 4, 312, 112, "none", 28, "#fff3a0", 8)))
     save("button_round", svg(120, 120, circle(60, 64, 54, "#c8ccd4", None) + circle(60, 58, 54, "#ffffff", OUT, 4)))
     save("panel", svg(400, 400, rect(4, 4, 392, 392, "#ffffff", 36, OUT, 5) + rect(18, 18, 364, 364, "#f1f3f5", 26, None)))
     save("panel_dark", svg(400, 400, rect(4, 4, 392, 392, "#25262b", 36, "#000000", 5, 'fill-opacity="0.85"')))
@@ -755,8 +757,15 @@ def write_interface():
     save("icon_epoch", icon(circle(48, 48, 40, "#ffd43b", OUT, 4) + path("M48,24 L48,48 L66,58", "none", OUT, 6, 'stroke-linecap="round"')))
     # Level map and tutorial.
     save("map_node", svg(96, 96, circle(48, 52, 40, "#868e96", None) + circle(48, 46, 40, "#ffffff", OUT, 4) + circle(48, 46, 26, "#e9ecef", None)))
-    save("map_node_done", svg(96, 96, circle(48, 52, 40, "#2b8a3e", None) + circle(48, 46, 40, "#51cf66", OUT, 4) +
-                              path("M30,46 L44,60 L68,32", "none", "#ffffff", 9, 'stroke-linecap="round" stroke-linejoin="round"')))
+    # Done: green, its number kept readable in the middle and the check on a badge at the rim.
+    save("map_node_done", svg(96, 96, circle(48, 52, 40, "#2b8a3e", None) + circle(48, 46, 40, "#8ce99a", OUT, 4) +
+                              circle(48, 46, 26, "#d3f9d8", None) + circle(78, 18, 16, "#2b8a3e", OUT, 3) +
+                              path("M71,18 L76,24 L86,12", "none", "#ffffff", 4, 'stroke-linecap="round" stroke-linejoin="round"')))
+    # The level to play: gold with a ring of points, its number in the middle.
+    save("map_node_current", svg(96, 96, circle(48, 52, 40, "#e67700", None) + circle(48, 46, 40, "#ffd43b", OUT, 4) +
+                                 circle(48, 46, 27, "#fff9db", None) +
+                                 "".join(circle(48 + 34 * math.cos(a * math.pi / 4), 46 + 34 * math.sin(a * math.pi / 4), 3, "#ffffff", None)
+                                         for a in range(8))))
     save("map_node_boss", svg(96, 96, circle(48, 52, 40, "#a61e4d", None) + circle(48, 46, 40, "#fa5252", OUT, 4) +
                               path("M26,40 Q26,18 48,18 Q70,18 70,40 Q70,52 62,54 L62,68 L34,68 L34,54 Q26,52 26,40 Z", "#f1f3f5", OUT, 3) +
                               circle(39, 40, 6, OUT, None) + circle(57, 40, 6, OUT, None)))
@@ -774,6 +783,8 @@ def write_interface():
     hero = unit("unit1", "cave", "player")
     save("map_character", svg(96, 96, ellipse(50, 94, 24, 5, "#000000", None, extra='opacity="0.3"') + hero, "0 0 100 100"))
     save("arrow_hint", svg(96, 128, poly([(30, 4), (66, 4), (66, 64), (90, 64), (48, 124), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))
+    # The same arrow pointing up, for a hint below its button.
+    save("arrow_hint_up", svg(96, 128, poly([(30, 124), (66, 124), (66, 64), (90, 64), (48, 4), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))
     save("hand_hint", svg(96, 128, path("M36,120 L22,78 Q18,64 30,66 L38,76 L38,20 Q38,8 48,8 Q58,8 58,20 L58,56 "
                                         "Q70,50 74,60 Q86,56 88,68 L84,104 L74,120 Z", "#ffe3c4", OUT, 4)))
     # Scenery.

@@ -160,9 +160,15 @@ RaycastHit Raycast(const World& world, glm::vec2 point) {
 
 void DeliverTap(World& world, glm::vec2 point) {
     RaycastHit hit = Raycast(world, point);
-    if (hit.button && hit.button->IsInteractable()) {
-        Button* button = hit.button;
+    Button* button = hit.button;
+    if (!button) return;
+    if (button->IsInteractable()) {
+        button->Press(world.time().unscaledTime);
         world.Guard([&] { button->onClick.Invoke(); });
+    } else if (!button->interactable && GroupsOf(button->gameObject()).interactable) {
+        // A screen that takes no taps as a whole (one fading) refuses nothing.
+        button->Press(world.time().unscaledTime);
+        world.Guard([&] { button->onRefused.Invoke(); });
     }
 }
 

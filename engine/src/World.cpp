@@ -163,12 +163,14 @@ void World::RunUpdates() {
     TALGROVE_LAYOUT_CHECKS_END
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        if (i + 3 * kAhead < n) {
-            // The header and the first fields of the derived class.
-            const char* behaviour = reinterpret_cast<const char*>(behaviours_[i + 3 * kAhead]);
-            __builtin_prefetch(behaviour);
-            __builtin_prefetch(behaviour + kCacheLine);
-        }
+        // A slot of a removed behaviour is null: no offset is taken from it.
+        if (i + 3 * kAhead < n)
+            if (Behaviour* ahead = behaviours_[i + 3 * kAhead]) {
+                // The header and the first fields of the derived class.
+                const char* behaviour = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(behaviour);
+                __builtin_prefetch(behaviour + kCacheLine);
+            }
         if (i + 2 * kAhead < n)
             if (Behaviour* ahead = behaviours_[i + 2 * kAhead])
                 __builtin_prefetch(ahead->gameObject_);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EvolutionBar.h"
@@ -67,7 +68,17 @@ void StructureUpgradeHandler::UpdateText() {
 }
 
 void StructureUpgradeHandler::AssignButton() {
-    if (upgradeButton) upgradeButton->onClick.AddListener([this] { Upgrade(); });
+    if (!upgradeButton) return;
+    upgradeButton->onClick.AddListener([this] { Upgrade(); });
+    upgradeButton->onRefused.AddListener([this] {
+        auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+        if (!notice) return;
+        auto* wallet = CoinsManager::Instance();
+        std::uint32_t missing = IsUnlocked() && IsMaxLevel() ? 0 : GetCost();
+        notice->Refuse(static_cast<engine::RectTransform&>(upgradeButton->transform()),
+                       HCTalgroveCore::RefusalNotice::Currency::Coins,
+                       HCTalgroveCore::Missing(missing, wallet ? wallet->Currency() : 0));
+    });
 }
 
 void StructureUpgradeHandler::MoneyChangedEvent(std::uint32_t) {

@@ -26,12 +26,12 @@ void Unit::Awake() {
 }
 
 void Unit::OnEnable() {
-    FrozeBooster::OnFrozeBoosterActivated.Add(this, &Unit::SetFrozen);
+    _frozeBoosterActivated = FrozeBooster::OnFrozeBoosterActivated.Connect(this, &Unit::SetFrozen);
     Damageable::OnEnable();
 }
 
 void Unit::OnDisable() {
-    FrozeBooster::OnFrozeBoosterActivated.Remove(this, &Unit::SetFrozen);
+    _frozeBoosterActivated.Disconnect();
     Damageable::OnDisable();
 }
 

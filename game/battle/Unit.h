@@ -129,6 +129,7 @@ private:
 
     engine::Ref<Damageable> _targetUnit;
     float _attackTimer = 0;
+    engine::Connection _frozeBoosterActivated;  // while enabled
     glm::vec3 _moveTargetPosition{0};
     engine::Ref<engine::Animator> _animator;
     std::function<void()> _onPointReached;

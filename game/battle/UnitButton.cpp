@@ -5,6 +5,7 @@
 #include "game/battle/CurrencyManager.h"
 #include "game/battle/UnitSpawner.h"
 #include "game/data/UnitSpawnCostSO.h"
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/EpochController.h"
 #include "game/meta/LockObject.h"
 #include "game/presentation/EpochUnitUI.h"
@@ -23,7 +24,10 @@ void UnitButton::OnDisable() {
 }
 
 void UnitButton::Start() {
-    if (button) button->onClick.AddListener([this] { Click(); });
+    if (button) {
+        button->onClick.AddListener([this] { Click(); });
+        button->onRefused.AddListener([this] { Refused(); });
+    }
     CheckForAvailable();
 }
 
@@ -41,17 +45,41 @@ void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
 
 void UnitButton::SetUsable(bool usable) {
     if (button) button->interactable = usable;
-    if (nonInteractable) nonInteractable->SetActive(!usable);
+    ShowState();
+}
+
+void UnitButton::ShowState() {
+    bool usable = button && button->interactable;
+    bool cooling = cooldown && cooldown->OnCooldown();
+    auto* currency = CurrencyManager::Instance();
+    bool affordable = currency && currency->Currency() >= cost;
+    // A cooling button shows its sweep, not the grey of a price out of reach.
+    if (nonInteractable) nonInteractable->SetActive(!usable && !cooling);
+    if (readyGlow) readyGlow->SetActive(usable);
+    if (costTextMesh) costTextMesh->color = affordable ? priceColor : missingColor;
 }
 
 void UnitButton::CheckForAvailable() {
-    if (cooldown && cooldown->OnCooldown()) return;
+    // The price colour follows the balance even while the sweep runs.
+    if (cooldown && cooldown->OnCooldown()) return ShowState();
     auto* currency = CurrencyManager::Instance();
     SetUsable(currency && currency->Currency() >= cost);
 }
 
 void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
     CheckForAvailable();
+}
+
+void UnitButton::Refused() {
+    using HCTalgroveCore::RefusalNotice;
+    auto* notice = RefusalNotice::Instance();
+    if (!notice) return;
+    auto& rect = static_cast<engine::RectTransform&>(button->transform());
+    // A button cooling down shows its sweep; nothing is missing.
+    if (cooldown && cooldown->OnCooldown()) return notice->Shake(rect);
+    auto* currency = CurrencyManager::Instance();
+    notice->Refuse(rect, RefusalNotice::Currency::Battle,
+                   HCTalgroveCore::Missing(cost, currency ? currency->Currency() : 0));
 }
 
 void UnitButton::Click() {

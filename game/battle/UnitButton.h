@@ -26,6 +26,11 @@ public:
     engine::Ref<engine::Text> costTextMesh;
     engine::Ref<engine::GameObject> nonInteractable;
     engine::Ref<engine::Button> button;
+    // The outline of a button that can be bought now; the price turns red
+    // when the currency falls short.
+    engine::Ref<engine::GameObject> readyGlow;
+    engine::Color priceColor = engine::Color::White();
+    engine::Color missingColor = engine::Color::Hex(0xff5a4e);
     // Built beside it; none leaves the button without a cooldown.
     engine::Ref<ButtonCooldown> cooldown;
     // The player's base; a click while it is gone or switched off spawns nothing.
@@ -42,7 +47,10 @@ protected:
 private:
     void CurrencyManagerOnMoneyChanged(std::uint32_t balance);
     void Click();
+    void Refused();
     void SetUsable(bool usable);
+    // Ready, cooling down (the sweep alone) or unaffordable (greyed, red price).
+    void ShowState();
 };
 
 }  // namespace Talgrove::Core

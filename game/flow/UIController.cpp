@@ -51,7 +51,8 @@ void UIController::OnGameStateChange(GameState gameState) {
             HideNow(levelMap);
             break;
         case GameState::SettingsMenu:
-            HideNow(mainMenu);
+            // The panel's dimmer covers the screen below; the menu's bars stay
+            // where they are, so the screen keeps its frame under the panel.
             break;
         case GameState::GameField:
             HideNow(upgradeMenu);

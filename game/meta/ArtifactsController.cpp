@@ -4,6 +4,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Random.h"
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/HardCurrencyManager.h"
 
 namespace Talgrove {
@@ -63,7 +64,19 @@ void ArtifactsController::OnDisable() {
 }
 
 void ArtifactsController::Start() {
-    if (buyButton) buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
+    if (buyButton) {
+        buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
+        buyButton->onRefused.AddListener([this] {
+            auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+            if (!notice) return;
+            auto* wallet = HardCurrencyManager::Instance();
+            // Every artifact at its top: nothing is missing, there is nothing to buy.
+            std::uint32_t price = AllAtMaximum() ? 0 : cost;
+            notice->Refuse(static_cast<engine::RectTransform&>(buyButton->transform()),
+                           HCTalgroveCore::RefusalNotice::Currency::Gems,
+                           HCTalgroveCore::Missing(price, wallet ? wallet->Currency() : 0));
+        });
+    }
     if (artifactButton) {
         if (IsMenuUnlocked())
             artifactButton->UnlockButton();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/foundation/RefusalNotice.h"
 #include "game/meta/CoinsManager.h"
 #include "game/services/VibrationManager.h"
 
@@ -20,7 +21,10 @@ void LockObject::OnDisable() {
 }
 
 void LockObject::Start() {
-    if (unlockButton) unlockButton->onClick.AddListener([this] { ButtonClick(); });
+    if (unlockButton) {
+        unlockButton->onClick.AddListener([this] { ButtonClick(); });
+        unlockButton->onRefused.AddListener([this] { Refused(); });
+    }
     // Listeners learn of every unlocked unit now; a locked one stays silent.
     if (isUnlockedByDefault || IsUnlocked()) UnlockUnit();
 }
@@ -48,6 +52,15 @@ void LockObject::ButtonClick() {
     Vibrate(platform::HapticKind::LightImpact);
     if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(_cost);
     UnlockUnit();
+}
+
+void LockObject::Refused() {
+    auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+    if (!notice) return;
+    auto* wallet = CoinsManager::Instance();
+    notice->Refuse(static_cast<engine::RectTransform&>(unlockButton->transform()),
+                   HCTalgroveCore::RefusalNotice::Currency::Coins,
+                   HCTalgroveCore::Missing(_cost, wallet ? wallet->Currency() : 0));
 }
 
 void LockObject::CheckForAvailable() {

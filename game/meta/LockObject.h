@@ -38,6 +38,7 @@ protected:
 private:
     void UnlockUnit();
     void ButtonClick();
+    void Refused();
     void CheckForAvailable();
     void MoneyChangedEvent(std::uint32_t balance);
 

@@ -24,7 +24,10 @@ void TemporaryCoinsCounter::AnyUnitDead(Units::Unit* unit) {
 
 void TemporaryCoinsCounter::AddCurrency(std::uint32_t amount) {
     if (_result != GameState::None && !_claimStarted) {
+        // The kill that ended the battle lands after the result: the
+        // battle's counter still counts it.
         _countAtEnd += amount;
+        if (coinsCollectedTextMesh) coinsCollectedTextMesh->text = std::to_string(_countAtEnd);
         ShowEndAmount();
         return;
     }
@@ -68,8 +71,7 @@ void TemporaryCoinsCounter::ShowEndAmount() {
             artifacts->GetArtifactPercentage(ArtifactType::Income2);
     auto bonus = static_cast<std::uint32_t>((p / 100.f) * static_cast<float>(_count));
     _count += bonus;
-    std::string shown = "+";
-    shown += std::to_string(_count);
+    std::string shown = std::to_string(_count);
     if (loseScreenCoinsTextMesh) loseScreenCoinsTextMesh->text = shown;
     if (winScreenCoinsTextMesh) winScreenCoinsTextMesh->text = shown;
 }

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/foundation/RefusalNotice.h"
+#include "game/meta/ArtifactsController.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/EpochController.h"
@@ -24,6 +26,13 @@ Epoch CurrentEpoch() {
 
 void ReportUpgrade(UnitType type, const char* stat) {
     if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->UnitUpgrade(type, stat);
+}
+
+// Whole numbers as digits alone; a fraction keeps one decimal.
+std::string StatText(float value) {
+    long tenths = std::lround(value * 10);
+    if (tenths % 10 == 0) return std::to_string(tenths / 10);
+    return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10));
 }
 
 void AddPoint() {
@@ -56,9 +65,16 @@ void UnitUpgradeMenu::Start() {
     _hpLevel = std::clamp(_hpLevelSave->Value(), 0, top);
     _attackLevel = std::clamp(_attackLevelSave->Value(), 0, top);
     if (auto* lock = GetComponent<LockObject>()) lock->SetCost(GetCostInfo().UnlockCost);
+    if (hpStatTextMesh) _hpName = hpStatTextMesh->text;
+    if (attackStatTextMesh) _attackName = attackStatTextMesh->text;
     if (healthIncrease) {
         healthIncrease->onClick.AddListener([this] { UpgradeHealth(); });
-        if (attackIncrease) attackIncrease->onClick.AddListener([this] { UpgradeAttack(); });
+        healthIncrease->onRefused.AddListener([this] { Refused(*healthIncrease, _hpLevel); });
+        if (attackIncrease) {
+            attackIncrease->onClick.AddListener([this] { UpgradeAttack(); });
+            attackIncrease->onRefused.AddListener(
+                [this] { Refused(*attackIncrease, _attackLevel); });
+        }
     }
     ThrowEvent();
     UpdateText();
@@ -95,6 +111,45 @@ void UnitUpgradeMenu::UpdateText() {
     if (attackLvlTextMesh) attackLvlTextMesh->text = "Lvl. " + std::to_string(_attackLevel + 1);
     if (hpCostTextMesh) hpCostTextMesh->text = std::to_string(GetCost(_hpLevel));
     if (attackCostTextMesh) attackCostTextMesh->text = std::to_string(GetCost(_attackLevel));
+    UpdateStats();
+}
+
+float UnitUpgradeMenu::Stat(Upgrades upgrade, int level) const {
+    bool health = upgrade == Upgrades::Health;
+    const auto& byEpoch = health ? healthByEpoch : attackByEpoch;
+    auto epoch = static_cast<std::size_t>(CurrentEpoch());
+    float base = epoch < byEpoch.size() ? byEpoch[epoch] : 0;
+    float percent = 0;
+    if (auto* artifacts = ArtifactsController::Instance()) {
+        percent = health ? artifacts->GetArtifactPercentage(ArtifactType::UnitHP) +
+                               artifacts->GetArtifactPercentage(ArtifactType::UnitHP2)
+                         : artifacts->GetArtifactPercentage(ArtifactType::AttackDamage) +
+                               artifacts->GetArtifactPercentage(ArtifactType::AttackDamage2);
+    }
+    float flat = unitUpgradesSO ? unitUpgradesSO->GetStatIncrease(type, upgrade, level) : 0;
+    // As the base applies them to a unit it spawns: the share first, then the flat gain.
+    return base + base * (percent / 100.f) + flat;
+}
+
+void UnitUpgradeMenu::UpdateStats() {
+    auto line = [](const std::string& name, float from, float to) {
+        return name + " " + StatText(from) + " \u2192 " + StatText(to);
+    };
+    float hp = Stat(Upgrades::Health, _hpLevel), attack = Stat(Upgrades::Attack, _attackLevel);
+    if (hpStatTextMesh) hpStatTextMesh->text = _hpName + " " + StatText(hp);
+    if (attackStatTextMesh) attackStatTextMesh->text = _attackName + " " + StatText(attack);
+    bool attackRides = !IsMaxLevel(_attackLevel);
+    if (hpGainTextMesh && !IsMaxLevel(_hpLevel))
+        hpGainTextMesh->text = line(_hpName, hp, Stat(Upgrades::Health, _hpLevel + 1));
+    if (hpAttackGainTextMesh) {
+        hpAttackGainTextMesh->gameObject().SetActive(attackRides);
+        if (attackRides)
+            hpAttackGainTextMesh->text =
+                line(_attackName, attack, Stat(Upgrades::Attack, _attackLevel + 1));
+    }
+    if (attackGainTextMesh && attackRides)
+        attackGainTextMesh->text =
+            line(_attackName, attack, Stat(Upgrades::Attack, _attackLevel + 1));
 }
 
 void UnitUpgradeMenu::UpdateVisual() {
@@ -114,13 +169,25 @@ void UnitUpgradeMenu::UpdateVisual() {
 void UnitUpgradeMenu::CheckAvailable() {
     bool attackAtMax = IsMaxLevel(_attackLevel);
     bool hpAtMax = IsMaxLevel(_hpLevel);
-    if (maxAttackGO) maxAttackGO->SetActive(attackAtMax);
+    // One place on the card: the health control while it raises both, the
+    // attack control once health is at its top, the marker when both are.
+    if (maxAttackGO) maxAttackGO->SetActive(attackAtMax && hpAtMax);
     if (maxHPGo) maxHPGo->SetActive(hpAtMax);
+    if (attackIncrease) attackIncrease->gameObject().SetActive(hpAtMax && !attackAtMax);
     auto* wallet = CoinsManager::Instance();
     auto affordable = [&](int level) { return wallet && wallet->IsEnoughCurrency(GetCost(level)); };
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
     if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
+}
+
+void UnitUpgradeMenu::Refused(engine::Button& control, int level) {
+    auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+    if (!notice) return;
+    auto* wallet = CoinsManager::Instance();
+    notice->Refuse(static_cast<engine::RectTransform&>(control.transform()),
+                   HCTalgroveCore::RefusalNotice::Currency::Coins,
+                   HCTalgroveCore::Missing(GetCost(level), wallet ? wallet->Currency() : 0));
 }
 
 void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {

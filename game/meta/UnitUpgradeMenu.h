@@ -8,12 +8,15 @@
 #include "game/data/Enums.h"
 #include "game/foundation/SavableValue.h"
 #include "game/meta/UnitCostsInfoSO.h"
+#include "game/meta/UnitUpgradesSO.h"
 
 namespace Talgrove {
 
 // A unit card's health and attack upgrades for the current epoch. The
 // health control raises both stats for the health price; the attack control
 // raises attack alone for free. Neither passes the end of the price table.
+// While one press raises both, the card offers the health control alone and
+// says so; the attack control shows once health is at its top.
 class UnitUpgradeMenu : public engine::Behaviour {
 public:
     static inline engine::Event<UnitType, Upgrades, int> OnLevelUpgraded;
@@ -30,10 +33,27 @@ public:
     engine::Ref<engine::Text> attackLvlTextMesh;
     engine::Ref<engine::GameObject> maxAttackGO;
     engine::Ref<engine::GameObject> maxHPGo;
+    // What the card says of the unit: its stats before upgrades by epoch
+    // (indexed by the epoch) and the flat gains by level. The labels keep
+    // their content text as the stat's name ("HP 30").
+    std::vector<float> healthByEpoch;
+    std::vector<float> attackByEpoch;
+    std::shared_ptr<const UnitUpgradesSO> unitUpgradesSO;
+    engine::Ref<engine::Text> hpStatTextMesh;
+    engine::Ref<engine::Text> attackStatTextMesh;
+    // On the health control ("HP 30 → 38"), with the attack that rides along.
+    engine::Ref<engine::Text> hpGainTextMesh;
+    engine::Ref<engine::Text> hpAttackGainTextMesh;
+    engine::Ref<engine::Text> attackGainTextMesh;
 
     void UpgradeAttack();
     void UpgradeHealth();
 
+    // The price of the card's unlock in the current epoch.
+    std::uint32_t UnlockCost() const { return GetCostInfo().UnlockCost; }
+    // The unit's stat at an upgrade level: what one bought now gets, with
+    // the artifacts' share.
+    float Stat(Upgrades upgrade, int level) const;
     int HpLevel() const { return _hpLevel; }
     int AttackLevel() const { return _attackLevel; }
 
@@ -50,12 +70,15 @@ private:
     void AttackStep();
     void ThrowEvent();
     void UpdateText();
+    void UpdateStats();
     void UpdateVisual();
     void CheckAvailable();
     void MoneyChangedEvent(std::uint32_t balance);
+    void Refused(engine::Button& control, int level);
     void ResetValues();
     void OnEpochChanged();
 
+    std::string _hpName, _attackName;
     int _hpLevel = 0;
     int _attackLevel = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _hpLevelSave;

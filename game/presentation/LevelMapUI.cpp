@@ -42,8 +42,8 @@ void LevelMapUI::SetGridStates(int current) {
     bool advancePending = LevelManager::Instance()->LevelUpdate();
     int node = NodeIndex(current);
     auto makeActive = [&](LevelGridUI& grid) {
+        // The level to play keeps its number: its sprite marks it.
         grid.ChangeLevelSprite(activeLevelSprite);
-        grid.HideTextMesh();
     };
     auto complete = [&](int below) {
         for (int i = 0; i < below; ++i) {
@@ -101,7 +101,6 @@ engine::Routine LevelMapUI::AnimateConnection() {
     LevelGridUI& reached = *_grids.at(node);
     reached.Pump();
     reached.ChangeLevelSprite(activeLevelSprite);
-    reached.HideTextMesh();
     co_await engine::WaitForSeconds(0.25);
     LevelManager::Instance()->ReloadLevel();
 }

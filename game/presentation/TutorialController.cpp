@@ -11,6 +11,7 @@
 #include "game/flow/PauseMenu.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/HardCurrencyManager.h"
+#include "game/meta/UnitUpgradeMenu.h"
 
 namespace Talgrove {
 
@@ -72,7 +73,9 @@ void TutorialController::MoneyChangedEvent(std::uint32_t amount) {
 }
 
 void TutorialController::SoftCurrencyChangeEvent(std::uint32_t amount) {
-    if (amount >= 4 && !OnResultScreen()) StartTutorial(Tutorials::UnlockUnit_1);
+    std::uint32_t price = firstUnlockCard ? firstUnlockCard->UnlockCost() : 0;
+    if (amount >= std::max<std::uint32_t>(4, price) && !OnResultScreen())
+        StartTutorial(Tutorials::UnlockUnit_1);
 }
 
 void TutorialController::HardCurrencyChangeEvent(std::uint32_t amount) {
@@ -97,10 +100,8 @@ void TutorialController::StartTutorial(Tutorials id) {
     _activeTutorial = point;
     point->Init();
 
-    engine::RectTransform* button = point->GetButtonTransform();
-    tutorialArrow->SetParent(button, false);
-    tutorialArrow->setLocalPosition({0, button->rect().height / 2, 0});
-    tutorialArrow->gameObject().SetActive(true);
+    // The arrow and the caption show only while the button can take the tap.
+    tutorialArrow = point->arrow;
     engine::Ref<TutorialController> self(this);
     point->SetTutorial([self] {
         if (self) self->EndTutorial();
@@ -121,8 +122,13 @@ bool TutorialController::IsHighlightUsable() const {
     return engine::ui::Raycast(world(), rect.center()).button == button;
 }
 
+void TutorialController::ShowHint(bool shown) {
+    if (_activeTutorial && _activeTutorial->hint) _activeTutorial->hint->SetActive(shown);
+}
+
 void TutorialController::Block() {
     fader->FateInstantly(kDimAmount);
+    ShowHint(true);
     if (rayCastBlocker) rayCastBlocker->SetActive(true);
     // The battle waits for the first purchase.
     if (_activeTutorialID == Tutorials::StartTutorial_2) {
@@ -134,6 +140,7 @@ void TutorialController::Block() {
 
 void TutorialController::Release() {
     fader->UnFadeInstantly();
+    ShowHint(false);
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
     if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
     _frozen = false;
@@ -155,9 +162,10 @@ void TutorialController::UpdateBlocking() {
 
 void TutorialController::EndTutorial() {
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
+    ShowHint(false);
     if (_activeTutorial) _activeTutorial->UnsetTutorial();
     _activeTutorial.reset();
-    tutorialArrow->gameObject().SetActive(false);
+    tutorialArrow.reset();
     engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
     _frozen = false;
 

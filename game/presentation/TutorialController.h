@@ -13,6 +13,7 @@
 namespace Talgrove {
 
 class Fader;
+class UnitUpgradeMenu;
 
 // Walks a new player through the first steps: each step dims the screen,
 // lifts one button above the dimmer with an arrow on it and ends when that
@@ -27,6 +28,9 @@ public:
     engine::Ref<engine::RectTransform> tutorialArrow;
     // Indexed by the step.
     std::vector<engine::Ref<TutorialPoint>> tutorialPoints;
+    // The card whose unlock the unlock steps sell: they wait until its price is
+    // in the wallet, so the player is never shown a purchase they cannot make.
+    engine::Ref<UnitUpgradeMenu> firstUnlockCard;
 
     // A request while another step is active is dropped, not queued.
     void StartTutorial(Tutorials id);
@@ -58,6 +62,7 @@ private:
     void UpdateBlocking();
     void Block();
     void Release();
+    void ShowHint(bool shown);
 
     std::unique_ptr<HCTalgroveCore::SavableValue<std::vector<TutorialPointInfo>>> _tutorialSaves;
     std::vector<TutorialPointInfo> _tutorials;

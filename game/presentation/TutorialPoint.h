@@ -16,6 +16,10 @@ public:
     int sortingOrder = 2;
     // The button to highlight, wired by the builder: the tutorial asks for it every frame.
     engine::Ref<engine::Button> button;
+    // The step's arrow and caption, built on the button and shown while the
+    // step waits for its tap.
+    engine::Ref<engine::GameObject> hint;
+    engine::Ref<engine::RectTransform> arrow;
 
     void Init();
     engine::RectTransform* GetButtonTransform() const;

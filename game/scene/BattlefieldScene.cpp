@@ -118,18 +118,10 @@ void BuildScenery(World& world, const BattlefieldContent& field) {
         &AddHpBar(world, enemyBase.transform(), 3.3f, 3.f, true);
 }
 
-}  // namespace
-
-void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
-                      std::shared_ptr<const Units::UnitsCollection> collection,
-                      const MetaSceneParts& meta, const BattleScreens& screens,
-                      float firstWaveDelay) {
-    SetUpSideContacts(world.physics());
-    GameObject& camera = At(world, "MainCamera", field.cameraPosition);
-    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
-    BuildScenery(world, field);
-
-    // The player's base.
+// The player's base.
+Spawners::UnitSpawner& BuildPlayerBase(World& world, const BattlefieldContent& field,
+                                       std::shared_ptr<const Units::UnitsCollection> collection,
+                                       const MetaSceneParts& meta) {
     GameObject& baseObject = At(world, "playerBase", field.basePosition);
     baseObject.setTag("PlayerSpawn");
     auto& base = baseObject.AddComponent<Spawners::UnitSpawner>();
@@ -169,8 +161,11 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         point.AddComponent<engine::Collider2D>().setRadius(0.3f);
     }
     base.wayPoint = &wayPoint.transform();
+    return base;
+}
 
-    // Trenches: the first, then the fallback.
+// Trenches: the first, then the fallback.
+void BuildTrenches(World& world, const BattlefieldContent& field, Spawners::UnitSpawner& base) {
     engine::Template<Transform> marker("trenchMarker", [](World& w) -> Transform& {
         GameObject& spot = w.CreateObject("trenchSpot");
         Sprite(spot, "trench", -8).transform().setLocalScale({0.35f, 0.6f, 1});
@@ -189,8 +184,11 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     }
     base.trench = trenches[0];
     base.secondTrench = trenches[1];
+}
 
-    // Fence and towers stand switched off until their kind is unlocked.
+// Fence and towers stand switched off until their kind is unlocked.
+void BuildStructures(World& world, const BattlefieldContent& field, const UnitsContent& units,
+                     const MetaSceneParts& meta) {
     GameObject& fenceObject = At(world, "fence", field.fencePosition);
     auto& fence = fenceObject.AddComponent<Fence>();
     fence.hpValuesSO = field.fenceHp;
@@ -225,8 +223,12 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         meta.structures->fence = &fence;
         meta.structures->towers = towers;
     }
+}
 
-    // The enemy side: the wave driver and the spawn line.
+// The enemy side: the wave driver and the spawn line.
+WaveController& BuildEnemySide(World& world, const BattlefieldContent& field,
+                               std::shared_ptr<const Units::UnitsCollection> collection,
+                               Spawners::UnitSpawner& base, float firstWaveDelay) {
     GameObject& waves = world.CreateObject("WaveController");
     auto& waveController = waves.AddComponent<WaveController>();
     waveController.timeToSpawnNextWave = firstWaveDelay;
@@ -237,9 +239,13 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     enemies.spawnPositions = field.enemySpawnPositions;
     enemies.unitsCollection = collection;
     enemies.playerUnitSpawner = &base;
+    return waveController;
+}
 
-    // The in-battle interface: level panel and coins at the top, the
-    // currency and the buy buttons at the bottom.
+// The in-battle interface: level panel and coins at the top, the
+// currency and the buy buttons at the bottom.
+void BuildBattleHud(World& world, const BattlefieldContent& field, const BattleScreens& screens,
+                    Spawners::UnitSpawner& base, WaveController& waveController) {
     const SceneKit::UiScreen& ui = *screens.ui;
     Transform* hud = &screens.mainGame;
     SceneKit::BuiltWidgets level = SceneKit::Build(world, ui, "levelPanel", hud);
@@ -278,6 +284,7 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
         unitButton.icon->sprite = Units::UnitSpriteId(slot->type, false, Epoch::Cave);
         unitButton.costTextMesh = &built.Label("cost");
         unitButton.nonInteractable = &built.Object("nonInteractable");
+        unitButton.readyGlow = &built.Object("readyGlow");
         auto& cooldown = button.gameObject().AddComponent<ButtonCooldown>();
         cooldown.cooldownImage = &built.Image("cooldown");
         cooldown.cooldownTime = field.unitButtonCooldown;
@@ -293,6 +300,24 @@ void BuildBattlefield(World& world, const BattlefieldContent& field, const Units
     };
     counter.winScreenCoinsTextMesh = &reward(screens.victoryScreen, "winScreenCoinsText");
     counter.loseScreenCoinsTextMesh = &reward(screens.defeatScreen, "loseScreenCoinsText");
+}
+
+}  // namespace
+
+void BuildBattlefield(World& world, const BattlefieldContent& field, const UnitsContent& units,
+                      std::shared_ptr<const Units::UnitsCollection> collection,
+                      const MetaSceneParts& meta, const BattleScreens& screens,
+                      float firstWaveDelay) {
+    SetUpSideContacts(world.physics());
+    GameObject& camera = At(world, "MainCamera", field.cameraPosition);
+    camera.AddComponent<engine::Camera>().orthographicSize = field.cameraSize;
+    BuildScenery(world, field);
+    // In this order: the order of creation is the order of updates.
+    Spawners::UnitSpawner& base = BuildPlayerBase(world, field, collection, meta);
+    BuildTrenches(world, field, base);
+    BuildStructures(world, field, units, meta);
+    WaveController& waves = BuildEnemySide(world, field, collection, base, firstWaveDelay);
+    BuildBattleHud(world, field, screens, base, waves);
 }
 
 std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::path& contentDir) {
@@ -313,6 +338,7 @@ std::shared_ptr<const SceneKit::UiScreen> LoadBattleUi(const std::filesystem::pa
         {"unitButton", "{name}/cost", WidgetKind::Label},
         {"unitButton", "{name}/nonInteractable", WidgetKind::Image},
         {"unitButton", "{name}/cooldown", WidgetKind::Image},
+        {"unitButton", "{name}/readyGlow", WidgetKind::Image},
         {"unitButton", "unit1Button", WidgetKind::Button},
         {"unitButton", "unit2Button", WidgetKind::Button},
         {"unitButton", "unit3Button", WidgetKind::Button},

@@ -8,6 +8,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Screens.h"
 #include "game/flow/UIController.h"
+#include "game/foundation/RefusalNotice.h"
 #include "game/foundation/UIHider.h"
 #include "game/foundation/UIScaler.h"
 #include "game/meta/EpochController.h"
@@ -96,6 +97,35 @@ ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screen
     return style;
 }
 
+// How a refused purchase answers: its lines and timings.
+struct RefusalStyle {
+    std::string coins, gems, battle;
+    float seconds, shakeSeconds, shakeDistance;
+};
+
+RefusalStyle ReadRefusal(const ContentReader& reader) {
+    const auto& entry = reader.Member(reader.root(), "refusal", "root");
+    RefusalStyle style;
+    style.coins = reader.Text(entry, "coins", "refusal");
+    style.gems = reader.Text(entry, "gems", "refusal");
+    style.battle = reader.Text(entry, "battle", "refusal");
+    style.seconds = static_cast<float>(reader.Number(entry, "seconds", "refusal"));
+    style.shakeSeconds = static_cast<float>(reader.Number(entry, "shakeSeconds", "refusal"));
+    style.shakeDistance = static_cast<float>(reader.Number(entry, "shakeDistance", "refusal"));
+    if (style.seconds <= 0 || style.shakeSeconds <= 0)
+        reader.Fail("refusal", "seconds and shakeSeconds must be above 0");
+    return style;
+}
+
+void ApplyRefusal(const RefusalStyle& style, HCTalgroveCore::RefusalNotice& notice) {
+    notice.coinsLine = style.coins;
+    notice.gemsLine = style.gems;
+    notice.battleLine = style.battle;
+    notice.seconds = style.seconds;
+    notice.shakeSeconds = style.shakeSeconds;
+    notice.shakeDistance = style.shakeDistance;
+}
+
 // A full-screen element driven by the screen controller (or the size its
 // entry gives); a menu under the menu bar has its title below the bar.
 HCTalgroveCore::UIElement& MakeScreen(World& world, const SceneKit::UiScreen& ui, Transform& canvas,
@@ -175,6 +205,8 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
         {"startButton", "startGameButton", SceneKit::WidgetKind::Button},
         {"startButton", "nextLevelPanel", SceneKit::WidgetKind::Image},
         {"startButton", "nextLevelText", SceneKit::WidgetKind::Label},
+        {"refusal", "refusalPanel", SceneKit::WidgetKind::Image},
+        {"refusal", "refusalText", SceneKit::WidgetKind::Label},
     };
     content.baseUi = SceneKit::LoadUiScreen(contentDir, "base", kBaseNeeds);
     content.metaUi = LoadMetaUi(contentDir);
@@ -189,6 +221,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     for (const char* name : {"upgradeMenu", "upgradeMetaMenu", "startBattleButton", "mainMenu",
                              "mainGame", "victoryScreen", "defeatScreen", "levelMap", "shop"})
         ReadScreen(screens, screens.Member(screens.root(), "screens", "root"), name);
+    ReadRefusal(screens);
     return content;
 }
 
@@ -272,7 +305,8 @@ void BuildGameScene(World& world, const GameContent& content) {
     controller.shop = &shop;
 
     MetaSceneParts meta = BuildMetaScene(
-        world, content.meta, {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi});
+        world, content.meta,
+        {canvas, upgradeMenu, upgradeMetaMenu, mainMenu, content.metaUi, &content.units});
     BuildBattlefield(
         world, content.battlefield, content.units, content.unitsCollection, meta,
         {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
@@ -284,6 +318,13 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildClaim(world, LoadClaimContent(content.dir),
                {canvas, victory, defeat, *meta.coinsWalletIcon, *meta.hardCurrencyWalletIcon,
                 content.claimUi});
+    // Over every screen: the answer to a purchase that cannot be made.
+    SceneKit::BuiltWidgets refusal = SceneKit::Build(world, ui, "refusal", &canvas);
+    auto& notice = refusal.Root().AddComponent<HCTalgroveCore::RefusalNotice>();
+    notice.notice = &refusal.Object("refusalPanel");
+    notice.label = &refusal.Label("refusalText");
+    ApplyRefusal(ReadRefusal(screensReader), notice);
+
     BuildFader(world);
     BuildAds(world, content.ads, content.product.ads);
     BuildTutorial(world, *content.tutorialUi);

@@ -5,6 +5,7 @@
 namespace Talgrove::SceneKit {
 
 void GridLayout::Arrange() {
+    _arrangedAt = world().hierarchyVersion();
     int index = 0;
     for (engine::Transform* child : transform().children()) {
         auto* rect = dynamic_cast<engine::RectTransform*>(child);

@@ -124,6 +124,8 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     const json& character = reader.Member(root, "character", at);
     content.characterSprite = Sprite(reader, character, "sprite", "character");
     content.characterSize = Positive(reader, character, "size", "character", content.characterSize);
+    content.characterPivotY = static_cast<float>(
+        reader.Number(character, "pivotY", "character", content.characterPivotY));
     content.characterWalkSeconds =
         Positive(reader, character, "walkClipSeconds", "character", content.characterWalkSeconds);
     content.characterIdleSeconds =
@@ -160,10 +162,13 @@ LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen,
     auto& bands = SceneKit::Node(world, "bands", map.transform(), layer);
     auto& dividers = SceneKit::Node(world, "dividers", map.transform(), layer);
 
-    auto& characterImage = SceneKit::Panel(
-        world, "character", map.transform(),
-        {{0, 0}, {0, 0}, {0.5f, 0.2f}, {0, 0}, {content.characterSize, content.characterSize}},
-        Color::White(), content.characterSprite);
+    auto& characterImage = SceneKit::Panel(world, "character", map.transform(),
+                                           {{0, 0},
+                                            {0, 0},
+                                            {0.5f, content.characterPivotY},
+                                            {0, 0},
+                                            {content.characterSize, content.characterSize}},
+                                           Color::White(), content.characterSprite);
     characterImage.raycastTarget = false;
     characterImage.preserveAspect = true;
     auto& character = characterImage.gameObject().AddComponent<CharacterLevelMapUI>();

@@ -38,6 +38,9 @@ struct LevelMapContent {
 
     std::string characterSprite;
     float characterSize = 130;
+    // Where the character stands against its node's centre (a share of its
+    // size): above the node, clear of the node's number.
+    float characterPivotY = 0.2f;
     float characterWalkSeconds = 0.5f;
     float characterIdleSeconds = 1;
 

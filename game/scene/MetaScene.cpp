@@ -90,6 +90,11 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"unitCard", "{prefix}attackCost", WidgetKind::Label},
     {"unitCard", "{prefix}attackLvl", WidgetKind::Label},
     {"unitCard", "{prefix}maxAttack", WidgetKind::Image},
+    {"unitCard", "{prefix}hpStat", WidgetKind::Label},
+    {"unitCard", "{prefix}attackStat", WidgetKind::Label},
+    {"unitCard", "{prefix}hpGain", WidgetKind::Label},
+    {"unitCard", "{prefix}hpAttackGain", WidgetKind::Label},
+    {"unitCard", "{prefix}attackGain", WidgetKind::Label},
     {"unitCard", "{prefix}lock", WidgetKind::Image},
     {"unitCard", "{prefix}lockedIcon", WidgetKind::Image},
     {"unitCard", "{prefix}unlockButton", WidgetKind::Button},
@@ -234,7 +239,7 @@ EvolutionBar& BuildEvolutionBar(World& world, const UiScreen& ui, Transform& men
 // ------------------------------------------------------------ unit cards
 
 void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const UnitCard& card,
-                   int index) {
+                   int index, const MetaContent& content, const UnitsContent* stats) {
     std::string prefix = std::string(ToString(card.type)) + "_";
     BuiltWidgets built = SceneKit::Build(world, ui, "unitCard", &menu,
                                          {{"prefix", prefix}, {"title", card.title}}, index);
@@ -270,6 +275,17 @@ void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const Unit
     menuCard.attackLvlTextMesh = &label("attackLvl");
     menuCard.maxAttackGO = &part("maxAttack");
     menuCard.maxHPGo = &part("maxHP");
+    menuCard.unitUpgradesSO = content.unitUpgrades;
+    for (Epoch epoch : AllValues<Epoch>()) {
+        const UnitStats* unit = stats ? stats->Find(epoch, card.type) : nullptr;
+        menuCard.healthByEpoch.push_back(unit ? unit->healthPoints : 0);
+        menuCard.attackByEpoch.push_back(unit ? unit->attackDamage : 0);
+    }
+    menuCard.hpStatTextMesh = &label("hpStat");
+    menuCard.attackStatTextMesh = &label("attackStat");
+    menuCard.hpGainTextMesh = &label("hpGain");
+    menuCard.hpAttackGainTextMesh = &label("hpAttackGain");
+    menuCard.attackGainTextMesh = &label("attackGain");
 }
 
 // ------------------------------------------------------------ structures
@@ -454,7 +470,8 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
 
     EvolutionBar& bar = BuildEvolutionBar(world, ui, upgradeRoot, content);
     int index = 0;
-    for (const UnitCard& card : content.units) BuildUnitCard(world, ui, upgradeRoot, card, index++);
+    for (const UnitCard& card : content.units)
+        BuildUnitCard(world, ui, upgradeRoot, card, index++, content, screens.unitStats);
     BuildStructures(world, ui, upgradeRoot, content);
     auto& notifier = screens.upgradeMenu.gameObject().AddComponent<UpgradeMenu>();
 

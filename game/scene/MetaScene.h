@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "game/data/UnitsContent.h"
 #include "game/foundation/UIElement.h"
 #include "game/meta/MetaContent.h"
 #include "game/scene/UiBuilder.h"
@@ -21,6 +22,8 @@ struct MetaScreens {
     HCTalgroveCore::UIElement& upgradeMetaMenu;
     HCTalgroveCore::UIElement& mainMenu;
     std::shared_ptr<const SceneKit::UiScreen> ui;  // content/ui/meta.json
+    // The units' stats, which the cards show; none shows only the upgrades.
+    const UnitsContent* unitStats = nullptr;
 };
 
 // What the battlefield builder wires to its own objects: the fence and the

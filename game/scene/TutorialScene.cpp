@@ -1,11 +1,13 @@
 #include "game/scene/TutorialScene.h"
 
+#include <array>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "game/flow/Fader.h"
 #include "game/foundation/UIBouncer.h"
+#include "game/meta/UnitUpgradeMenu.h"
 #include "game/presentation/TutorialController.h"
 #include "game/scene/UiBuilder.h"
 
@@ -43,10 +45,19 @@ GameObject& Built(World& world, const std::string& name) {
 }  // namespace
 
 std::shared_ptr<const SceneKit::UiScreen> LoadTutorialUi(const std::filesystem::path& contentDir) {
-    static constexpr SceneKit::WidgetNeed kNeeds[] = {
-        {"hints", "tutorialBlocker", SceneKit::WidgetKind::Image},
-        {"hints", "tutorialArrow", SceneKit::WidgetKind::Image},
-    };
+    // Each step's part (named after the step) holds its arrow and caption.
+    static constexpr auto kNeeds = [] {
+        constexpr std::size_t steps = std::size(kStepButtons);
+        std::array<SceneKit::WidgetNeed, 1 + 3 * steps> needs{};
+        needs[0] = {"hints", "tutorialBlocker", SceneKit::WidgetKind::Image};
+        for (std::size_t i = 0; i < steps; ++i) {
+            const char* part = EnumNames<Tutorials>::names[i].data();
+            needs[1 + 3 * i] = {part, "hint", SceneKit::WidgetKind::Node};
+            needs[2 + 3 * i] = {part, "arrow", SceneKit::WidgetKind::Image};
+            needs[3 + 3 * i] = {part, "caption", SceneKit::WidgetKind::Label};
+        }
+        return needs;
+    }();
     return SceneKit::LoadUiScreen(contentDir, "tutorial", kNeeds);
 }
 
@@ -64,21 +75,28 @@ TutorialController& BuildTutorial(World& world, const SceneKit::UiScreen& ui) {
 
     SceneKit::BuiltWidgets built = SceneKit::Build(world, ui, "hints", &canvasObject.transform());
     controller.rayCastBlocker = &built.Object("tutorialBlocker");
-    // Pointing down at the middle of the button's top edge.
-    GameObject& arrow = built.Object("tutorialArrow");
-    auto& bounce = arrow.AddComponent<HCTalgroveCore::UIBouncer>();
-    bounce.bounceTime = 0.8f;
-    bounce.bounceKoef = 0.12f;
-    bounce.useUnscaledTime = true;  // the first purchase step freezes the battle
-    controller.tutorialArrow = &built.Rect("tutorialArrow");
 
-    for (const char* name : kStepButtons) {
-        auto& point = Built(world, name).AddComponent<TutorialPoint>();
+    for (std::size_t i = 0; i < std::size(kStepButtons); ++i) {
+        auto& point = Built(world, kStepButtons[i]).AddComponent<TutorialPoint>();
         point.sortingOrder = faderOrder + 2;
         // The first button on the object or below it, active or not.
         point.button = point.GetComponentInChildren<engine::Button>(true);
+        // On the button, so it moves with it and is lifted above the dimmer with it.
+        SceneKit::BuiltWidgets hint = SceneKit::Build(
+            world, ui, std::string(ToString(static_cast<Tutorials>(i))), &point.transform());
+        point.hint = &hint.Object("hint");
+        point.hint->SetActive(false);
+        point.arrow = &hint.Rect("arrow");
+        auto& bounce = hint.Object("arrow").AddComponent<HCTalgroveCore::UIBouncer>();
+        bounce.bounceTime = 0.8f;
+        bounce.bounceKoef = 0.12f;
+        bounce.useUnscaledTime = true;  // the first purchase step freezes the battle
         controller.tutorialPoints.emplace_back(&point);
     }
+    // The unit the unlock steps sell: the card of the highlighted unlock button
+    // (a scene without cards starts them by the coins alone).
+    auto& unlockButton = Built(world, kStepButtons[static_cast<int>(Tutorials::UnlockUnit_2)]);
+    controller.firstUnlockCard = unlockButton.GetComponentInParent<UnitUpgradeMenu>();
     return controller;
 }
 

@@ -13,7 +13,12 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 platform::AdScreen* AdOverlay::Screen() {
-    return dynamic_cast<platform::AdScreen*>(GameServices::Current().ads);
+    platform::AdMediation* ads = GameServices::Current().ads;
+    if (ads != _screenOf) {
+        _screenOf = ads;
+        _screen = dynamic_cast<platform::AdScreen*>(ads);
+    }
+    return _screen;
 }
 
 std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
@@ -27,7 +32,8 @@ std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
 void AdOverlay::Start() {
     if (auto* button = closeButton.get())
         button->onClick.AddListener([] {
-            if (auto* screen = Screen()) screen->CloseAd();
+            if (auto* screen = dynamic_cast<platform::AdScreen*>(GameServices::Current().ads))
+                screen->CloseAd();
         });
 }
 

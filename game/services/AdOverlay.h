@@ -25,7 +25,12 @@ protected:
     void Update() override;
 
 private:
-    static platform::AdScreen* Screen();
+    platform::AdScreen* Screen();
+
+    // The ad service last asked and what it shows, so the cast is made once
+    // per service, not every frame.
+    platform::AdMediation* _screenOf = nullptr;
+    platform::AdScreen* _screen = nullptr;
 };
 
 }  // namespace Talgrove::Ads

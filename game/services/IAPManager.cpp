@@ -29,7 +29,17 @@ void IAPManager::Start() {
 }
 
 void IAPManager::Update() {
-    if (_store) _store->Tick(engine::Time::unscaledDeltaTime());
+    if (!_store) return;
+    // A start may redeliver thousands of pending purchases: their credits
+    // are kept in one commit, not one commit (and one wait for the disk) each.
+    engine::PrefsBatch batch(world().prefs());
+    _store->Tick(engine::Time::unscaledDeltaTime());
+    batch.Commit();
+}
+
+void IAPManager::OnPurchasesProcessed() {
+    // The credits are kept before the store forgets the purchases that paid them.
+    world().prefs().CommitBatch();
 }
 
 void IAPManager::OnDestroy() {

@@ -47,6 +47,7 @@ public:
         const platform::PurchaseEvent& purchase) override;
     void OnPurchaseFailed(const platform::Product& product,
                           platform::PurchaseFailureReason reason) override;
+    void OnPurchasesProcessed() override;
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "game/services/NotificationManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/Debug.h"
@@ -70,14 +71,19 @@ void NotificationManager::Start() {
     _randomIndexes.clear();
     for (const auto& [key, index] : keyed) _randomIndexes.push_back(index);
 
-    for (const auto& channel : channels)
-        RegisterNotificationChannel(channel.Id, channel.ChannelName, channel.Importance,
-                                    channel.Description);
-
     if (channels.empty()) {
         engine::Debug::Log("Notifications: no channel is set; nothing scheduled");
         return;
     }
+    auto* service = services.notifications;
+    std::optional<platform::NotificationChanges> change;
+    if (service) change.emplace(*service);
+    for (const auto& channel : channels)
+        RegisterNotificationChannel(channel.Id, channel.ChannelName, channel.Importance,
+                                    channel.Description);
+    // Only the latest start's reminders stay: without this every scene load
+    // would add six more to those still pending.
+    if (service) service->CancelAllNotifications();
     for (std::size_t k = 0; k < kDelayHours.size(); ++k) {
         int index = _randomIndexes[k];
         std::time_t fire = AddLocalHours(services.Now(), kDelayHours[k]);

@@ -17,8 +17,9 @@ struct NotificationChannel {
     std::string Description;
 };
 
-// Schedules six reminders on every start, each with one of nine messages
-// drawn without repeats, moved into daytime hours.
+// Schedules six reminders on every start in place of those scheduled before,
+// each with one of nine messages drawn without repeats, moved into daytime
+// hours.
 class NotificationManager : public engine::Behaviour {
 public:
     static constexpr const char* kPermission = "android.permission.POST_NOTIFICATIONS";

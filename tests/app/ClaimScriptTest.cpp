@@ -75,10 +75,8 @@ protected:
                       : "<no " + std::string(name) + ">";
     }
 
-    static std::string Plus(std::uint32_t amount) {
-        std::string text = "+";
-        return text += std::to_string(amount);
-    }
+    // The result screens write amounts as plain digits.
+    static std::string Plus(std::uint32_t amount) { return std::to_string(amount); }
 
     TempDir dir;
     std::ostringstream out;

@@ -54,6 +54,26 @@ std::string Describe(const Widget& w) {
     return out.str();
 }
 
+// Read and tapped at the reference size (1080 x 1920): a label's text no
+// smaller than 30 px (about 11 pt on a phone), a control at least 120 x 120 px
+// (about 44 points) unless it lies inside a larger control.
+constexpr float kSmallestText = 30;
+constexpr float kSmallestTap = 120;
+
+// The few widgets the rules leave alone, and why.
+const char* const kSmallTextExceptions[] = {
+    "versionText",  // the build's version, for a bug report, not for play
+};
+const char* const kSmallTapExceptions[] = {
+    "devPanelToggle",  // the designer's tools: developer mode only, never in a player's game
+    "devAddSC",       "devAddHC", "devLoseGame", "devWinGame",
+};
+
+template <std::size_t N>
+bool Excepted(const char* const (&list)[N], const std::string& name) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,6 +181,43 @@ protected:
             }
             return false;
         };
+        // Text a player reads, at the size it is drawn.
+        for (const Widget& w : all) {
+            const auto* text = dynamic_cast<const engine::Text*>(w.graphic);
+            if (!text || Excepted(kSmallTextExceptions, text->gameObject().name())) continue;
+            float drawn = text->fontSize * std::abs(text->rectTransform().lossyScale().y);
+            // A label scaled to nothing (a hidden scaling screen) is not drawn at all.
+            if (w.rect.width <= 0 || w.rect.height <= 0 || drawn < 0.5f) continue;
+            if (drawn < kSmallestText - 0.01f) {
+                std::ostringstream line;
+                line << "the text " << Describe(w) << " is drawn at " << drawn << " px, under "
+                     << kSmallestText;
+                faults.push_back(line.str());
+            }
+        }
+        // Controls a player taps, unless inside a larger one that takes the tap.
+        auto tapSized = [](const engine::Rect& r) {
+            return r.width >= kSmallestTap - 1 && r.height >= kSmallestTap - 1;
+        };
+        for (const Widget& button : widgets) {
+            const std::string& name = button.graphic->gameObject().name();
+            if (!button.graphic->gameObject().GetComponent<engine::Button>() || covered(button) ||
+                tapSized(button.rect) || Excepted(kSmallTapExceptions, name) ||
+                button.rect.width <= 0 || button.rect.height <= 0)
+                continue;
+            bool inLarger = false;
+            for (const Widget& w : widgets)
+                inLarger |= &w != &button &&
+                            w.graphic->gameObject().GetComponent<engine::Button>() &&
+                            tapSized(w.rect) && w.rect.x <= button.rect.x + 1 &&
+                            w.rect.y <= button.rect.y + 1 &&
+                            w.rect.x + w.rect.width >= button.rect.x + button.rect.width - 1 &&
+                            w.rect.y + w.rect.height >= button.rect.y + button.rect.height - 1;
+            if (!inLarger)
+                faults.push_back("the control " + Describe(button) + " is smaller than " +
+                                 std::to_string(static_cast<int>(kSmallestTap)) + " x " +
+                                 std::to_string(static_cast<int>(kSmallestTap)));
+        }
         for (const Widget& button : widgets) {
             if (!button.graphic->gameObject().GetComponent<engine::Button>() || covered(button))
                 continue;
@@ -238,6 +295,43 @@ TEST_F(LayoutTest, TheRulesCatchAWidgetUnderTheTabsPastTheEdgeAndOverATitle) {
     EXPECT_TRUE(has("beyond the screen"));
     place("evolutionBar", {0, -375});
     EXPECT_TRUE(has("the title \"title\""));
+    app.Shutdown();
+}
+
+// The size rules: a label drawn under 30 px and a control under 120 x 120
+// px that no larger control holds are each reported; a control inside a
+// larger one is not.
+TEST_F(LayoutTest, TheRulesCatchASmallTextAndASmallControl) {
+    GameApp app(HeadlessOptions(dir / "data", ContentDir(), 5));
+    Play(app, {"wait 1", "click upgradeTab", "wait 0.5"});
+    ASSERT_TRUE(Faults(app.world()).empty());
+    auto has = [&](const std::string& part) {
+        for (const auto& fault : Faults(app.world()))
+            if (fault.find(part) != std::string::npos) return true;
+        return false;
+    };
+    auto* label = app.world().FindObject("Unit1_hpLvl")->GetComponent<engine::Text>();
+    label->fontSize = 24;
+    EXPECT_TRUE(has("the text \"Unit1_hpLvl\""));
+    label->fontSize = 34;
+    auto& control = static_cast<engine::RectTransform&>(
+        app.world().FindObject("Unit1_healthIncrease")->transform());
+    glm::vec2 size = control.sizeDelta();
+    control.setSizeDelta({110, 110});
+    EXPECT_TRUE(has("the control \"Unit1_healthIncrease\""));
+    control.setSizeDelta(size);
+    ASSERT_TRUE(Faults(app.world()).empty());
+
+    // A small button inside a larger one is part of it.
+    auto& settings =
+        static_cast<engine::RectTransform&>(app.world().FindObject("settingsButton")->transform());
+    settings.setSizeDelta({100, 100});
+    EXPECT_TRUE(has("the control \"settingsButton\""));
+    settings.SetParent(&control, false);
+    settings.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    settings.setPivot({0.5f, 0.5f});
+    settings.setAnchoredPosition({0, 0});
+    EXPECT_FALSE(has("the control \"settingsButton\""));
     app.Shutdown();
 }
 

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <ctime>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "ScriptRunner.h"
 #include "StateDigest.h"
 #include "game/battle/Unit.h"
+#include "game/scene/StateSnapshot.h"
 #include "game/services/GameServices.h"
 
 namespace {
@@ -122,6 +125,49 @@ TEST_F(StateDigestTest, TheScriptShowsTheUnitsAndTheDigest) {
     StateDigest digest = DigestOf(app->world());
     EXPECT_EQ(lines.back().rfind("digest " + talgrove_app::Hex(digest.Total()) + " game=", 0), 0u)
         << lines.back();
+}
+
+TEST_F(StateDigestTest, EveryFieldTheGameNamesReachesItsPart) {
+    auto app = Start("data", 1000000000);
+    ASSERT_EQ(Play(*app, kBattle), "");
+    Talgrove::StateSnapshot snapshot = Talgrove::TakeStateSnapshot(app->world());
+    ASSERT_FALSE(snapshot.units.fields.empty());
+    // The smallest change of each kind of value.
+    auto nudge = [](Talgrove::StateValue& value) {
+        std::visit(
+            [](auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    v = !v;
+                else if constexpr (std::is_same_v<T, float>)
+                    v = std::nextafter(v, 1e9f);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    v.push_back('x');
+                else if constexpr (std::is_same_v<T, glm::vec3>)
+                    v.z = std::nextafter(v.z, 1e9f);
+                else
+                    v += 1;
+            },
+            value);
+    };
+    const std::pair<const char*, Talgrove::StatePart*> parts[] = {
+        {"game", &snapshot.game},
+        {"wallets", &snapshot.wallets},
+        {"units", &snapshot.units},
+        {"projectiles", &snapshot.projectiles}};
+    std::set<std::size_t> kinds;
+    for (auto [name, part] : parts) {
+        std::uint64_t before = talgrove_app::HashPart(*part);
+        for (Talgrove::StateField& field : part->fields) {
+            kinds.insert(field.value.index());
+            Talgrove::StateValue kept = field.value;
+            nudge(field.value);
+            EXPECT_NE(talgrove_app::HashPart(*part), before) << name << "." << field.name;
+            field.value = kept;
+        }
+        EXPECT_EQ(talgrove_app::HashPart(*part), before) << name;
+    }
+    EXPECT_EQ(kinds.size(), std::variant_size_v<Talgrove::StateValue>) << "every kind of value met";
 }
 
 }  // namespace

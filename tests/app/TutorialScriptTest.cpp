@@ -138,15 +138,69 @@ TEST_F(TutorialScriptTest,
     ASSERT_EQ(Play(app, {"wait 1", "expect state GameField",
                          "expect pref TutorialPassed " + Stored({0, 1})}),
               "");
-    EXPECT_EQ(Active(app), Tutorials::UnlockUnit_1);
-    EXPECT_TRUE(Dimmed(app));
-    EXPECT_EQ(Clickable(app), std::vector<std::string>{"upgradeTab"});
-    ASSERT_EQ(Play(app, {"click upgradeTab", "expect state UpgradeMenu"}), "");
-    // The first battle does not pay for the second unit: its step waits
-    // without trapping the player.
-    EXPECT_EQ(Active(app), Tutorials::UnlockUnit_2);
+    // The first battle does not pay for the second unit: the unlock steps
+    // wait for its price instead of leading to a button nobody can press.
+    EXPECT_EQ(Active(app), Tutorials::None);
     EXPECT_FALSE(Dimmed(app));
-    EXPECT_EQ(Play(app, {"click battleTab", "expect state GameField"}), "");
+}
+
+// A new player, developer mode off: from the first battle on, every step
+// the game shows can be done there and then. Each shown step's button is
+// pressed when it shows; battles are played and claimed in between, until
+// the first unlock and the first chest are through.
+TEST_F(TutorialScriptTest, EveryStepShownCanBeDoneAndPressingEachInTurnPassesTheTutorial) {
+    AppOptions options = Options();
+    options.developerMode = false;
+    GameApp app(options);
+    ScriptRunner runner(app.world(), kStep, out);
+    auto clickable = [&](const std::string& name) {
+        out.str("");
+        RunLines(runner, {"buttons"});
+        auto shown = Lines(out.str());
+        return std::find(shown.begin(), shown.end(), name) != shown.end();
+    };
+    std::vector<Tutorials> pressed;
+    std::vector<std::string> unusable;
+    double seconds = 0;
+    while (Tutorial(app) && seconds < 2400) {
+        TutorialController& tutorial = *Tutorial(app);
+        bool hintShown =
+            tutorial.tutorialArrow && tutorial.tutorialArrow->gameObject().activeInHierarchy();
+        if (hintShown) {
+            // Shown means it can be done: its button takes the tap now.
+            engine::Button* button = tutorial.HighlightedButton();
+            ASSERT_NE(button, nullptr);
+            if (!tutorial.IsHighlightUsable())
+                unusable.push_back(std::string(Talgrove::ToString(tutorial.ActiveTutorialID())));
+            pressed.push_back(tutorial.ActiveTutorialID());
+            ASSERT_EQ(RunLines(runner, {"click " + button->gameObject().name()}), "")
+                << Talgrove::ToString(pressed.back());
+        } else if (clickable("claimButton")) {
+            ASSERT_EQ(RunLines(runner, {"click claimButton"}), "");
+        } else if (State() == GameState::GameField && clickable("startGameButton")) {
+            ASSERT_EQ(RunLines(runner, {"click startGameButton"}), "");
+        } else if (State() == GameState::UpgradeMenu || State() == GameState::UpgradeMetaMenu) {
+            ASSERT_EQ(RunLines(runner, {"click battleTab"}), "");
+        } else {
+            // The built-in player fights the battles; the steps are ours.
+            autoplay.enabled = State() == GameState::Game;
+            autoplay.BeforeFrame(app.world());
+            app.world().Tick(kStep);
+            seconds += kStep;
+        }
+    }
+    EXPECT_EQ(Tutorial(app), nullptr) << "the tutorial is not through after " << seconds << " s";
+    EXPECT_TRUE(unusable.empty()) << "shown but not doable: " << unusable.front();
+    // The chains run in their order; the chest comes with the second victory's
+    // gems, the unlock once the coins cover it.
+    const std::vector<Tutorials> expected{Tutorials::StartTutorial_1, Tutorials::StartTutorial_2,
+                                          Tutorials::BuyArtifact_1,   Tutorials::BuyArtifact_2,
+                                          Tutorials::UnlockUnit_1,    Tutorials::UnlockUnit_2,
+                                          Tutorials::UnlockUnit_3};
+    EXPECT_EQ(pressed, expected);
+    EXPECT_EQ(app.prefs().GetString("TutorialPassed"), Stored({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(app.prefs().GetString("Unit2unitIsUnlocked"), "true");
+    EXPECT_NE(app.prefs().GetString("artifactsSave"), "[]");
 }
 
 TEST_F(TutorialScriptTest, AutoplayPassesTheBattleStepAndWinsTheFirstLevel) {

@@ -388,3 +388,44 @@ TEST(SqlitePreferenceStore, UnusablePathIsReportedWithThePath) {
 }
 
 }  // namespace
+
+// A batch keeps its writes in one commit; what was written after its last
+// commit is gone when it ends, from the file and from what the store reads.
+TEST(SqlitePreferenceStore, ABatchCommitsOnceAndDropsWhatItDidNotCommit) {
+    testing_support::TempDir dir;
+    int commits = 0;
+    engine::SqliteStoreOptions options;
+    options.afterCommit = [&] { ++commits; };
+    SqlitePreferenceStore store(dir.Path() / "prefs.sqlite", options);
+    store.SetInt("kept", 1);
+    commits = 0;
+    {
+        engine::PrefsBatch batch(store);
+        for (int i = 0; i < 100; ++i) store.SetInt("kept", i);
+        store.SetString("text", "a");
+        store.DeleteKey("missing");
+        EXPECT_EQ(commits, 0);
+        batch.Commit();
+        EXPECT_EQ(commits, 1);
+        store.SetInt("kept", 1000);
+        store.SetString("dropped", "b");
+        store.DeleteKey("text");
+        EXPECT_EQ(store.GetInt("kept"), 1000);
+    }
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(store.GetInt("kept"), 99);
+    EXPECT_EQ(store.GetString("text"), "a");
+    EXPECT_FALSE(store.HasKey("dropped"));
+    {
+        engine::PrefsBatch empty(store);
+        empty.Commit();
+    }
+    EXPECT_EQ(commits, 1);
+    store.SetInt("alone", 5);
+    EXPECT_EQ(commits, 2);
+    SqlitePreferenceStore file(dir.Path() / "prefs.sqlite");
+    EXPECT_EQ(file.GetInt("kept"), 99);
+    EXPECT_EQ(file.GetString("text"), "a");
+    EXPECT_FALSE(file.HasKey("dropped"));
+    EXPECT_EQ(file.GetInt("alone"), 5);
+}

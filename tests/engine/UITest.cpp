@@ -106,6 +106,47 @@ TEST_F(UITest, NonInteractableButtonAndFullScreenCoverSwallowTaps) {
     EXPECT_FLOAT_EQ(engine::ui::GroupsOf(cover).alpha, 1.f);
 }
 
+// A tap on a switched-off button is refused, not lost: the button says so
+// and shows it was pressed; one a disabled group holds off does neither.
+TEST_F(UITest, ATapOnASwitchedOffButtonIsRefusedAndEveryTapShowsThePressedLook) {
+    struct Case {
+        const char* name;
+        bool interactable;
+        bool groupInteractable;
+        int clicks, refusals;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"on", true, true, 1, 0, true},
+        {"switched off", false, true, 0, 1, true},
+        {"held off by its group", true, false, 0, 0, false},
+        {"both", false, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld local;
+        auto& canvas = local.world.CreateUIObject("canvas");
+        canvas.AddComponent<engine::Canvas>();
+        canvas.AddComponent<CanvasGroup>().interactable = c.groupInteractable;
+        auto& object = local.world.CreateUIObject("b", &canvas.transform());
+        static_cast<RectTransform&>(object.transform()).setSizeDelta({200, 100});
+        object.AddComponent<Image>();
+        auto& button = object.AddComponent<Button>();
+        int clicks = 0, refusals = 0;
+        button.onClick.AddListener([&] { ++clicks; });
+        button.onRefused.AddListener([&] { ++refusals; });
+        button.interactable = c.interactable;
+        local.world.Release(canvas);
+        EXPECT_FALSE(button.IsPressed(local.world.time().unscaledTime));
+        local.Tap(button);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(refusals, c.refusals);
+        EXPECT_EQ(button.IsPressed(local.world.time().unscaledTime), c.pressed);
+        local.Run(button.pressedSeconds + 0.05);
+        EXPECT_FALSE(button.IsPressed(local.world.time().unscaledTime)) << "the look passes";
+    }
+}
+
 }  // namespace
 
 // The kept draw list follows every change of the trees, checked against the

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTesting.h"
+#include "engine/Event.h"
 #include "game/flow/GameManager.h"
 
 namespace {
@@ -188,6 +189,40 @@ TEST(IdleFrame, EveryMenuAndAPausedBattleAllocateNothingOnceSettled) {
                             << AllocationWindow::Report();
         app.Shutdown();
     }
+}
+
+// A crowd that joins an event on enable and leaves on disable: once the
+// event has held the whole crowd, turning units on and off allocates nothing.
+TEST(IdleFrame, EventSubscriptionsOfAWarmEventAllocateNothing) {
+    struct Member {
+        int frozen = 0;
+        void SetFrozen(float) { ++frozen; }
+    };
+    engine::Event<float> event;
+    std::vector<Member> crowd(200);
+    std::vector<engine::Connection> connections(crowd.size());
+    auto joinAll = [&] {
+        for (std::size_t i = 0; i < crowd.size(); ++i)
+            connections[i] = event.Connect(&crowd[i], &Member::SetFrozen);
+    };
+    joinAll();
+    for (auto& connection : connections) connection.Disconnect();
+
+    AllocationWindow window;
+    for (int round = 0; round < 3; ++round) {
+        joinAll();
+        event.Invoke(1.f);
+        // Every other unit leaves and comes back, in another order.
+        for (std::size_t i = 0; i < crowd.size(); i += 2) connections[i].Disconnect();
+        for (std::size_t i = crowd.size(); i > 0; i -= 2)
+            connections[i - 2] = event.Connect(&crowd[i - 2], &Member::SetFrozen);
+        event.Invoke(1.f);
+        for (auto& connection : connections) connection.Disconnect();
+    }
+    std::size_t seen = window.Close();
+    EXPECT_EQ(seen, 0u) << AllocationWindow::Report();
+    EXPECT_EQ(crowd[0].frozen, 6);
+    EXPECT_FALSE(event.HasHandlers());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -105,6 +107,53 @@ TEST_F(FileNotifications, CancelAllEmptiesTheScheduleButKeepsChannels) {
     auto root = nlohmann::json::parse(ReadText(file));
     EXPECT_TRUE(root["notifications"].empty());
     EXPECT_EQ(root["channels"].size(), 1u);
+}
+
+TEST_F(FileNotifications, AGroupOfChangesIsWrittenOnceAtItsEnd) {
+    FileNotificationService service(file, clock);
+    {
+        NotificationChanges outer(service);
+        service.RegisterChannel({"c", "C", Importance::Default, ""});
+        {
+            NotificationChanges inner(service);
+            service.SendNotification(Reminder("a", now + 60), "c");
+        }
+        service.SendNotification(Reminder("b", now + 120), "c");
+        EXPECT_FALSE(std::filesystem::exists(file));  // nested: still open
+    }
+    auto root = nlohmann::json::parse(ReadText(file));
+    ASSERT_EQ(root["notifications"].size(), 2u);
+    EXPECT_EQ(root["notifications"][1]["title"], "b");
+}
+
+TEST_F(FileNotifications, CallsThatChangeNothingWriteNothing) {
+    FileNotificationService service(file, clock);
+    service.RegisterChannel({"c", "C", Importance::Default, ""});
+    std::filesystem::remove(file);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"the same channel again",
+         [&] {
+             service.RegisterChannel({"c", "C", Importance::Default, ""});
+         },
+         false},
+        {"cancel with nothing scheduled", [&] { service.CancelAllNotifications(); }, false},
+        {"an empty group", [&] { NotificationChanges change(service); }, false},
+        {"a channel changed",
+         [&] {
+             service.RegisterChannel({"c", "C", Importance::High, ""});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        c.call();
+        EXPECT_EQ(std::filesystem::exists(file), c.writes) << c.what;
+    }
 }
 
 TEST_F(FileNotifications, ADamagedFileIsReportedAndStartedAfresh) {

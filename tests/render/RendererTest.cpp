@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "TempDir.h"
@@ -394,6 +395,77 @@ TEST_F(RendererTest, IdleFramesCreateNoTexturesAndStaleTextsAreEvicted) {
     for (int i = 0; i < 6; ++i) frame.Draw(world);
     EXPECT_EQ(stats.textTextures, 1u) << "then it is evicted";
     EXPECT_EQ(stats.texturesCreatedLastFrame, 0u);
+}
+
+TEST_F(RendererTest, ChangesHiddenUnderAnOpaquePanelDrawNothing) {
+    BuildScene();
+    // A hint and, drawn after it, a plain opaque panel over the upper half,
+    // which also covers the world sprite.
+    auto& hint = UI("hint", *canvas, {0, 500}, {200, 200});
+    hint.AddComponent<engine::Image>().sprite = "red_square";
+    auto& cover = UI("cover", *canvas, {0, 480}, {1080, 960});
+    auto& coverImage = cover.AddComponent<engine::Image>();
+    coverImage.color = kPanel;
+    world.Release(hint);
+    world.Release(cover);
+    render::OffscreenFrame frame(540, 960, options);
+    render::Renderer& renderer = *frame.renderer();
+    ASSERT_TRUE(renderer.DrawIfChanged(world));
+    EXPECT_FALSE(renderer.DrawIfChanged(world)) << "nothing changed";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the hint bounces under the panel",
+         [&] {
+             Rect(hint).setLocalScale({1.1f, 1.1f, 1});
+         },
+         false},
+        {"the world sprite moves under it",
+         [&] {
+             sprite->transform().setPosition({1.5f, 3, 0});
+         },
+         false},
+        {"the hint reaches past the panel",
+         [&] {
+             Rect(hint).setAnchoredPosition({0, -20});
+         },
+         true},
+        {"the hint moves back under it",
+         [&] {
+             Rect(hint).setAnchoredPosition({0, 500});
+         },
+         true},
+        {"the panel turns translucent", [&] { coverImage.color.a = 0.5f; }, true},
+        {"the hint bounces under a translucent panel",
+         [&] {
+             Rect(hint).setLocalScale({1, 1, 1});
+         },
+         true},
+        {"the panel turns opaque again", [&] { coverImage.color.a = 1; }, true},
+        {"the panel turns",
+         [&] {
+             Rect(cover).setLocalEulerAngles({0, 0, 1});
+         },
+         true},
+        {"the hint bounces under a turned panel",
+         [&] {
+             Rect(hint).setLocalScale({1.1f, 1.1f, 1});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(renderer.DrawIfChanged(world), c.drawn) << c.what;
+        EXPECT_FALSE(renderer.DrawIfChanged(world)) << c.what << ", then nothing";
+    }
+    // What it drew is what a whole draw shows.
+    Rect(cover).setLocalEulerAngles({0, 0, 0});
+    ASSERT_TRUE(renderer.DrawIfChanged(world));
+    EXPECT_TRUE(Near(frame.AtLogical({540, 1500}), Of(kPanel)));
 }
 
 TEST_F(RendererTest, LetterboxKeepsTheAspectAndMapsPointsBothWays) {

@@ -2,14 +2,15 @@
 # Takes a PNG of every screen a player sees (1080 x 1920) into a folder:
 #   tests/screens/take.sh [OUT]      (default: build-release/screens)
 # It builds the game if needed, plays tests/screens/fresh.script on a fresh
-# store and tests/screens/seeded.script on a store past the tutorial.
+# store, tests/screens/seeded.script on a store past the tutorial and
+# tests/screens/tutorial.script on a fresh store with developer mode off.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=$(realpath -m "${1:-build-release/screens}")
 binary=build-release/app/talgrove
 [ -x "$binary" ] || { cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
                       cmake --build build-release -j "${TALGROVE_JOBS:-4}" --target talgrove; }
-rm -rf "$out" && mkdir -p "$out/fresh" "$out/seeded"
+rm -rf "$out" && mkdir -p "$out/fresh" "$out/seeded" "$out/tutorial"
 work=$(mktemp -d) && trap 'rm -rf "$work"' EXIT
 content=$(realpath content)
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -34,4 +35,7 @@ for run in fresh seeded; do
     (cd "$out/$run" && "$OLDPWD/$binary" --headless --seed 7 --data "$work/$run" --content "$content" \
         --script "$OLDPWD/tests/screens/$run.script")
 done
+# The tutorial as a new player meets it: developer mode off, a fresh store.
+(cd "$out/tutorial" && "$OLDPWD/$binary" --headless --no-dev --seed 7 --data "$work/tutorial" \
+    --content "$content" --script "$OLDPWD/tests/screens/tutorial.script")
 echo "screenshots in $out"

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 
 #include "engine/AnimationClip.h"
 
@@ -20,6 +21,9 @@ public:
     bool Advance(float step, Fire&& fire);
 
 private:
+    // Whole passes of a looping clip whose events fire within one step.
+    static constexpr int kMaxPassesAStep = 16;
+
     const AnimationClip* clip_ = nullptr;
     float time_ = 0;
     bool fresh_ = false;  // events at time 0 fire on the first step
@@ -42,9 +46,12 @@ bool ClipPlayer::Advance(float step, Fire&& fire) {
         return true;
     };
     if (clip->loop && clip->length > 0) {
+        // Past a few whole passes in one step the events' count means nothing,
+        // and subtracting the length from a large float may not change it.
+        int passes = 0;
         while (to >= clip->length) {
             if (!fireRange(from, clip->length, includeStart)) return false;
-            to -= clip->length;
+            to = ++passes < kMaxPassesAStep ? to - clip->length : std::fmod(to, clip->length);
             from = 0;
             includeStart = true;
         }

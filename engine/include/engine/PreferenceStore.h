@@ -38,6 +38,30 @@ public:
     virtual std::optional<PrefEntry> Get(std::string_view key) const = 0;
     // Every key, sorted by byte value.
     virtual std::vector<std::string> Keys() const = 0;
+
+    // Writes between BeginBatch and EndBatch are kept together: a durable
+    // store commits them at CommitBatch and drops those not committed at
+    // EndBatch. Batches nest: a commit keeps every write so far, the
+    // outermost end closes. Outside a batch every write commits alone. Use
+    // PrefsBatch.
+    virtual void BeginBatch() {}
+    virtual void CommitBatch() {}
+    virtual void EndBatch() {}
+};
+
+// A batch of writes held while this lives: Commit() keeps those made so far
+// (and throws PreferenceStoreError when it cannot); leaving the scope drops
+// what was written since, as an exception does.
+class PrefsBatch {
+public:
+    explicit PrefsBatch(PreferenceStore& store) : store_(store) { store_.BeginBatch(); }
+    ~PrefsBatch() { store_.EndBatch(); }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+    void Commit() { store_.CommitBatch(); }
+
+private:
+    PreferenceStore& store_;
 };
 
 // Entries keyed by name; lookups take string_view without a copy.

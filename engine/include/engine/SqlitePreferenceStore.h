@@ -51,16 +51,30 @@ public:
     void DeleteKey(std::string_view key) override;
     std::optional<PrefEntry> Get(std::string_view key) const override;
     std::vector<std::string> Keys() const override;
+    // A batch opens its transaction at its first write, so an empty one costs
+    // nothing; the cache is put back if the batch is dropped or its commit fails.
+    void BeginBatch() override;
+    void CommitBatch() override;
+    void EndBatch() override;
 
 private:
     struct Connection;
 
     void Write(std::string_view key, const PrefEntry& entry);
+    // Opens the batch's transaction before its first write; after a write,
+    // the commit waits for the batch's end.
+    void BeforeWrite();
+    void Committed();
+    // Undoes the open transaction and puts the cache back as it began.
+    void RollBack();
 
     std::filesystem::path file_;
     std::unique_ptr<Connection> db_;
     PrefMap cache_;
     std::function<void()> afterCommit_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // BEGIN issued for the current batch
+    PrefMap batchStart_;      // the cache as the batch's transaction began
 };
 
 }  // namespace engine

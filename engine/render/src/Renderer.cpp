@@ -75,6 +75,8 @@ struct Patch {
 
 }  // namespace
 
+constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+
 struct Renderer::Impl {
     using Raster = detail::SpriteCache::Raster;
     using SpriteSource = detail::SpriteCache::SpriteSource;
@@ -102,6 +104,17 @@ struct Renderer::Impl {
     std::uint64_t signature = 0;
     std::uint64_t lastDrawn = 0;
     bool lastValid = false;
+    // Each draw call a measuring pass meets, with the output rectangle it
+    // touches. A call inside the rectangle of a later opaque one changes no
+    // pixel (a hint bouncing under a pause panel), so it is left out of the
+    // signature. Kept between frames.
+    struct MeasuredCall {
+        std::uint64_t hash;
+        glm::vec2 lo, hi;
+        bool opaque;
+    };
+    std::vector<MeasuredCall> calls;
+    std::vector<const MeasuredCall*> covers;
 
     Impl(SDL_Renderer* target, RendererOptions opts) : sdl(target), options(std::move(opts)) {
         if (options.spriteDir.empty()) options.spriteDir = DefaultSpriteDir();
@@ -121,12 +134,23 @@ struct Renderer::Impl {
 
     // Triangles given in the image's own (s, t) space, t up; flipU mirrors
     // the picture inside the patch.
+    // `opaque`: the triangles fill the patch, an upright rectangle, with no
+    // texture, so at full alpha they hide whatever was drawn there before.
     void DrawTriangles(SDL_Texture* texture, const Patch& patch, const std::vector<glm::vec2>& st,
-                       SDL_Color color, bool flipU = false) {
+                       SDL_Color color, bool flipU = false, bool opaque = false) {
         if (color.a == 0 || st.empty()) return;
         if (measuring) {
+            std::uint64_t frameSoFar = signature;
+            signature = kFnvBasis;
             Mix(texture), Mix(patch), Mix(color), Mix(flipU);
             MixBytes(st.data(), st.size() * sizeof(glm::vec2));
+            glm::vec2 lo = patch.At(st.front()), hi = lo;
+            for (glm::vec2 p : st) {
+                glm::vec2 at = patch.At(p);
+                lo = glm::min(lo, at), hi = glm::max(hi, at);
+            }
+            calls.push_back({signature, lo, hi, opaque && color.a == 255});
+            signature = frameSoFar;
             return;
         }
         vertices.clear();
@@ -189,9 +213,24 @@ struct Renderer::Impl {
     std::uint64_t Measure(const engine::World& world, const std::string& overlay) {
         RenderStats kept = stats;
         measuring = true;
-        signature = 0xcbf29ce484222325ull;
+        signature = kFnvBasis;
+        calls.clear();
         Frame(world, overlay);
         measuring = false;
+        // Last drawn first: a call counts unless a later opaque one covers it.
+        covers.clear();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+            bool hidden = false;
+            for (const MeasuredCall* cover : covers)
+                if (glm::all(glm::greaterThanEqual(it->lo, cover->lo)) &&
+                    glm::all(glm::lessThanEqual(it->hi, cover->hi))) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) continue;
+            Mix(it->hash);
+            if (it->opaque) covers.push_back(&*it);
+        }
         std::uint64_t measured = signature;
         std::uint64_t created = stats.texturesCreated;
         stats = kept;
@@ -333,9 +372,12 @@ struct Renderer::Impl {
                 const engine::ui::GroupState groups = list.Groups(item);
                 if (groups.alpha <= 0) continue;
                 if (const auto* image = engine::detail::CachedCast<const engine::Image>(graphic))
-                    DrawImage(*image, groups.alpha,
-                              item.button && !item.button->IsInteractable(groups) ? item.button
-                                                                                  : nullptr);
+                    DrawImage(
+                        *image, groups.alpha,
+                        item.button && !item.button->IsInteractable(groups) ? item.button : nullptr,
+                        item.button && item.button->IsPressed(world.time().unscaledTime)
+                            ? item.button
+                            : nullptr);
                 else if (const auto* text = engine::detail::CachedCast<const engine::Text>(graphic))
                     DrawText(*text, groups.alpha);
             }
@@ -352,10 +394,13 @@ struct Renderer::Impl {
     }
 
     // `disabled`: the button on the image's object when it takes no click now.
-    void DrawImage(const engine::Image& image, float groupAlpha, const engine::Button* disabled) {
+    // `pressed`: the same while it shows a tap that just landed.
+    void DrawImage(const engine::Image& image, float groupAlpha, const engine::Button* disabled,
+                   const engine::Button* pressed) {
         engine::Color color = image.color;
         color.a *= groupAlpha;
         if (disabled) color = Multiply(color, disabled->disabledTint);
+        if (pressed) color = Multiply(color, pressed->pressedTint);
         if (color.a <= 0) return;
 
         Patch patch = PatchOf(image.rectTransform());
@@ -400,7 +445,10 @@ struct Renderer::Impl {
         ++stats.graphicsDrawn;
         SDL_Color drawn =
             placeholderShown ? SDL_Color{255, 255, 255, ToSdl(color).a} : ToSdl(color);
-        DrawTriangles(texture, patch, triangles, drawn);
+        bool fills = amount >= 1 && (image.type != engine::Image::Type::Filled ||
+                                     image.fillMethod != engine::Image::FillMethod::Radial360);
+        bool upright = patch.axisU.y == 0 && patch.axisV.x == 0;
+        DrawTriangles(texture, patch, triangles, drawn, false, !texture && fills && upright);
     }
 
     // ------------------------------------------------------------ text
@@ -434,7 +482,14 @@ struct Renderer::Impl {
                          static_cast<float>(entry.height)};
         SDL_Color tint = ToSdl(color);
         if (measuring) {
+            std::uint64_t frameSoFar = signature;
+            signature = kFnvBasis;
             Mix(entry.texture), Mix(target), Mix(tint);
+            calls.push_back({signature,
+                             {target.x, target.y},
+                             {target.x + target.w, target.y + target.h},
+                             false});
+            signature = frameSoFar;
             return;
         }
         SDL_SetTextureColorMod(entry.texture, tint.r, tint.g, tint.b);

@@ -221,6 +221,7 @@ void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) 
     // saving code writes a whole set of values at a victory, most unchanged,
     // and each commit waits for the disk.
     if (const PrefEntry* held = detail::Find(cache_, key); held && *held == entry) return;
+    BeforeWrite();
     sqlite3_stmt* s = db_->upsert.Get();
     sqlite3_bind_text(s, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     if (entry.kind == PrefKind::String) {
@@ -236,7 +237,47 @@ void SqlitePreferenceStore::Write(std::string_view key, const PrefEntry& entry) 
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) db_->Fail("cannot write key '" + std::string(key) + "'");
     detail::Put(cache_, key, entry);
+    Committed();
+}
+
+void SqlitePreferenceStore::BeforeWrite() {
+    if (batchDepth_ == 0 || batchOpen_) return;
+    db_->Exec("BEGIN IMMEDIATE", "cannot begin a batch of writes");
+    batchOpen_ = true;
+    batchStart_ = cache_;
+}
+
+void SqlitePreferenceStore::Committed() {
+    if (batchDepth_ == 0 && afterCommit_) afterCommit_();
+}
+
+void SqlitePreferenceStore::BeginBatch() {
+    ++batchDepth_;
+}
+
+void SqlitePreferenceStore::CommitBatch() {
+    if (batchDepth_ == 0 || !batchOpen_) return;
+    if (sqlite3_exec(db_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string why = sqlite3_errmsg(db_->db);
+        RollBack();
+        throw PreferenceStoreError(file_, "cannot commit a batch of writes: " + why);
+    }
+    batchOpen_ = false;
+    batchStart_.clear();
     if (afterCommit_) afterCommit_();
+}
+
+void SqlitePreferenceStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (batchOpen_) RollBack();
+}
+
+void SqlitePreferenceStore::RollBack() {
+    // Dropped, or the commit failed: nothing of it is kept, in the file or here.
+    sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    batchOpen_ = false;
+    cache_ = std::move(batchStart_);
+    batchStart_.clear();
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
@@ -261,6 +302,7 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    BeforeWrite();
     sqlite3_stmt* s = db_->remove.Get();
     sqlite3_bind_text(s, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(s);
@@ -268,7 +310,7 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) db_->Fail("cannot delete key '" + std::string(key) + "'");
     detail::Erase(cache_, key);
-    if (afterCommit_) afterCommit_();
+    Committed();
 }
 
 std::optional<PrefEntry> SqlitePreferenceStore::Get(std::string_view key) const {

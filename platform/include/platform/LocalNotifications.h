@@ -13,7 +13,9 @@
 namespace platform {
 
 // Keeps channels and scheduled notifications in one JSON file, rewritten
-// whole (through a temporary file) on every change:
+// whole (through a temporary file) once per change, a group of calls between
+// BeginChanges and EndChanges being one; a call that changes nothing writes
+// nothing:
 //   {"channels": [{"id", "name", "importance", "description"}],
 //    "notifications": [{"id", "channel", "title", "text", "small_icon",
 //      "large_icon", "fire_time" (local "YYYY-MM-DDTHH:MM:SS"),
@@ -32,6 +34,8 @@ public:
     // A channel that was never registered schedules nothing (warning, -1).
     int SendNotification(const Notification& notification, std::string_view channelId) override;
     void CancelAllNotifications() override;
+    void BeginChanges() override;
+    void EndChanges() override;
 
     const std::filesystem::path& File() const { return _file; }
 
@@ -45,6 +49,7 @@ public:
 
 private:
     void Load();
+    void Changed();
     void Save() const;
 
     std::filesystem::path _file;
@@ -52,6 +57,8 @@ private:
     std::vector<NotificationChannelInfo> _channels;
     std::vector<Scheduled> _scheduled;
     int _nextId = 1;
+    int _openChanges = 0;
+    bool _unsaved = false;
 };
 
 // "YYYY-MM-DDTHH:MM:SS" in local time.

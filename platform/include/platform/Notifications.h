@@ -45,6 +45,24 @@ public:
     // Returns the notification's id, or -1 when it was not scheduled.
     virtual int SendNotification(const Notification& notification, std::string_view channelId) = 0;
     virtual void CancelAllNotifications() = 0;
+    // Calls between these two are one change of the schedule: a service that
+    // keeps the schedule in a file writes it once, at the end. They nest.
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
+};
+
+// Holds one change of the schedule open for its lifetime.
+class NotificationChanges {
+public:
+    explicit NotificationChanges(NotificationService& service) : _service(service) {
+        _service.BeginChanges();
+    }
+    ~NotificationChanges() { _service.EndChanges(); }
+    NotificationChanges(const NotificationChanges&) = delete;
+    NotificationChanges& operator=(const NotificationChanges&) = delete;
+
+private:
+    NotificationService& _service;
 };
 
 // Permission names as the platform spells them,

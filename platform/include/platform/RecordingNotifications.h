@@ -16,7 +16,8 @@ public:
         Notification notification;
     };
 
-    // "initialize", "register <id>", "send <channel>", "cancel_all", in order.
+    // "initialize", "register <id>", "send <channel>", "cancel_all", "begin",
+    // "end", in order.
     std::vector<std::string> calls;
     std::vector<NotificationChannelInfo> channels;
     std::vector<Sent> sent;
@@ -32,6 +33,8 @@ public:
         return static_cast<int>(sent.size());
     }
     void CancelAllNotifications() override { calls.push_back("cancel_all"); }
+    void BeginChanges() override { calls.push_back("begin"); }
+    void EndChanges() override { calls.push_back("end"); }
 };
 
 // Grants nothing by itself: tests grant up front, or let a request grant.

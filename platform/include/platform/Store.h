@@ -93,6 +93,9 @@ public:
                                     const std::optional<std::string>& message) = 0;
     virtual PurchaseProcessingResult ProcessPurchase(const PurchaseEvent& purchase) = 0;
     virtual void OnPurchaseFailed(const Product& product, PurchaseFailureReason reason) = 0;
+    // After a run of redelivered purchases and before the store forgets the
+    // ones answered Complete: what they credited must be durable by now.
+    virtual void OnPurchasesProcessed() {}
 };
 
 class StoreService {

@@ -132,17 +132,35 @@ void FileNotificationService::Save() const {
     if (error) engine::Debug::LogWarning("Notifications: " + _file.string() + " cannot be written");
 }
 
+void FileNotificationService::Changed() {
+    if (_openChanges > 0)
+        _unsaved = true;
+    else
+        Save();
+}
+
+void FileNotificationService::BeginChanges() {
+    ++_openChanges;
+}
+
+void FileNotificationService::EndChanges() {
+    if (_openChanges == 0 || --_openChanges > 0 || !_unsaved) return;
+    _unsaved = false;
+    Save();
+}
+
 void FileNotificationService::Initialize() {}
 
 void FileNotificationService::RegisterChannel(const NotificationChannelInfo& channel) {
-    bool replaced = false;
     for (auto& known : _channels)
         if (known.id == channel.id) {
+            if (known == channel) return;
             known = channel;
-            replaced = true;
+            Changed();
+            return;
         }
-    if (!replaced) _channels.push_back(channel);
-    Save();
+    _channels.push_back(channel);
+    Changed();
 }
 
 int FileNotificationService::SendNotification(const Notification& notification,
@@ -156,13 +174,14 @@ int FileNotificationService::SendNotification(const Notification& notification,
     }
     int id = _nextId++;
     _scheduled.push_back({id, std::string(channelId), notification});
-    Save();
+    Changed();
     return id;
 }
 
 void FileNotificationService::CancelAllNotifications() {
+    if (_scheduled.empty()) return;
     _scheduled.clear();
-    Save();
+    Changed();
 }
 
 bool GrantingPermissionService::HasUserAuthorizedPermission(std::string_view permission) const {

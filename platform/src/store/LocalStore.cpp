@@ -283,6 +283,7 @@ void LocalStore::RedeliverPending() {
         delivered.insert(entry.transactionId);
     }
     if (delivered.empty()) return;
+    if (_listener) _listener->OnPurchasesProcessed();
     std::erase_if(_pending, [&](const Pending& p) { return delivered.contains(p.transactionId); });
     SavePending();
 }

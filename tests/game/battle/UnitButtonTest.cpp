@@ -92,6 +92,9 @@ protected:
             auto& shade = w.world.CreateUIObject("nonInteractable", &object.transform());
             shade.AddComponent<engine::Image>().raycastTarget = false;
             button.nonInteractable = &shade;
+            auto& glow = w.world.CreateUIObject("readyGlow", &object.transform());
+            glow.AddComponent<engine::Image>().raycastTarget = false;
+            button.readyGlow = &glow;
             button.cooldown = &object.AddComponent<Talgrove::ButtonCooldown>();
             button.cooldown->cooldownTime = 1;
             button.playerUnitSpawner = base;
@@ -142,6 +145,33 @@ TEST_F(UnitButtonTest, AButtonBecomesUsableOnTheIncomeTickThatReachesItsPrice) {
     EXPECT_FALSE(Shaded(button));
 }
 
+// Ready, cooling down and unaffordable read apart: the outline, the grey
+// shade and the price's colour.
+TEST_F(UnitButtonTest, TheThreeStatesShowTheOutlineTheShadeAndTheRedPriceApart) {
+    Unlock(UnitType::Unit1);
+    UnitButton& button = Button(0);
+    struct Look {
+        bool glow, shade, redPrice;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        return Look{button.readyGlow->activeSelf(), Shaded(button),
+                    button.costTextMesh->color == button.missingColor};
+    };
+    w.Step();
+    EXPECT_EQ(look(), (Look{false, true, true})) << "unaffordable";
+    currency->AddCurrency(60);
+    w.Step();
+    EXPECT_EQ(look(), (Look{true, false, false})) << "ready";
+    w.Tap(*button.button);
+    EXPECT_EQ(look(), (Look{false, false, true})) << "cooling down, the price spent";
+    currency->AddCurrency(60);
+    w.Step();
+    EXPECT_EQ(look(), (Look{false, false, false})) << "cooling down, the price back";
+    w.Run(1.2);
+    EXPECT_EQ(look(), (Look{true, false, false})) << "ready again";
+}
+
 TEST_F(UnitButtonTest, AClickPaysSpawnsAndKeepsTheButtonUnusableUntilTheCooldownEnds) {
     Unlock(UnitType::Unit1);
     UnitButton& button = Button(0);
@@ -155,13 +185,15 @@ TEST_F(UnitButtonTest, AClickPaysSpawnsAndKeepsTheButtonUnusableUntilTheCooldown
     EXPECT_EQ(w.haptics.Played(),
               std::vector<platform::HapticKind>{platform::HapticKind::LightImpact});
     EXPECT_FALSE(Usable(button));
-    EXPECT_TRUE(Shaded(button));
+    // Cooling down shows the sweep, not the grey of a price out of reach.
+    EXPECT_FALSE(Shaded(button));
+    EXPECT_TRUE(button.cooldown->OnCooldown());
 
     // The price is back during the cooldown: the button waits for its end.
     currency->AddCurrency(60);
     w.Run(0.9);
     EXPECT_FALSE(Usable(button));
-    EXPECT_TRUE(Shaded(button));
+    EXPECT_FALSE(Shaded(button));
     w.Tap(*button.button);
     EXPECT_EQ(currency->Currency(), 60u);
     EXPECT_EQ(w.Units(false).size(), 1u);

@@ -91,7 +91,8 @@ TEST_F(UIControllerTest, EachStateShowsAndHidesItsScreens) {
          {"upgradeMenu ShowInstantly", "upgradeMetaMenu HideInstantly",
           "startBattleButton HideInstantly", "shop HideInstantly", "levelMap HideInstantly"},
          {}},
-        {GameState::SettingsMenu, {"mainMenu HideInstantly"}, {}},
+        // The settings panel covers the screen; the menu's bars stay.
+        {GameState::SettingsMenu, {}, {}},
         {GameState::GameField, kStart, {}},
         {GameState::Game,
          {"startBattleButton HideInstantly", "mainMenu HideInstantly", "mainGame activated",
@@ -150,11 +151,11 @@ TEST_F(UIControllerTest, AStateOutsideTheListIsRejectedNamingTheArgument) {
 TEST_F(UIControllerTest, FollowsTheStateOnlyWhileEnabled) {
     controller->setEnabled(false);
     journal.clear();
-    fw.game().ChangeState(GameState::SettingsMenu);
+    fw.game().ChangeState(GameState::MainMenu);
     EXPECT_TRUE(journal.empty());
     controller->setEnabled(true);
-    fw.game().ChangeState(GameState::SettingsMenu);
-    EXPECT_EQ(journal, std::vector<std::string>{"mainMenu HideInstantly"});
+    fw.game().ChangeState(GameState::MainMenu);
+    EXPECT_EQ(journal, std::vector<std::string>{"mainMenu Show"});
 }
 
 // With real fading elements: the battle leaves the menus the field hid

@@ -90,19 +90,15 @@ struct EndCase {
 
 TEST(TemporaryCoinsCounterEndTest, TheResultAddsTheIncomeBonusAfterTheDefeatMinimum) {
     const EndCase cases[] = {
-        {"defeat with nothing", GameState::Defeat, 0, {}, "+4"},
+        {"defeat with nothing", GameState::Defeat, 0, {}, "4"},
         {"victory 20 with 15 %",
          GameState::Victory,
          20,
          {{ArtifactType::Income, 10}, {ArtifactType::Income2, 5}, {ArtifactType::AttackDamage, 50}},
-         "+23"},
-        {"victory 9 with 10 %", GameState::Victory, 9, {{ArtifactType::Income2, 10}}, "+9"},
-        {"victory keeps a small count", GameState::Victory, 2, {}, "+2"},
-        {"defeat floors before the bonus",
-         GameState::Defeat,
-         1,
-         {{ArtifactType::Income, 50}},
-         "+6"},
+         "23"},
+        {"victory 9 with 10 %", GameState::Victory, 9, {{ArtifactType::Income2, 10}}, "9"},
+        {"victory keeps a small count", GameState::Victory, 2, {}, "2"},
+        {"defeat floors before the bonus", GameState::Defeat, 1, {{ArtifactType::Income, 50}}, "6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,10 +122,10 @@ struct LastKillCase {
 // victory itself; its coins still belong to the amount, before the bonus.
 TEST(TemporaryCoinsCounterEndTest, TheKillThatEndsTheBattleCountsBeforeTheBonus) {
     const LastKillCase cases[] = {
-        {"no income artifact", {}, "+20", 20},
+        {"no income artifact", {}, "20", 20},
         {"income 20 % and 15 %",
          {{ArtifactType::Income, 20}, {ArtifactType::Income2, 15}},
-         "+27",
+         "27",
          27},
     };
     for (const auto& c : cases) {
@@ -140,6 +136,7 @@ TEST(TemporaryCoinsCounterEndTest, TheKillThatEndsTheBattleCountsBeforeTheBonus)
         run.ender->armed = true;
         run.Kill(4);
         ASSERT_EQ(run.w.game->State(), GameState::Victory);
+        EXPECT_EQ(run.counter->coinsCollectedTextMesh->text, "20") << "the battle's counter";
         EXPECT_EQ(run.counter->winScreenCoinsTextMesh->text, c.shown);
         EXPECT_EQ(run.counter->loseScreenCoinsTextMesh->text, c.shown);
         EXPECT_EQ(run.counter->GetCount(), c.paid);
@@ -155,7 +152,7 @@ TEST_F(TemporaryCoinsCounterTest, AClaimReadsAtLeastFour) {
     Build();
     Kill(2);
     w.game->ChangeState(GameState::Victory);
-    EXPECT_EQ(counter->winScreenCoinsTextMesh->text, "+2");
+    EXPECT_EQ(counter->winScreenCoinsTextMesh->text, "2");
     EXPECT_EQ(counter->GetCount(), 4u);
     EXPECT_EQ(counter->Count(), 4u);
     counter->Multiply(2);

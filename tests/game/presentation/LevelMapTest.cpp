@@ -147,15 +147,8 @@ TEST_F(LevelMapTest, NodeStatesCharacterAndScrollFollowTheCurrentLevel) {
         float scroll;
     };
     const Case cases[] = {
-        {"first level",
-         0,
-         false,
-         {kActive, kPlain, kPlain},
-         {0, 0, 0},
-         {false, true, true},
-         0,
-         325},
-        {"third level", 2, false, {kDone, kDone, kActive}, {1, 1, 0}, {true, true, false}, 2, -75},
+        {"first level", 0, false, {kActive, kPlain, kPlain}, {0, 0, 0}, {true, true, true}, 0, 325},
+        {"third level", 2, false, {kDone, kDone, kActive}, {1, 1, 0}, {true, true, true}, 2, -75},
         {"third level, advance to show",
          2,
          true,
@@ -231,7 +224,7 @@ TEST_F(LevelMapTest, TheAdvanceFillsWalksPumpsAndEndsByRequestingTheReload) {
     ExpectCharacterOn(2);
     EXPECT_FALSE(Walking());
     EXPECT_EQ(Sprite(2), kActive);
-    EXPECT_FALSE(NumberShown(2));
+    EXPECT_TRUE(NumberShown(2)) << "the level to play keeps its number";
     auto* pump = Node(2).GetComponent<engine::Animation>();
     ASSERT_TRUE(pump->isPlaying());
     EXPECT_EQ(pump->currentClip()->name, "LevelGridPump");

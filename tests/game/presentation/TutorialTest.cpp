@@ -97,9 +97,19 @@ public:
         return button.IsInteractable() && engine::ui::Raycast(world, centre).button == &button;
     }
     void Click(const std::string& name) { Tap(ButtonNamed(name)); }
+    // The button whose arrow shows, if one does.
     engine::Transform* ArrowParent() {
-        auto* arrow = world.FindObject("tutorialArrow");
-        return arrow ? arrow->transform().parent() : nullptr;
+        auto* controller = Controller();
+        if (!controller || !controller->tutorialArrow) return nullptr;
+        const engine::GameObject& arrow = controller->tutorialArrow->gameObject();
+        if (!arrow.activeInHierarchy()) return nullptr;
+        return arrow.transform().parent()->parent();
+    }
+    bool AnyHintShown() {
+        for (auto* object : world.Objects())
+            if (!object->released() && object->name() == "hint" && object->activeInHierarchy())
+                return true;
+        return false;
     }
     std::string Stored() { return prefs.GetString("TutorialPassed"); }
 
@@ -190,11 +200,12 @@ TEST(TutorialControllerTest, TheFirstStepDimsTheScreenAndOnlyItsButtonTakesTaps)
     EXPECT_TRUE(t.world.FindObject("tutorialBlocker"));
     Button& start = t.ButtonNamed("startGameButton");
     ASSERT_EQ(t.ArrowParent(), &start.transform());
-    auto* arrow = t.world.FindObject("tutorialArrow");
-    ASSERT_NE(arrow, nullptr);
-    float height = static_cast<engine::RectTransform&>(start.transform()).rect().height;
-    EXPECT_FLOAT_EQ(arrow->transform().localPosition().y, height / 2);
-    EXPECT_FLOAT_EQ(arrow->transform().localPosition().x, 0);
+    // Its tip on the button's top edge, over the button and clear of its text.
+    auto arrow = t.Controller()->tutorialArrow->WorldRect();
+    auto button = static_cast<engine::RectTransform&>(start.transform()).WorldRect();
+    EXPECT_NEAR(arrow.y, button.y + button.height, 1);
+    EXPECT_GE(arrow.x, button.x);
+    EXPECT_LE(arrow.x + arrow.width, button.x + button.width);
     EXPECT_TRUE(t.TakesTap("startGameButton"));
     for (const char* other : {"upgradeTab", "otherButton", "unit1Button"})
         EXPECT_FALSE(t.TakesTap(other)) << other;
@@ -206,7 +217,7 @@ TEST(TutorialControllerTest, TheFirstStepDimsTheScreenAndOnlyItsButtonTakesTaps)
     EXPECT_EQ(t.Active(), Tutorials::None);
     EXPECT_TRUE(t.Clear());
     EXPECT_FALSE(t.world.FindObject("tutorialBlocker"));
-    EXPECT_FALSE(t.world.FindObject("tutorialArrow"));
+    EXPECT_FALSE(t.AnyHintShown());
     EXPECT_EQ(t.Stored(), StoredWith({Tutorials::StartTutorial_1}));
     t.Click("otherButton");
     EXPECT_EQ(t.clicks["otherButton"], 1);
@@ -306,14 +317,14 @@ TEST(TutorialControllerTest, AHighlightedButtonThatCannotTakeTheTapYetNeitherDim
     t.Battle(3);
     t.Step(3);
     ASSERT_EQ(t.Active(), Tutorials::StartTutorial_2);
-    EXPECT_EQ(t.ArrowParent(), &t.ButtonNamed("unit1Button").transform())
-        << "the arrow already shows";
+    EXPECT_FALSE(t.AnyHintShown()) << "a step that cannot be done is not shown";
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(t.Clear());
     EXPECT_TRUE(t.TakesTap("otherButton"));
 
     t.ButtonNamed("unit1Button").interactable = true;
     t.Step();
+    EXPECT_EQ(t.ArrowParent(), &t.ButtonNamed("unit1Button").transform());
     EXPECT_EQ(engine::Time::timeScale(), 0);
     EXPECT_TRUE(t.Dimmed());
     EXPECT_FALSE(t.TakesTap("otherButton"));
@@ -374,12 +385,13 @@ TEST(TutorialControllerTest, AChainedStepWhoseButtonCannotBePressedLiftsTheDimme
     ASSERT_EQ(t.Active(), Tutorials::UnlockUnit_2);
     EXPECT_TRUE(t.Clear());
     EXPECT_FALSE(t.world.FindObject("tutorialBlocker"));
-    EXPECT_EQ(t.ArrowParent(), &t.ButtonNamed("Unit2_unlockButton").transform());
+    EXPECT_FALSE(t.AnyHintShown());
     t.Click("otherButton");
     EXPECT_EQ(t.clicks["otherButton"], 1);
 
     t.ButtonNamed("Unit2_unlockButton").interactable = true;
     t.Step();
+    EXPECT_EQ(t.ArrowParent(), &t.ButtonNamed("Unit2_unlockButton").transform());
     EXPECT_TRUE(t.Dimmed());
     EXPECT_FALSE(t.TakesTap("otherButton"));
     t.Click("Unit2_unlockButton");

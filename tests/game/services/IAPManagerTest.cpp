@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "GameTestWorld.h"
 #include "ShippedContent.h"
+#include "TempDir.h"
 #include "engine/Debug.h"
+#include "engine/Prefs.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/HardCurrencyManager.h"
 #include "game/services/ConsumableItem.h"
@@ -275,3 +279,56 @@ TEST(ShopContent, EveryPackOfTheContentIsSoldByTheSandboxStore) {
 }
 
 }  // namespace
+
+// Purchases left pending by earlier runs are credited at start in one commit,
+// not one commit each (a long list took minutes), and a batch dropped by a
+// failure keeps nothing of it.
+TEST(PendingPurchasesTest, ManyPendingPurchasesAreCreditedInOneCommitBeforeTheFileForgetsThem) {
+    testing_support::TempDir dir;
+    constexpr int kPending = 3000;
+    int commits = 0;
+    std::vector<std::string> pendingAtCommit;
+    platform::LocalStoreOptions options;
+    options.catalogue = {{"coins.small", "$0.99", "USD", 0.99, "Coins", ""}};
+    options.confirmSeconds = 0;
+    options.pendingFile = dir.Path() / "store_pending.json";
+    engine::SqliteStoreOptions storeOptions;
+    storeOptions.afterCommit = [&] {
+        ++commits;
+        pendingAtCommit.push_back(testing_support::ReadText(options.pendingFile));
+    };
+    engine::SqlitePreferenceStore prefs(dir.Path() / "prefs.sqlite", storeOptions);
+    auto listed = nlohmann::json::array();
+    for (int i = 0; i < kPending; ++i)
+        listed.push_back({{"product", "coins.small"}, {"transaction", "t-" + std::to_string(i)}});
+    testing_support::WriteText(options.pendingFile, listed.dump());
+    platform::LocalStore store(options);
+
+    testing_support::GameTestWorld t;
+    t.world.setPrefs(prefs);
+    auto services = Talgrove::GameServices::Current();
+    services.store = &store;
+    Talgrove::GameServices::Set(services);
+    auto& canvas = t.world.CreateUIObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    auto& container = t.world.CreateUIObject("container", &canvas.transform());
+    auto& manager = t.world.CreateObject("IAPManager").AddComponent<IAPManager>();
+    auto& coins = t.world.CreateObject("Coins").AddComponent<CoinsManager>();
+    manager.consumableItems = {Pack("coins.small", false, 10)};
+    manager.iapButton = ButtonTemplate();
+    manager.iapContainer = &container.transform();
+    t.world.Release(canvas);
+    t.world.Release(manager.gameObject());
+    t.world.Release(coins.gameObject());
+    int before = commits;
+    t.Step(3);
+
+    EXPECT_EQ(prefs.GetString("coinsSave"), std::to_string(10 * kPending));
+    EXPECT_EQ(nlohmann::json::parse(testing_support::ReadText(options.pendingFile)),
+              nlohmann::json::array());
+    ASSERT_EQ(commits - before, 1);
+    // The one commit came while the file still listed every purchase.
+    EXPECT_EQ(nlohmann::json::parse(pendingAtCommit.back()).size(), std::size_t{kPending});
+    engine::SqlitePreferenceStore reopened(dir.Path() / "prefs.sqlite");
+    EXPECT_EQ(reopened.GetString("coinsSave"), std::to_string(10 * kPending));
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,10 +120,11 @@ TEST(NotificationStart, SixRemindersAtTheirDelaysMovedIntoDaytime) {
 TEST_F(NotificationTest, StartSchedulesSixDistinctMessagesOnTheFirstChannel) {
     PinClock(Local(2026, 3, 4, 20, 30));
     Start();
-    EXPECT_EQ(notifications.calls,
-              (std::vector<std::string>{"register reminders", "register news", "send reminders",
-                                        "send reminders", "send reminders", "send reminders",
-                                        "send reminders", "send reminders"}));
+    EXPECT_EQ(
+        notifications.calls,
+        (std::vector<std::string>{"begin", "register reminders", "register news", "cancel_all",
+                                  "send reminders", "send reminders", "send reminders",
+                                  "send reminders", "send reminders", "send reminders", "end"}));
     EXPECT_EQ(notifications.channels[0],
               (platform::NotificationChannelInfo{"reminders", "Reminders",
                                                  platform::Importance::High, "Come back"}));
@@ -251,6 +253,37 @@ TEST_F(NotificationTest, TheLocalServiceWritesTheScheduleFile) {
     EXPECT_EQ(fireTimes, (std::vector<std::string>{"2026-03-04T16:15:00", "2026-03-04T19:15:00",
                                                    "2026-03-05T10:00:00", "2026-03-05T13:15:00",
                                                    "2026-03-07T13:15:00", "2026-03-09T13:15:00"}));
+}
+
+TEST(NotificationRestart, EachStartReplacesTheRemindersOfTheStartBefore) {
+    testing_support::TempDir temp;
+    const auto file = temp.Path() / "notifications.json";
+    std::time_t now = Local(2026, 3, 4, 13, 15);
+    platform::FileNotificationService service(file, [&now] { return now; });
+    std::vector<std::string> lastTitles;
+    // Three scene loads an hour apart, then a new session on the same file.
+    for (int start = 0; start < 4; ++start) {
+        std::optional<platform::FileNotificationService> session;
+        if (start == 3) session.emplace(file, [&now] { return now; });
+        NotificationScene run;
+        run.Install(session ? &*session : &service);
+        run.PinClock(now);
+        run.t.world.random().Seed(static_cast<std::uint32_t>(start + 1));
+        run.Start();
+        lastTitles.clear();
+        for (int k = 0; k < 6; ++k)
+            lastTitles.push_back(run.manager.Titles()[run.manager.RandomIndexes()[k]]);
+        run.Install(&run.notifications);
+        now += 3600;
+    }
+    std::ifstream in(file);
+    auto root = nlohmann::json::parse(in);
+    ASSERT_EQ(root["notifications"].size(), 6u);
+    std::vector<std::string> titles;
+    for (const auto& entry : root["notifications"]) titles.push_back(entry["title"]);
+    EXPECT_EQ(titles, lastTitles);
+    EXPECT_EQ(root["notifications"][3]["fire_time"], "2026-03-05T16:15:00");
+    EXPECT_EQ(root["channels"].size(), 2u);
 }
 
 }  // namespace

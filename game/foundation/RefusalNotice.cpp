@@ -1,0 +1,65 @@
+#include "game/foundation/RefusalNotice.h"
+
+#include <cmath>
+
+#include "engine/Time.h"
+
+namespace Talgrove::HCTalgroveCore {
+
+void RefusalNotice::Awake() {
+    _instance = engine::Ref<RefusalNotice>(this);
+    if (notice) notice->SetActive(false);
+}
+
+void RefusalNotice::OnDisable() {
+    StopShake();
+}
+
+void RefusalNotice::Refuse(engine::RectTransform& control, Currency currency,
+                           std::uint32_t missing) {
+    Shake(control);
+    if (missing == 0 || !label) return;
+    const std::string& line = currency == Currency::Coins  ? coinsLine
+                              : currency == Currency::Gems ? gemsLine
+                                                           : battleLine;
+    std::string text = line;
+    if (auto at = text.find("{amount}"); at != std::string::npos)
+        text.replace(at, 8, std::to_string(missing));
+    label->text = text;
+    if (notice) notice->SetActive(true);
+    _shownLeft = seconds;
+}
+
+void RefusalNotice::Shake(engine::RectTransform& control) {
+    StopShake();
+    _shaken = &control;
+    _restingPosition = control.anchoredPosition();
+    _shakeLeft = shakeSeconds;
+}
+
+void RefusalNotice::StopShake() {
+    if (_shaken) _shaken->setAnchoredPosition(_restingPosition);
+    _shaken.reset();
+    _shakeLeft = 0;
+}
+
+void RefusalNotice::Update() {
+    // Unscaled: a refused tap in a paused or frozen battle still answers.
+    float dt = engine::Time::unscaledDeltaTime();
+    if (_shownLeft > 0) {
+        _shownLeft -= dt;
+        if (_shownLeft <= 0 && notice) notice->SetActive(false);
+    }
+    if (!_shaken) return;
+    _shakeLeft -= dt;
+    if (_shakeLeft <= 0) {
+        StopShake();
+        return;
+    }
+    // Three swings that die away.
+    float t = 1 - _shakeLeft / shakeSeconds;
+    float offset = shakeDistance * (1 - t) * std::sin(t * 6 * 3.14159265f);
+    _shaken->setAnchoredPosition(_restingPosition + glm::vec2(offset, 0));
+}
+
+}  // namespace Talgrove::HCTalgroveCore
