@@ -56,8 +56,11 @@ def main():
     sizes = {name: os.path.getsize(os.path.join(site, name)) for name in COUNTED}
     with open(os.path.join(source, "index.html")) as f:
         page = f.read()
-    assert "@LOAD_BYTES@" in page
-    write_if_changed(os.path.join(site, "index.html"), page.replace("@LOAD_BYTES@", json.dumps(sizes)))
+    assert "@LOAD_BYTES@" in page and "@LOAD_TEXT@" in page
+    # The count as the page's script writes it, there before the script runs.
+    start = "0.0 MB of %.1f MB" % (sum(sizes.values()) / 1e6)
+    page = page.replace("@LOAD_BYTES@", json.dumps(sizes)).replace("@LOAD_TEXT@", start)
+    write_if_changed(os.path.join(site, "index.html"), page)
     for name in ["page.js", "manifest.webmanifest"]:
         with open(os.path.join(source, name)) as f:
             write_if_changed(os.path.join(site, name), f.read())

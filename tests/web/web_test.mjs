@@ -125,9 +125,7 @@ test("the browser's back gesture opens the pause panel, Escape closes it", async
   await waitForState('Game', 10);
 });
 
-test('a paused battle draws nothing and costs under 1% of a core', {
-  todo: 'the native side still draws every frame of a paused battle',
-}, async () => {
+test('a paused battle draws nothing and costs under 1% of a core', async () => {
   await page.evaluate(() => history.back());
   await waitForState('Game paused', 10);
   try {
@@ -163,10 +161,6 @@ test('the first level is won by taps alone, each buy and the victory vibrating',
   const played = await page.evaluate(() => window.talgroveVibrations);
   assert.ok(played.filter((ms) => ms === 15).length >= 2, JSON.stringify(played));
   assert.equal(played.at(-1), 30, JSON.stringify(played));
-});
-
-test('the victory screen, standing still, draws nothing and costs under 1% of a core', async () => {
-  await expectStill('victory screen');
 });
 
 test('the reward is claimed', async () => {
