@@ -84,7 +84,7 @@ public:
                 !stalemate_) {
                 // Nobody can win: the battle is ended as lost.
                 stalemate_ = true;
-                if (auto* manager = Talgrove::Managers::GameManager::Instance())
+                if (auto* manager = Talgrove::Managers::GameManager::Instance(world_))
                     manager->ChangeState(GameState::Defeat);
                 continue;
             }
@@ -112,7 +112,7 @@ private:
         return app;
     }
 
-    static int Level() { return Talgrove::Managers::LevelManager::Instance()->CurrentLevel(); }
+    int Level() const { return Talgrove::Managers::LevelManager::Instance(world_)->CurrentLevel(); }
 
     void Announce() {
         int now = Level();

@@ -7,7 +7,7 @@ namespace talgrove_app {
 
 ScriptRunner::Command DevCommand(engine::World& world) {
     return [&world](const std::string& action) {
-        if (!Talgrove::GameServices::Current().developerMode)
+        if (!Talgrove::GameServices::Of(world).developerMode)
             throw CommandError("dev: developer mode is off (--no-dev)");
         // Looked up each time: a scene reload replaces the object.
         auto* tools = world.FindObjectOfType<Talgrove::ForGD>();

@@ -222,9 +222,9 @@ GameApp::GameApp(const AppOptions& options) {
         engine::Debug::Log(out ? "Exported to " + file.string()
                                : "Export failed: " + file.string() + " could not be written");
     };
-    Talgrove::GameServices::Set(services);
 
     world_ = std::make_unique<engine::World>();
+    Talgrove::GameServices::Set(*world_, services);
     world_->setPrefs(*prefs_);
     world_->application().version = TALGROVE_VERSION;
     seed_ = options.seed.value_or(engine::RandomSource::kDefaultSeed);
@@ -251,7 +251,6 @@ void GameApp::Shutdown() {
         if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();
     world_.reset();
-    Talgrove::GameServices::Set({});
     store_.reset();
     notifications_.reset();
     permissions_.reset();

@@ -20,7 +20,7 @@ glm::vec2 CentreOf(const engine::Button& button) {
 
 void PlayerView::Refresh() {
     using Talgrove::Managers::GameManager;
-    GameManager* current = GameManager::Instance();
+    GameManager* current = GameManager::Instance(world_);
     if (current && manager_.get() == current) return;
     manager_ = current;
     // A fresh scene: one walk over it, kept until the next load.
@@ -47,7 +47,7 @@ void PlayerView::Refresh() {
 }
 
 Talgrove::Managers::GameState PlayerView::State() const {
-    auto* manager = Talgrove::Managers::GameManager::Instance();
+    auto* manager = Talgrove::Managers::GameManager::Instance(world_);
     return manager ? manager->State() : Talgrove::Managers::GameState::None;
 }
 

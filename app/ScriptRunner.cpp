@@ -234,7 +234,7 @@ void ScriptRunner::Expect(const std::string& argument) {
     std::getline(words, rest);
     rest = Trim(rest);
     if (what == "state") {
-        auto* manager = Talgrove::Managers::GameManager::Instance();
+        auto* manager = Talgrove::Managers::GameManager::Instance(world_);
         if (!manager) throw CommandError("expect state: there is no game manager");
         std::string actual(Talgrove::ToString(manager->State()));
         if (actual != rest)

@@ -119,7 +119,7 @@ Played PlayBattle(const std::string& name, int epoch, int level, bool count) {
         double cpuStart = ThreadCpuSeconds();
         const long limit = static_cast<long>(kLongestBattle / kFrame);
         while (played.frames < limit) {
-            auto* manager = GameManager::Instance();
+            auto* manager = GameManager::Instance(world);
             if (!manager || manager->State() != GameState::Game) break;
             if (count)
                 played.unitFrames += static_cast<double>(world.FindObjectsOfType<Unit>().size());
@@ -180,8 +180,6 @@ void HeaviestLevel(benchmark::State& state) {
 class Crowd {
 public:
     Crowd(int units, bool immortal) {
-        Talgrove::FrozeBooster::OnFrozeBoosterActivated.Clear();
-        Unit::OnAnyUnitDead.Clear();
         world_.setPrefs(prefs_);
         world_.MakeCurrent();
         Talgrove::SetUpSideContacts(world_.physics());
@@ -203,11 +201,7 @@ public:
             }
         }
         alive_ = units;
-        Unit::OnAnyUnitDead.Add(this, &Crowd::Died);
-    }
-    ~Crowd() {
-        Unit::OnAnyUnitDead.Remove(this, &Crowd::Died);
-        Talgrove::FrozeBooster::OnFrozeBoosterActivated.Clear();
+        died_ = Unit::OnAnyUnitDead(world_).Connect(this, &Crowd::Died);
     }
     void Frame() { world_.Tick(kFrame); }
     int alive() const { return alive_; }
@@ -217,6 +211,7 @@ private:
     engine::MemoryPreferenceStore prefs_;
     engine::World world_;
     int alive_ = 0;
+    engine::Connection died_;
 };
 
 constexpr int kCrowdFrames = 900;  // 15 s: about two thirds fall

@@ -340,9 +340,12 @@ EMSCRIPTEN_KEEPALIVE void talgrove_web_start() {
 // runs. For the page's test and a developer's console.
 EMSCRIPTEN_KEEPALIVE const char* talgrove_web_state() {
     static std::string name;
-    auto* manager = Talgrove::Managers::GameManager::Instance();
-    name = game && manager ? std::string(Talgrove::ToString(manager->State())) : std::string();
-    if (!name.empty() && Talgrove::UI::PauseMenu::GamePaused()) name += " paused";
+    name.clear();
+    if (!game) return name.c_str();
+    engine::World& world = game->app->world();
+    if (auto* manager = Talgrove::Managers::GameManager::Instance(world))
+        name = std::string(Talgrove::ToString(manager->State()));
+    if (!name.empty() && Talgrove::UI::PauseMenu::GamePaused(world)) name += " paused";
     return name.c_str();
 }
 

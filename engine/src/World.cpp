@@ -28,7 +28,7 @@ World::World() {
 
 World::~World() {
     // Tear down like a quitting game: every object gets OnDisable and
-    // OnDestroy, so handlers on static events are removed before the memory goes.
+    // OnDestroy, so their subscriptions end before the memory goes.
     current_ = this;
     rethrowExceptions_ = false;
     std::vector<Ref<GameObject>> roots;
@@ -43,6 +43,7 @@ World::~World() {
         if (state->handle) state->handle.destroy();
     routines_.clear();
     objects_.clear();
+    context_.reset();
     if (current_ == this) current_ = nullptr;
 }
 

@@ -8,10 +8,10 @@
 namespace Talgrove {
 
 void Booster::UseBooster() {
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->BoosterUsed(booster);
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world())) analytics->BoosterUsed(booster);
     // Also while an ad listener keeps the button hidden.
     if (auto* button = GetComponentInChildren<engine::Button>(true)) button->interactable = false;
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     Hide();
 }
 

@@ -14,19 +14,18 @@ void BoosterController::Awake() {
 }
 
 void BoosterController::OnEnable() {
-    WaveController::OnWaveSpawned.Add(this, &BoosterController::WaveControllerOnOnWaveSpawned);
-    WaveController::OnWaveHaveBooster.Add(this,
-                                          &BoosterController::WaveControllerOnOnWaveHaveBooster);
-    GameManager::OnAfterStateChanged.Add(this,
-                                         &BoosterController::GameManagerOnOnAfterStateChanged);
+    _waveControllerOnOnWaveSpawned = WaveController::OnWaveSpawned(world()).Connect(
+        this, &BoosterController::WaveControllerOnOnWaveSpawned);
+    _waveControllerOnOnWaveHaveBooster = WaveController::OnWaveHaveBooster(world()).Connect(
+        this, &BoosterController::WaveControllerOnOnWaveHaveBooster);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &BoosterController::GameManagerOnOnAfterStateChanged);
 }
 
 void BoosterController::OnDisable() {
-    WaveController::OnWaveSpawned.Remove(this, &BoosterController::WaveControllerOnOnWaveSpawned);
-    WaveController::OnWaveHaveBooster.Remove(this,
-                                             &BoosterController::WaveControllerOnOnWaveHaveBooster);
-    GameManager::OnAfterStateChanged.Remove(this,
-                                            &BoosterController::GameManagerOnOnAfterStateChanged);
+    _waveControllerOnOnWaveSpawned.Disconnect();
+    _waveControllerOnOnWaveHaveBooster.Disconnect();
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 void BoosterController::WaveControllerOnOnWaveSpawned() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "engine/Event.h"
 
 #include "engine/World.h"
 #include "game/battle/Booster.h"
@@ -36,6 +37,12 @@ protected:
 private:
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _defeatedLevelCount;
     engine::Ref<Booster> _currentActiveBooster;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _waveControllerOnOnWaveSpawned;
+    engine::Connection _waveControllerOnOnWaveHaveBooster;
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove

@@ -40,7 +40,7 @@ float Progress(float t) {
 
 void CorvaleTank::Update() {
     // Debug key: turn the ring by hand.
-    if (DebugKeyDown(engine::Key::B)) StartCoroutine(UpdateCannons());
+    if (DebugKeyDown(world(), engine::Key::B)) StartCoroutine(UpdateCannons());
     Unit::Update();
 }
 

@@ -10,7 +10,7 @@ namespace Talgrove {
 using Managers::CurrencyManager;
 
 std::uint32_t CurrencyIncomeBooster::Amount() const {
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     return currency ? static_cast<std::uint32_t>(currency->CurrencyInSec() * multiplier) : 0;
 }
 
@@ -22,7 +22,7 @@ void CurrencyIncomeBooster::Start() {
 void CurrencyIncomeBooster::UseBooster() {
     Booster::UseBooster();
     // Computed again: the income may have risen since the button appeared.
-    if (auto* currency = CurrencyManager::Instance()) currency->AddCurrency(Amount());
+    if (auto* currency = CurrencyManager::Instance(world())) currency->AddCurrency(Amount());
 }
 
 }  // namespace Talgrove

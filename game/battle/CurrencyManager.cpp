@@ -6,30 +6,31 @@
 #include "engine/Time.h"
 #include "game/battle/StructureUpgradeHandler.h"
 #include "game/flow/GameManager.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::Managers {
 
 void CurrencyManager::Awake() {
-    _instance = engine::Ref<CurrencyManager>(this);
+    GameContext::Of(world()).SetInstance(this);
 }
 
 void CurrencyManager::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(
-        this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded =
+        StructureUpgradeHandler::OnStructureUpgraded(world()).Connect(
+            this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
 }
 
 void CurrencyManager::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(
-        this, &CurrencyManager::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded.Disconnect();
 }
 
 void CurrencyManager::Start() {
-    MoneyChangedEvent.Invoke(_currency);
+    MoneyChangedEvent(world()).Invoke(_currency);
     if (currencyText) currencyText->text = std::to_string(_currency);
 }
 
 void CurrencyManager::Update() {
-    auto* game = GameManager::Instance();
+    auto* game = GameManager::Instance(world());
     if (!game || game->State() != GameState::Game) return;
     // A rate of 0 gives an infinite period: no income and an empty fill.
     float period = _currencyInSec > 0 ? 1 / _currencyInSec : std::numeric_limits<float>::infinity();
@@ -55,13 +56,27 @@ void CurrencyManager::SpendCurrency(std::uint32_t amount) {
 }
 
 void CurrencyManager::Changed() {
-    MoneyChangedEvent.Invoke(_currency);
+    MoneyChangedEvent(world()).Invoke(_currency);
     if (currencyText) currencyText->text = std::to_string(_currency);
 }
 
 void CurrencyManager::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade kind) {
     if (kind != structure) return;
     _currencyInSec = currencyIncomeValuesSO->GetValue(level);
+}
+
+}  // namespace Talgrove::Managers
+
+namespace Talgrove::Managers {
+namespace {
+// CurrencyManager's events, one set per world.
+struct CurrencyManagerEvents {
+    engine::Event<std::uint32_t> MoneyChangedEvent;
+};
+}  // namespace
+
+engine::Event<std::uint32_t>& CurrencyManager::MoneyChangedEvent(engine::World& world) {
+    return GameContext::Of(world).Get<CurrencyManagerEvents>().MoneyChangedEvent;
 }
 
 }  // namespace Talgrove::Managers

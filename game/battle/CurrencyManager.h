@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -15,8 +16,10 @@ namespace Talgrove::Managers {
 // seconds, the rate following the income building's level.
 class CurrencyManager : public engine::Behaviour, public IStructure {
 public:
-    static CurrencyManager* Instance() { return _instance.get(); }
-    static inline engine::Event<std::uint32_t> MoneyChangedEvent;
+    static CurrencyManager* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<CurrencyManager>();
+    }
+    static engine::Event<std::uint32_t>& MoneyChangedEvent(engine::World& world);
 
     StructureUpgrade structure = StructureUpgrade::Income;
     engine::Ref<engine::Image> fillImage;
@@ -43,10 +46,13 @@ protected:
 private:
     void Changed();
 
-    static inline engine::Ref<CurrencyManager> _instance;
     float _currencyInSec = 0;
     float _timer = 0;
     std::uint32_t _currency = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _structureUpgradeOnOnStructureUpgraded;
 };
 
 }  // namespace Talgrove::Managers

@@ -58,7 +58,7 @@ public:
     static Damageable* On(const engine::Collider2D& collider);
     // The physics layers that hold colliders of the side's enabled objects:
     // a search for that side need not look anywhere else.
-    static std::uint32_t LayersOf(bool isEnemy);
+    static std::uint32_t LayersOf(engine::World& world, bool isEnemy);
 
 protected:
     // While enabled, the object's colliders are in the table; a kind that
@@ -75,10 +75,17 @@ private:
         std::uint8_t layer;           // as registered
         bool isEnemy;
     };
-    static void Count(const Entry& entry, int change);
-    static inline std::unordered_map<const engine::Collider2D*, Entry> _byCollider;
-    // Registered colliders by side and layer.
-    static inline std::array<std::array<int, 32>, 2> _collidersOnLayer{};
+    // The registered colliders of one world.
+    struct ColliderTable {
+        std::unordered_map<const engine::Collider2D*, Entry> byCollider;
+        // Registered colliders by side and layer.
+        std::array<std::array<int, 32>, 2> collidersOnLayer{};
+        // By side, a bit for each layer with a listed collider: kept with
+        // the counts, since every search asks.
+        std::array<std::uint32_t, 2> layersInUse{};
+    };
+    static ColliderTable& Table(engine::World& world);
+    static void Count(ColliderTable& table, const Entry& entry, int change);
 };
 
 }  // namespace Talgrove

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Event.h"
+#include "engine/World.h"
 #include "game/battle/Booster.h"
 
 namespace Talgrove {
@@ -8,7 +9,7 @@ namespace Talgrove {
 // activation while enabled; the argument is the freeze length in seconds.
 class FrozeBooster : public Booster {
 public:
-    static inline engine::Event<float> OnFrozeBoosterActivated;
+    static engine::Event<float>& OnFrozeBoosterActivated(engine::World& world);
 
     float boosterTimer = 5;
 

@@ -5,13 +5,13 @@
 namespace Talgrove {
 
 void StructureController::OnEnable() {
-    StructureUpgradeHandler::OnStructureUnlocked.Add(
-        this, &StructureController::StructureUpgradeHandlerOnOnStructureUnlocked);
+    _structureUpgradeHandlerOnOnStructureUnlocked =
+        StructureUpgradeHandler::OnStructureUnlocked(world()).Connect(
+            this, &StructureController::StructureUpgradeHandlerOnOnStructureUnlocked);
 }
 
 void StructureController::OnDisable() {
-    StructureUpgradeHandler::OnStructureUnlocked.Remove(
-        this, &StructureController::StructureUpgradeHandlerOnOnStructureUnlocked);
+    _structureUpgradeHandlerOnOnStructureUnlocked.Disconnect();
 }
 
 void StructureController::StructureUpgradeHandlerOnOnStructureUnlocked(StructureUpgrade obj) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -19,6 +20,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _structureUpgradeHandlerOnOnStructureUnlocked;
 };
 
 }  // namespace Talgrove

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/RefusalNotice.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
@@ -23,20 +24,21 @@ void StructureUpgradeHandler::Awake() {
 }
 
 void StructureUpgradeHandler::OnEnable() {
-    CoinsManager::MoneyChangedEvent.Add(this, &StructureUpgradeHandler::MoneyChangedEvent);
+    _moneyChangedEvent = CoinsManager::MoneyChangedEvent(world()).Connect(
+        this, &StructureUpgradeHandler::MoneyChangedEvent);
 }
 
 void StructureUpgradeHandler::OnDisable() {
-    CoinsManager::MoneyChangedEvent.Remove(this, &StructureUpgradeHandler::MoneyChangedEvent);
+    _moneyChangedEvent.Disconnect();
 }
 
 void StructureUpgradeHandler::Start() {
     // The unlock switches the structures on; enabled, they take the level next.
     if (IsUnlocked()) {
         if (lockObject) lockObject->SetActive(false);
-        OnStructureUnlocked.Invoke(structureType);
+        OnStructureUnlocked(world()).Invoke(structureType);
     }
-    OnStructureUpgraded.Invoke(Level(), structureType);
+    OnStructureUpgraded(world()).Invoke(Level(), structureType);
     CheckForAvailable();
     AssignButton();
     UpdateText();
@@ -55,7 +57,7 @@ std::uint32_t StructureUpgradeHandler::GetCost() const {
 void StructureUpgradeHandler::CheckForAvailable() {
     bool atMax = IsUnlocked() && IsMaxLevel();
     if (maxLevelGO) maxLevelGO->SetActive(Level() >= upgradeCostSO->MaxLevel());
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     // At the top of the table there is nothing left to sell: a free button
     // would keep the badge lit and level past the table.
     if (upgradeButton)
@@ -71,9 +73,9 @@ void StructureUpgradeHandler::AssignButton() {
     if (!upgradeButton) return;
     upgradeButton->onClick.AddListener([this] { Upgrade(); });
     upgradeButton->onRefused.AddListener([this] {
-        auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+        auto* notice = HCTalgroveCore::RefusalNotice::Instance(world());
         if (!notice) return;
-        auto* wallet = CoinsManager::Instance();
+        auto* wallet = CoinsManager::Instance(world());
         std::uint32_t missing = IsUnlocked() && IsMaxLevel() ? 0 : GetCost();
         notice->Refuse(static_cast<engine::RectTransform&>(upgradeButton->transform()),
                        HCTalgroveCore::RefusalNotice::Currency::Coins,
@@ -88,26 +90,46 @@ void StructureUpgradeHandler::MoneyChangedEvent(std::uint32_t) {
 void StructureUpgradeHandler::Upgrade() {
     bool unlocked = IsUnlocked();
     if (unlocked && IsMaxLevel()) return;
-    if (auto* analytics = Ads::CustomAnalytics::Analytics())
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world()))
         analytics->StructureUpgrade(structureType);
-    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(GetCost());
-    Vibrate(platform::HapticKind::LightImpact);
+    if (auto* wallet = CoinsManager::Instance(world())) wallet->SpendCurrency(GetCost());
+    Vibrate(world(), platform::HapticKind::LightImpact);
     if (unlocked) {
-        if (auto* bar = EvolutionBar::Instance()) bar->AddEvolutionPoint();
-        if (auto* claim = ClaimExp::Instance(); claim && upgradeButton)
+        if (auto* bar = EvolutionBar::Instance(world())) bar->AddEvolutionPoint();
+        if (auto* claim = ClaimExp::Instance(world()); claim && upgradeButton)
             claim->SpawnCoins(static_cast<engine::RectTransform&>(upgradeButton->transform()));
         _level->SetValue(Level() + 1);
-        OnStructureUpgraded.Invoke(Level(), structureType);
+        OnStructureUpgraded(world()).Invoke(Level(), structureType);
         UpdateText();
         CheckForAvailable();
         return;
     }
-    OnStructureUnlocked.Invoke(structureType);
-    OnStructureUpgraded.Invoke(Level(), structureType);
+    OnStructureUnlocked(world()).Invoke(structureType);
+    OnStructureUpgraded(world()).Invoke(Level(), structureType);
     if (lockObject) lockObject->SetActive(false);
     _isStructureUnlocked->SetValue(true);
     UpdateText();
     CheckForAvailable();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// StructureUpgradeHandler's events, one set per world.
+struct StructureUpgradeHandlerEvents {
+    engine::Event<int, StructureUpgrade> OnStructureUpgraded;
+    engine::Event<StructureUpgrade> OnStructureUnlocked;
+};
+}  // namespace
+
+engine::Event<int, StructureUpgrade>& StructureUpgradeHandler::OnStructureUpgraded(
+    engine::World& world) {
+    return GameContext::Of(world).Get<StructureUpgradeHandlerEvents>().OnStructureUpgraded;
+}
+engine::Event<StructureUpgrade>& StructureUpgradeHandler::OnStructureUnlocked(
+    engine::World& world) {
+    return GameContext::Of(world).Get<StructureUpgradeHandlerEvents>().OnStructureUnlocked;
 }
 
 }  // namespace Talgrove

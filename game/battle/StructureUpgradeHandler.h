@@ -16,8 +16,8 @@ namespace Talgrove {
 // (the unlock first, for unlocked kinds only) and again on every purchase.
 class StructureUpgradeHandler : public engine::Behaviour {
 public:
-    static inline engine::Event<int, StructureUpgrade> OnStructureUpgraded;
-    static inline engine::Event<StructureUpgrade> OnStructureUnlocked;
+    static engine::Event<int, StructureUpgrade>& OnStructureUpgraded(engine::World& world);
+    static engine::Event<StructureUpgrade>& OnStructureUnlocked(engine::World& world);
 
     StructureUpgrade structureType = StructureUpgrade::Income;
     std::shared_ptr<const CostSO> upgradeCostSO;
@@ -48,6 +48,10 @@ protected:
 private:
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _isStructureUnlocked;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _level;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _moneyChangedEvent;
 };
 
 }  // namespace Talgrove

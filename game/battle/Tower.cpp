@@ -16,12 +16,12 @@
 namespace Talgrove {
 
 void Tower::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(this,
-                                                     &Tower::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded =
+        StructureUpgradeHandler::OnStructureUpgraded(world()).Connect(
+            this, &Tower::StructureUpgradeOnOnStructureUpgraded);
 }
 void Tower::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(
-        this, &Tower::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded.Disconnect();
 }
 
 void Tower::Update() {
@@ -46,7 +46,7 @@ void Tower::SearchForTarget() {
 Units::Unit* Tower::NearestTarget() const {
     // Only the layers where the other side stands: the way points and
     // meteors elsewhere are no targets, and with nobody there is no query.
-    std::uint32_t layers = OpposingSideMask(isEnemy) & Damageable::LayersOf(!isEnemy);
+    std::uint32_t layers = OpposingSideMask(isEnemy) & Damageable::LayersOf(world(), !isEnemy);
     if (!layers) return nullptr;
     glm::vec2 at(transform().position());
     Units::Unit* nearest = nullptr;
@@ -84,13 +84,13 @@ void Tower::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 }
 
 void Fence::OnEnable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Add(this,
-                                                     &Fence::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded =
+        StructureUpgradeHandler::OnStructureUpgraded(world()).Connect(
+            this, &Fence::StructureUpgradeOnOnStructureUpgraded);
     Damageable::OnEnable();
 }
 void Fence::OnDisable() {
-    StructureUpgradeHandler::OnStructureUpgraded.Remove(
-        this, &Fence::StructureUpgradeOnOnStructureUpgraded);
+    _structureUpgradeOnOnStructureUpgraded.Disconnect();
     Damageable::OnDisable();
 }
 
@@ -108,7 +108,7 @@ void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
     if (structure != structureType) return;
     float base = hpValuesSO->GetValue(level);
     float p = 0;
-    if (auto* artifacts = ArtifactsController::Instance())
+    if (auto* artifacts = ArtifactsController::Instance(world()))
         p = artifacts->GetArtifactPercentage(ArtifactType::StructuresHP) +
             artifacts->GetArtifactPercentage(ArtifactType::StructuresHP2);
     _healthPoints = base + base * p / 100.f;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "engine/Event.h"
 
 #include "engine/World.h"
 #include "game/battle/Damageable.h"
@@ -50,6 +51,10 @@ private:
 
     engine::Ref<Damageable> _targetUnit;
     float _attackTimer = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _structureUpgradeOnOnStructureUpgraded;
 };
 
 // An obstacle with hit points that enemy units attack like any target.
@@ -77,6 +82,10 @@ private:
     engine::Ref<Units::DamageFlash> _damageFlash;
     engine::Ref<engine::Animation> _hitClips;
     engine::Ref<Units::HPBar> _hpBar;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _structureUpgradeOnOnStructureUpgraded;
 };
 
 }  // namespace Talgrove

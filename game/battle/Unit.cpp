@@ -10,6 +10,7 @@
 #include "game/battle/Projectile.h"
 #include "game/battle/Trench.h"
 #include "game/flow/GameManager.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::Units {
 
@@ -26,7 +27,8 @@ void Unit::Awake() {
 }
 
 void Unit::OnEnable() {
-    _frozeBoosterActivated = FrozeBooster::OnFrozeBoosterActivated.Connect(this, &Unit::SetFrozen);
+    _frozeBoosterActivated =
+        FrozeBooster::OnFrozeBoosterActivated(world()).Connect(this, &Unit::SetFrozen);
     Damageable::OnEnable();
 }
 
@@ -122,7 +124,7 @@ void Unit::SearchForTarget() {
 Damageable* Unit::NearestTarget() const {
     // Only the layers where the other side stands: the rest hold nothing
     // this search could pick, and with nobody left there is no query at all.
-    std::uint32_t layers = OpposingSideMask(isEnemy) & LayersOf(!isEnemy);
+    std::uint32_t layers = OpposingSideMask(isEnemy) & LayersOf(world(), !isEnemy);
     if (!layers) return nullptr;
     glm::vec2 position(transform().position());
     Damageable* nearest = nullptr;
@@ -191,7 +193,7 @@ void Unit::TakeDamage(float damage) {
 void Unit::Die() {
     if (_isDead) return;
     _isDead = true;
-    OnAnyUnitDead.Invoke(this);
+    OnAnyUnitDead(world()).Invoke(this);
     if (blood) world().Instantiate(blood, transform().position());
     world().Destroy(gameObject());
 }
@@ -227,7 +229,7 @@ void Unit::OnTriggerEnter2D(engine::Collider2D& other) {
         _isMovingToPoint = false;
     } else if (tag == "PlayerSpawn") {
         if (!_isMovingToPlayerSpawn) return;
-        auto* game = Managers::GameManager::Instance();
+        auto* game = Managers::GameManager::Instance(world());
         if (game && game->State() != Managers::GameState::Defeat)
             game->ChangeState(Managers::GameState::Defeat);
         // Gone without dying: no coins, no wave count.
@@ -259,6 +261,20 @@ void Unit::SetMoving(bool moving) {
     if (_movingShown == static_cast<int>(moving) || !_animator) return;
     _animator->SetBool("IsMoving", moving);
     _movingShown = moving;
+}
+
+}  // namespace Talgrove::Units
+
+namespace Talgrove::Units {
+namespace {
+// Unit's events, one set per world.
+struct UnitEvents {
+    engine::Event<Unit*> OnAnyUnitDead;
+};
+}  // namespace
+
+engine::Event<Unit*>& Unit::OnAnyUnitDead(engine::World& world) {
+    return GameContext::Of(world).Get<UnitEvents>().OnAnyUnitDead;
 }
 
 }  // namespace Talgrove::Units

@@ -30,7 +30,7 @@ class HPBar;
 class Unit : public Damageable, public IUnit {
 public:
     // Once per unit, before its object goes.
-    static inline engine::Event<Unit*> OnAnyUnitDead;
+    static engine::Event<Unit*>& OnAnyUnitDead(engine::World& world);
 
     // Attack Settings
     engine::Ref<engine::Transform> character;

@@ -17,10 +17,11 @@ namespace Talgrove::Core {
 using Managers::CurrencyManager;
 
 void UnitButton::OnEnable() {
-    CurrencyManager::MoneyChangedEvent.Add(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged = CurrencyManager::MoneyChangedEvent(world()).Connect(
+        this, &UnitButton::CurrencyManagerOnMoneyChanged);
 }
 void UnitButton::OnDisable() {
-    CurrencyManager::MoneyChangedEvent.Remove(this, &UnitButton::CurrencyManagerOnMoneyChanged);
+    _currencyManagerOnMoneyChanged.Disconnect();
 }
 
 void UnitButton::Start() {
@@ -33,13 +34,13 @@ void UnitButton::Start() {
 
 void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
     engine::Debug::Log("Setup");
-    if (auto* container = UIContainer::Instance())
+    if (auto* container = UIContainer::Instance(world()))
         if (const auto* visual = container->EpochUnitUI(unitType); visual && icon) {
             icon->sprite = visual->Icon;
             icon->SetNativeSize();
         }
-    engine::Debug::Log(std::string(ToString(EpochController::Instance()->currentEpoch)));
-    cost = costSO.GetSpawnCost(unitType);
+    engine::Debug::Log(std::string(ToString(EpochController::Instance(world())->currentEpoch)));
+    cost = costSO.GetSpawnCost(EpochController::Instance(world())->currentEpoch, unitType);
     if (costTextMesh) costTextMesh->text = std::to_string(cost);
 }
 
@@ -51,7 +52,7 @@ void UnitButton::SetUsable(bool usable) {
 void UnitButton::ShowState() {
     bool usable = button && button->interactable;
     bool cooling = cooldown && cooldown->OnCooldown();
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     bool affordable = currency && currency->Currency() >= cost;
     // A cooling button shows its sweep, not the grey of a price out of reach.
     if (nonInteractable) nonInteractable->SetActive(!usable && !cooling);
@@ -62,7 +63,7 @@ void UnitButton::ShowState() {
 void UnitButton::CheckForAvailable() {
     // The price colour follows the balance even while the sweep runs.
     if (cooldown && cooldown->OnCooldown()) return ShowState();
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     SetUsable(currency && currency->Currency() >= cost);
 }
 
@@ -72,21 +73,21 @@ void UnitButton::CurrencyManagerOnMoneyChanged(std::uint32_t) {
 
 void UnitButton::Refused() {
     using HCTalgroveCore::RefusalNotice;
-    auto* notice = RefusalNotice::Instance();
+    auto* notice = RefusalNotice::Instance(world());
     if (!notice) return;
     auto& rect = static_cast<engine::RectTransform&>(button->transform());
     // A button cooling down shows its sweep; nothing is missing.
     if (cooldown && cooldown->OnCooldown()) return notice->Shake(rect);
-    auto* currency = CurrencyManager::Instance();
+    auto* currency = CurrencyManager::Instance(world());
     notice->Refuse(rect, RefusalNotice::Currency::Battle,
                    HCTalgroveCore::Missing(cost, currency ? currency->Currency() : 0));
 }
 
 void UnitButton::Click() {
     if (cooldown) cooldown->Cooldown([this] { CheckForAvailable(); });
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     SetUsable(false);
-    CurrencyManager::Instance()->SpendCurrency(cost);
+    CurrencyManager::Instance(world())->SpendCurrency(cost);
     if (playerUnitSpawner && playerUnitSpawner->gameObject().activeInHierarchy())
         playerUnitSpawner->SpawnUnit(unitType);
 }
@@ -96,10 +97,11 @@ void UnitButton::Click() {
 namespace Talgrove::Units {
 
 void UnitButtonsController::OnEnable() {
-    LockObject::OnUnitUnlock.Add(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock = LockObject::OnUnitUnlock(world()).Connect(
+        this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
 }
 void UnitButtonsController::OnDisable() {
-    LockObject::OnUnitUnlock.Remove(this, &UnitButtonsController::LockObjectOnOnUnitUnlock);
+    _lockObjectOnOnUnitUnlock.Disconnect();
 }
 
 void UnitButtonsController::LockObjectOnOnUnitUnlock(UnitType type, bool isUnlocked) {

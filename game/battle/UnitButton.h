@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -51,6 +52,10 @@ private:
     void SetUsable(bool usable);
     // Ready, cooling down (the sweep alone) or unaffordable (greyed, red price).
     void ShowState();
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _currencyManagerOnMoneyChanged;
 };
 
 }  // namespace Talgrove::Core
@@ -70,6 +75,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _lockObjectOnOnUnitUnlock;
 };
 
 }  // namespace Talgrove::Units

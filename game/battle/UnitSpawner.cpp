@@ -5,6 +5,7 @@
 #include "game/battle/Trench.h"
 #include "game/battle/Unit.h"
 #include "game/flow/GameManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/meta/ArtifactsController.h"
 #include "game/meta/EpochController.h"
 #include "game/meta/UpgradeUnitsListener.h"
@@ -15,8 +16,8 @@ using Managers::GameManager;
 using Managers::GameState;
 
 namespace {
-float Percentage(ArtifactType first, ArtifactType second) {
-    auto* artifacts = ArtifactsController::Instance();
+float Percentage(engine::World& world, ArtifactType first, ArtifactType second) {
+    auto* artifacts = ArtifactsController::Instance(world);
     if (!artifacts) return 0;
     return artifacts->GetArtifactPercentage(first) + artifacts->GetArtifactPercentage(second);
 }
@@ -28,11 +29,12 @@ void UnitSpawner::Awake() {
 }
 
 void UnitSpawner::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
     Damageable::OnEnable();
 }
 void UnitSpawner::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &UnitSpawner::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
     Damageable::OnDisable();
 }
 
@@ -54,8 +56,8 @@ const engine::Template<engine::Transform>& UnitSpawner::RuinFor(Epoch epoch) con
 
 void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Game) return;
-    _healthPoints = HealthPointsFor(EpochController::Instance()->currentEpoch);
-    float p = Percentage(ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
+    _healthPoints = HealthPointsFor(EpochController::Instance(world())->currentEpoch);
+    float p = Percentage(world(), ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
     // The base's bar is shown from the start of the battle, full.
     if (_hpBar) {
@@ -78,16 +80,16 @@ void UnitSpawner::Fall() {
     if (gameObject().destroyPending()) return;
     _healthPoints = 0;
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
-    GameManager::Instance()->ChangeState(GameState::Defeat);
-    const auto& ruin = RuinFor(EpochController::Instance()->currentEpoch);
+    GameManager::Instance(world())->ChangeState(GameState::Defeat);
+    const auto& ruin = RuinFor(EpochController::Instance(world())->currentEpoch);
     if (ruin) world().Instantiate(ruin, transform().position(), transform().rotation());
     world().Destroy(gameObject());
 }
 
 void UnitSpawner::SpawnUnit(UnitType type) {
-    OnPlayerUnitSpawned.Invoke();
+    OnPlayerUnitSpawned(world()).Invoke();
     auto unitTemplate =
-        unitsCollection->GetUnit(EpochController::Instance()->currentEpoch, type, false);
+        unitsCollection->GetUnit(EpochController::Instance(world())->currentEpoch, type, false);
     Units::Unit& unit =
         world().Instantiate(unitTemplate, spawnPoint->position(), spawnPoint->rotation());
     // The trench is chosen now and kept, even if the first frees up on the way.
@@ -96,11 +98,11 @@ void UnitSpawner::SpawnUnit(UnitType type) {
     unit.MoveToPoint(*wayPoint, [sent, chosen] {
         if (sent && chosen) sent->MoveToTrench(*chosen);
     });
-    float attack = Percentage(ArtifactType::AttackDamage, ArtifactType::AttackDamage2);
+    float attack = Percentage(world(), ArtifactType::AttackDamage, ArtifactType::AttackDamage2);
     unit.attackDamage = unit.attackDamage + (attack / 100.f) * unit.attackDamage;
-    float health = Percentage(ArtifactType::UnitHP, ArtifactType::UnitHP2);
+    float health = Percentage(world(), ArtifactType::UnitHP, ArtifactType::UnitHP2);
     unit.healthPoints = unit.healthPoints + (health / 100.f) * unit.healthPoints;
-    float speed = Percentage(ArtifactType::AttackSpeed, ArtifactType::AttackSpeed2);
+    float speed = Percentage(world(), ArtifactType::AttackSpeed, ArtifactType::AttackSpeed2);
     unit.attacksInSec = unit.attacksInSec + (speed / 100.f) * unit.attacksInSec;
     if (upgradeUnitsListener) {
         unit.healthPoints += upgradeUnitsListener->ReturnStatUpgrade(type, Upgrades::Health);
@@ -121,6 +123,20 @@ engine::Transform* UnitSpawner::FindClosestTransformByX(const Units::Unit& unit)
         }
     }
     return closest;
+}
+
+}  // namespace Talgrove::Spawners
+
+namespace Talgrove::Spawners {
+namespace {
+// UnitSpawner's events, one set per world.
+struct UnitSpawnerEvents {
+    engine::Event<> OnPlayerUnitSpawned;
+};
+}  // namespace
+
+engine::Event<>& UnitSpawner::OnPlayerUnitSpawned(engine::World& world) {
+    return GameContext::Of(world).Get<UnitSpawnerEvents>().OnPlayerUnitSpawned;
 }
 
 }  // namespace Talgrove::Spawners

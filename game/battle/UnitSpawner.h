@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Event.h"
+#include "engine/World.h"
 #include "game/battle/Damageable.h"
 #include "game/battle/UnitsCollection.h"
 #include "game/data/Enums.h"
@@ -22,7 +23,7 @@ namespace Talgrove::Spawners {
 // The player's base: hit points by epoch, and where bought units appear.
 class UnitSpawner : public Damageable {
 public:
-    static inline engine::Event<> OnPlayerUnitSpawned;
+    static engine::Event<>& OnPlayerUnitSpawned(engine::World& world);
 
     bool isEnemy = false;
     float healthPointsCave = 10;
@@ -74,6 +75,10 @@ private:
     // Among its children, found once: every hit shows on them.
     engine::Ref<Units::DamageFlash> _damageFlash;
     engine::Ref<Units::HPBar> _hpBar;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::Spawners

@@ -5,6 +5,7 @@
 #include "game/battle/Unit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/foundation/GameContext.h"
 #include "game/presentation/LevelVisual.h"
 
 namespace Talgrove {
@@ -14,26 +15,27 @@ using Managers::GameState;
 using Managers::LevelManager;
 
 void WaveController::OnEnable() {
-    Units::Unit::OnAnyUnitDead.Add(this, &WaveController::UnitOnOnAnyUnitDead);
-    GameManager::OnAfterStateChanged.Add(this, &WaveController::GameManagerOnOnAfterStateChanged);
+    _unitOnOnAnyUnitDead =
+        Units::Unit::OnAnyUnitDead(world()).Connect(this, &WaveController::UnitOnOnAnyUnitDead);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &WaveController::GameManagerOnOnAfterStateChanged);
 }
 
 void WaveController::OnDisable() {
-    Units::Unit::OnAnyUnitDead.Remove(this, &WaveController::UnitOnOnAnyUnitDead);
-    GameManager::OnAfterStateChanged.Remove(this,
-                                            &WaveController::GameManagerOnOnAfterStateChanged);
+    _unitOnOnAnyUnitDead.Disconnect();
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Game) return;
-    auto* levels = LevelManager::Instance();
+    auto* levels = LevelManager::Instance(world());
     int total =
         levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
     if (levelVisual) levelVisual->SetLevelVisual(total);
 }
 
 void WaveController::Update() {
-    auto* manager = GameManager::Instance();
+    auto* manager = GameManager::Instance(world());
     if (!manager || manager->State() != GameState::Game || _waveCount != 0) return;
     _timer += engine::Time::deltaTime();
     if (_timer >= timeToSpawnNextWave) {
@@ -45,28 +47,28 @@ void WaveController::Update() {
 void WaveController::SpawnWave() {
     // A shot still in flight may kill the last enemy after the battle was lost.
     if (!InBattle()) return;
-    auto* levels = LevelManager::Instance();
+    auto* levels = LevelManager::Instance(world());
     int level = levels->CurrentLevelDataIndex();
     if (_waveCount < levels->GetLevels().WavesCount(level)) {
         StartCoroutine(WaveSequence(level, _waveCount));
         return;
     }
     levels->LevelComplete();
-    GameManager::Instance()->ChangeState(GameState::Victory);
+    GameManager::Instance(world())->ChangeState(GameState::Victory);
 }
 
 bool WaveController::InBattle() {
-    auto* manager = GameManager::Instance();
+    auto* manager = GameManager::Instance(world());
     return manager && manager->State() == GameState::Game;
 }
 
 engine::Routine WaveController::WaveSequence(int level, int wave) {
-    OnWaveSpawned.Invoke();
-    const WavesSO& waves = LevelManager::Instance()->GetLevels();
+    OnWaveSpawned(world()).Invoke();
+    const WavesSO& waves = LevelManager::Instance(world())->GetLevels();
     auto units = waves.GetUnits(level, wave);
     // The booster is only looked up when someone listens.
-    if (OnWaveHaveBooster.HasHandlers())
-        OnWaveHaveBooster.Invoke(waves.GetBoosterOnWave(level, wave));
+    if (OnWaveHaveBooster(world()).HasHandlers())
+        OnWaveHaveBooster(world()).Invoke(waves.GetBoosterOnWave(level, wave));
     _waveCount = wave + 1;
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
@@ -81,6 +83,24 @@ void WaveController::UnitOnOnAnyUnitDead(Units::Unit* unit) {
     if (!unit->IsEnemy()) return;
     int before = _enemyCount--;
     if (before == 1) SpawnWave();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// WaveController's events, one set per world.
+struct WaveControllerEvents {
+    engine::Event<Boosters> OnWaveHaveBooster;
+    engine::Event<> OnWaveSpawned;
+};
+}  // namespace
+
+engine::Event<Boosters>& WaveController::OnWaveHaveBooster(engine::World& world) {
+    return GameContext::Of(world).Get<WaveControllerEvents>().OnWaveHaveBooster;
+}
+engine::Event<>& WaveController::OnWaveSpawned(engine::World& world) {
+    return GameContext::Of(world).Get<WaveControllerEvents>().OnWaveSpawned;
 }
 
 }  // namespace Talgrove

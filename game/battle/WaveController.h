@@ -17,8 +17,8 @@ namespace Talgrove {
 // last death of the last wave.
 class WaveController : public engine::Behaviour {
 public:
-    static inline engine::Event<Boosters> OnWaveHaveBooster;
-    static inline engine::Event<> OnWaveSpawned;
+    static engine::Event<Boosters>& OnWaveHaveBooster(engine::World& world);
+    static engine::Event<>& OnWaveSpawned(engine::World& world);
 
     engine::Ref<Core::LevelVisual> levelVisual;
     float timeToSpawnNextWave = 5;
@@ -35,7 +35,7 @@ protected:
     void OnDisable() override;
 
 private:
-    static bool InBattle();
+    bool InBattle();
     engine::Routine WaveSequence(int level, int wave);
     void UnitOnOnAnyUnitDead(Units::Unit* unit);
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
@@ -43,6 +43,11 @@ private:
     float _timer = 0;
     int _waveCount = 0;
     int _enemyCount = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitOnOnAnyUnitDead;
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove

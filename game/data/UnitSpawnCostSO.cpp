@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/meta/EpochController.h"
-
 namespace Talgrove {
 
 std::uint32_t UnitsSpawnCostEpoch::GetCostByType(UnitType type) const {
@@ -20,10 +18,6 @@ std::uint32_t UnitsSpawnCostEpoch::GetCostByType(UnitType type) const {
         throw std::out_of_range("unit spawn costs of " + std::string(ToString(epoch)) +
                                 ": no price for " + std::string(ToString(type)));
     return it->second;
-}
-
-std::uint32_t UnitSpawnCostSO::GetSpawnCost(UnitType type) const {
-    return GetSpawnCost(EpochController::Instance()->currentEpoch, type);
 }
 
 std::uint32_t UnitSpawnCostSO::GetSpawnCost(Epoch epoch, UnitType type) const {

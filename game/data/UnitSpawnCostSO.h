@@ -27,8 +27,7 @@ private:
 struct UnitSpawnCostSO {
     std::vector<UnitsSpawnCostEpoch> UnitsSpawnCost;
 
-    // The price in the current epoch; the maps are built on first use.
-    std::uint32_t GetSpawnCost(UnitType type) const;
+    // The price in an epoch; the maps are built on first use.
     std::uint32_t GetSpawnCost(Epoch epoch, UnitType type) const;
 
 private:

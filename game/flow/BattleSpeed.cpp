@@ -9,25 +9,27 @@ using Managers::GameManager;
 using Managers::GameState;
 
 namespace {
-bool InBattle() {
-    auto* manager = GameManager::Instance();
+bool InBattle(engine::World& world) {
+    auto* manager = GameManager::Instance(world);
     return manager && manager->State() == GameState::Game;
 }
 }  // namespace
 
-float BattleSpeed::RunningTimeScale() {
-    return _instance && InBattle() ? static_cast<float>(_instance->_speed) : 1.f;
+float BattleSpeed::RunningTimeScale(engine::World& world) {
+    auto* speed = Instance(world);
+    return speed && InBattle(world) ? static_cast<float>(speed->_speed) : 1.f;
 }
 
 void BattleSpeed::Awake() {
-    _instance = engine::Ref<BattleSpeed>(this);
+    GameContext::Of(world()).SetInstance(this);
     _speedSave = std::make_unique<HCTalgroveCore::SavableValue<int>>("BattleSpeed", 1);
     // Anything but 2 in the store is the normal speed.
     _speed = _speedSave->Value() == 2 ? 2 : 1;
 }
 
 void BattleSpeed::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &BattleSpeed::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &BattleSpeed::GameManagerOnOnAfterStateChanged);
 }
 
 void BattleSpeed::Start() {
@@ -43,7 +45,7 @@ void BattleSpeed::Toggle() {
     _speed = _speed == 2 ? 1 : 2;
     _speedSave->SetValue(_speed);
     // A frozen or paused battle takes the new speed when it goes on.
-    if (InBattle() && engine::Time::timeScale() > 0)
+    if (InBattle(world()) && engine::Time::timeScale() > 0)
         engine::Time::setTimeScale(static_cast<float>(_speed));
     Show();
 }
@@ -58,7 +60,7 @@ void BattleSpeed::GameManagerOnOnAfterStateChanged(GameState state) {
 }
 
 void BattleSpeed::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &BattleSpeed::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 }  // namespace Talgrove::UI

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include "engine/Event.h"
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -13,11 +15,13 @@ namespace Talgrove::UI {
 // everything outside a battle run at 1x.
 class BattleSpeed : public engine::Behaviour {
 public:
-    static BattleSpeed* Instance() { return _instance.get(); }
+    static BattleSpeed* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<BattleSpeed>();
+    }
     // The time scale a running battle plays at when nothing holds it: the
     // chosen speed during a battle, 1 elsewhere. What freezes the battle
     // (a tutorial step, an ad) goes back to this.
-    static float RunningTimeScale();
+    static float RunningTimeScale(engine::World& world);
 
     engine::Ref<engine::Button> speedButton;
     engine::Ref<engine::Text> speedText;    // "x1", "x2"
@@ -38,9 +42,12 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
     void Show();
 
-    static inline engine::Ref<BattleSpeed> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _speedSave;
     int _speed = 1;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::UI

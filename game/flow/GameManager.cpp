@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "game/foundation/GameContext.h"
 #include "game/services/CustomAnalytics.h"
 
 namespace Talgrove::Managers {
@@ -15,10 +16,10 @@ void GameManager::Start() {
 }
 
 void GameManager::ChangeState(GameState newState) {
-    OnBeforeStateChanged.Invoke(newState);
+    OnBeforeStateChanged(world()).Invoke(newState);
     _state = newState;
     RequireDefined(newState, "newState");
-    auto* analytics = Ads::CustomAnalytics::Analytics();
+    auto* analytics = Ads::CustomAnalytics::Analytics(world());
     switch (analytics ? newState : GameState::None) {
         case GameState::Game:
             analytics->LevelStart();
@@ -32,8 +33,26 @@ void GameManager::ChangeState(GameState newState) {
         default:
             break;
     }
-    OnAfterStateChanged.Invoke(newState);
+    OnAfterStateChanged(world()).Invoke(newState);
     engine::Debug::Log("<color=green>New state: " + std::string(ToString(newState)) + "</color>");
+}
+
+}  // namespace Talgrove::Managers
+
+namespace Talgrove::Managers {
+namespace {
+// GameManager's events, one set per world.
+struct GameManagerEvents {
+    engine::Event<GameState> OnBeforeStateChanged;
+    engine::Event<GameState> OnAfterStateChanged;
+};
+}  // namespace
+
+engine::Event<GameState>& GameManager::OnBeforeStateChanged(engine::World& world) {
+    return GameContext::Of(world).Get<GameManagerEvents>().OnBeforeStateChanged;
+}
+engine::Event<GameState>& GameManager::OnAfterStateChanged(engine::World& world) {
+    return GameContext::Of(world).Get<GameManagerEvents>().OnAfterStateChanged;
 }
 
 }  // namespace Talgrove::Managers

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Event.h"
+#include "engine/World.h"
 #include "game/data/Enums.h"
 #include "game/foundation/Singletons.h"
 
@@ -8,8 +9,8 @@ namespace Talgrove::Managers {
 // Holds the one game state and announces every change.
 class GameManager : public HCTalgroveCore::StaticInstance<GameManager> {
 public:
-    static inline engine::Event<GameState> OnBeforeStateChanged;
-    static inline engine::Event<GameState> OnAfterStateChanged;
+    static engine::Event<GameState>& OnBeforeStateChanged(engine::World& world);
+    static engine::Event<GameState>& OnAfterStateChanged(engine::World& world);
 
     GameState State() const { return _state; }
     // Carried out at once; requesting the current state runs every step again.

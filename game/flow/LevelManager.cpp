@@ -24,19 +24,20 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &LevelManager::GameManagerOnOnAfterStateChanged);
-    ClaimCoins::OnAllCoinsClaimed.Add(this, &LevelManager::ReloadLevel);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &LevelManager::GameManagerOnOnAfterStateChanged);
+    _reloadLevel = ClaimCoins::OnAllCoinsClaimed(world()).Connect(this, &LevelManager::ReloadLevel);
 }
 
 void LevelManager::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &LevelManager::GameManagerOnOnAfterStateChanged);
-    ClaimCoins::OnAllCoinsClaimed.Remove(this, &LevelManager::ReloadLevel);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
+    _reloadLevel.Disconnect();
 }
 
 void LevelManager::Update() {
-    if (DebugKeyDown(engine::Key::C)) {
+    if (DebugKeyDown(world(), engine::Key::C)) {
         LevelComplete();
-        if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::Defeat);
+        if (auto* manager = GameManager::Instance(world())) manager->ChangeState(GameState::Defeat);
     }
 }
 
@@ -52,11 +53,11 @@ void LevelManager::LevelComplete() {
     _totalLevelsCompleted->SetValue(HCTalgroveCore::CountUp(_totalLevelsCompleted->Value()));
     _levelUpdate = true;
     _levelAttempts->SetValue(0);
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelCompleted();
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world())) analytics->LevelCompleted();
 }
 
 void LevelManager::ReloadLevel() {
-    auto* manager = GameManager::Instance();
+    auto* manager = GameManager::Instance(world());
     if (!manager) return;
     GameState state = manager->State();
     if (state != GameState::Victory && state != GameState::Defeat && state != GameState::LevelMap)
@@ -70,7 +71,8 @@ engine::Routine LevelManager::ReloadSequence() {
     if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeOut(kFadeTime);
     co_await engine::SceneManager::LoadSceneAsync(0);
     if (_levelUpdate)
-        if (auto* manager = GameManager::Instance()) manager->ChangeState(GameState::LevelMap);
+        if (auto* manager = GameManager::Instance(world()))
+            manager->ChangeState(GameState::LevelMap);
     if (auto* fader = world().FindObjectOfType<Fader>()) co_await fader->FadeIn(kFadeTime);
     if (!_levelUpdate) co_return;
     // The map shows the advance, then asks for the second reload itself.
@@ -81,7 +83,7 @@ engine::Routine LevelManager::ReloadSequence() {
 void LevelManager::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Defeat) return;
     _levelAttempts->SetValue(HCTalgroveCore::CountUp(_levelAttempts->Value()));
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->LevelFailed();
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world())) analytics->LevelFailed();
 }
 
 }  // namespace Talgrove::Managers

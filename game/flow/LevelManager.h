@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "engine/Event.h"
 
 #include "game/data/Enums.h"
 #include "game/data/WavesSO.h"
@@ -45,6 +46,11 @@ private:
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _totalLevelsCompleted;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _levelAttempts;
     bool _levelUpdate = false;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
+    engine::Connection _reloadLevel;
 };
 
 }  // namespace Talgrove::Managers

@@ -9,8 +9,8 @@ void LoadingScene::Start() {
 }
 
 engine::Routine LoadingScene::Load() {
-    auto operation =
-        engine::SceneManager::LoadSceneAsync(Managers::LevelManager::Instance()->CurrentLevel());
+    auto operation = engine::SceneManager::LoadSceneAsync(
+        Managers::LevelManager::Instance(world())->CurrentLevel());
     operation.setAllowSceneActivation(false);
     co_await engine::WaitForSeconds(secondsToLoad);
     operation.setAllowSceneActivation(true);

@@ -25,12 +25,12 @@ void MainMenuButtons::SetNotificationActive(bool isActive) {
 }
 
 void MainMenuButtons::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &MainMenuButtons::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &MainMenuButtons::GameManagerOnOnAfterStateChanged);
 }
 
 void MainMenuButtons::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this,
-                                            &MainMenuButtons::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 void MainMenuButtons::Start() {
@@ -41,8 +41,8 @@ void MainMenuButtons::Start() {
     auto* button = GetComponentInChildren<engine::Button>();
     if (!button) return;
     GameState target = changeStateTo;
-    button->onClick.AddListener([target] {
-        if (auto* manager = GameManager::Instance()) manager->ChangeState(target);
+    button->onClick.AddListener([w = &world(), target] {
+        if (auto* manager = GameManager::Instance(*w)) manager->ChangeState(target);
     });
 }
 

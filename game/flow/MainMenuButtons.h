@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 
@@ -25,6 +26,10 @@ protected:
 
 private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove

@@ -15,8 +15,8 @@ using Managers::GameState;
 using Managers::SoundManager;
 
 namespace {
-bool InBattle() {
-    auto* manager = GameManager::Instance();
+bool InBattle(engine::World& world) {
+    auto* manager = GameManager::Instance(world);
     return manager && manager->State() == GameState::Game;
 }
 
@@ -30,11 +30,12 @@ void Listen(const engine::Ref<engine::Button>& button, engine::Ref<PauseMenu> me
 }  // namespace
 
 void PauseMenu::Awake() {
-    _instance = engine::Ref<PauseMenu>(this);
+    GameContext::Of(world()).SetInstance(this);
 }
 
 void PauseMenu::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &PauseMenu::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &PauseMenu::GameManagerOnOnAfterStateChanged);
 }
 
 void PauseMenu::Start() {
@@ -60,8 +61,8 @@ void PauseMenu::Update() {
 }
 
 bool PauseMenu::CanPause() const {
-    if (!InBattle()) return false;
-    auto* ads = Ads::AdsManager::Instance();
+    if (!InBattle(world())) return false;
+    auto* ads = Ads::AdsManager::Instance(world());
     return !(ads && ads->IsAdOnScreen());
 }
 
@@ -70,7 +71,7 @@ void PauseMenu::Pause() {
     _paused = true;
     _timeScaleBefore = engine::Time::timeScale();
     engine::Time::setTimeScale(0);
-    if (auto* sound = SoundManager::Instance()) {
+    if (auto* sound = SoundManager::Instance(world())) {
         _heldSounds.clear();
         for (const auto& [code, data] : sound->SourceMedia())
             if (!data.IsMusic && !data.IsOnPause && sound->IsClipPlaying(code))
@@ -98,20 +99,20 @@ void PauseMenu::CancelGiveUp() {
 }
 
 void PauseMenu::GiveUp() {
-    if (!_paused || !InBattle()) return;
+    if (!_paused || !InBattle(world())) return;
     EndPause();
     // The base falls as if beaten, so nothing on the field can lose the battle a second time.
     if (playerBase)
         playerBase->Fall();
     else
-        GameManager::Instance()->ChangeState(GameState::Defeat);
+        GameManager::Instance(world())->ChangeState(GameState::Defeat);
 }
 
 void PauseMenu::Close(bool restoreTime) {
     _paused = false;
     _asking = false;
     if (restoreTime) engine::Time::setTimeScale(_timeScaleBefore);
-    if (auto* sound = SoundManager::Instance()) {
+    if (auto* sound = SoundManager::Instance(world())) {
         for (int code : _heldSounds) sound->UnpausePlayingClip(code);
         sound->SetMusicLevel(1);
     }
@@ -133,7 +134,7 @@ void PauseMenu::GameManagerOnOnAfterStateChanged(GameState state) {
 }
 
 void PauseMenu::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &PauseMenu::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
     // The world's time scale outlives the scene.
     if (_paused) Close(true);
 }

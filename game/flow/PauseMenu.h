@@ -1,5 +1,7 @@
 #pragma once
 #include <vector>
+#include "engine/Event.h"
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -18,9 +20,14 @@ namespace Talgrove::UI {
 // double speed). Give up, once confirmed, lets the base fall.
 class PauseMenu : public engine::Behaviour {
 public:
-    static PauseMenu* Instance() { return _instance.get(); }
+    static PauseMenu* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<PauseMenu>();
+    }
     // Whether a battle waits behind the pause panel.
-    static bool GamePaused() { return _instance && _instance->_paused; }
+    static bool GamePaused(engine::World& world) {
+        auto* menu = Instance(world);
+        return menu && menu->_paused;
+    }
 
     engine::Ref<engine::GameObject> panel;  // inactive while the battle runs
     // The give-up question: a child of the panel, drawn over its window.
@@ -56,12 +63,15 @@ private:
     void Close(bool restoreTime);
     void EndPause();
 
-    static inline engine::Ref<PauseMenu> _instance;
     bool _paused = false;
     bool _asking = false;
     float _timeScaleBefore = 1;
     std::vector<int> _heldSounds;
     bool _hadFocus = true;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::UI

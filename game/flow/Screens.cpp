@@ -12,7 +12,8 @@ using Managers::GameState;
 
 namespace {
 void RequestOnClick(engine::Button& button, GameState state) {
-    button.onClick.AddListener([state] { GameManager::Instance()->ChangeState(state); });
+    button.onClick.AddListener(
+        [w = &button.world(), state] { GameManager::Instance(*w)->ChangeState(state); });
 }
 }  // namespace
 
@@ -32,9 +33,9 @@ namespace Talgrove {
 
 void StartGameUI::Start() {
     if (!startGameButton) return;
-    startGameButton->onClick.AddListener([] {
-        Vibrate(platform::HapticKind::LightImpact);
-        Managers::GameManager::Instance()->ChangeState(Managers::GameState::Game);
+    startGameButton->onClick.AddListener([w = &world()] {
+        Vibrate(*w, platform::HapticKind::LightImpact);
+        Managers::GameManager::Instance(*w)->ChangeState(Managers::GameState::Game);
     });
 }
 
@@ -44,10 +45,11 @@ void VersionVisual::Start() {
 }
 
 void UIVisualUpdate::OnEnable() {
-    EpochController::OnEpochChanged.Add(this, &UIVisualUpdate::UpdateVisual);
+    _updateVisual =
+        EpochController::OnEpochChanged(world()).Connect(this, &UIVisualUpdate::UpdateVisual);
 }
 void UIVisualUpdate::OnDisable() {
-    EpochController::OnEpochChanged.Remove(this, &UIVisualUpdate::UpdateVisual);
+    _updateVisual.Disconnect();
 }
 
 }  // namespace Talgrove

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -58,6 +59,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _updateVisual;
 };
 
 }  // namespace Talgrove

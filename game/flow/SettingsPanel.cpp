@@ -9,14 +9,15 @@ using Managers::GameState;
 
 namespace {
 void RequestOnClick(engine::Button& button, GameState state) {
-    button.onClick.AddListener([state] {
-        if (auto* manager = GameManager::Instance()) manager->ChangeState(state);
+    button.onClick.AddListener([w = &button.world(), state] {
+        if (auto* manager = GameManager::Instance(*w)) manager->ChangeState(state);
     });
 }
 }  // namespace
 
 void SettingsPanel::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &SettingsPanel::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &SettingsPanel::GameManagerOnOnAfterStateChanged);
 }
 
 void SettingsPanel::Start() {
@@ -42,7 +43,7 @@ void SettingsPanel::GameManagerOnOnAfterStateChanged(GameState state) {
 }
 
 void SettingsPanel::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &SettingsPanel::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 }  // namespace Talgrove::UI

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -27,6 +28,10 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
 
     bool _isOpen = false;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::UI

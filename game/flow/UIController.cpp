@@ -27,10 +27,11 @@ void HideNow(const Element& e) {
 }  // namespace
 
 void UIController::OnEnable() {
-    Managers::GameManager::OnAfterStateChanged.Add(this, &UIController::OnGameStateChange);
+    _onGameStateChange = Managers::GameManager::OnAfterStateChanged(world()).Connect(
+        this, &UIController::OnGameStateChange);
 }
 void UIController::OnDisable() {
-    Managers::GameManager::OnAfterStateChanged.Remove(this, &UIController::OnGameStateChange);
+    _onGameStateChange.Disconnect();
 }
 
 void UIController::OnGameStateChange(GameState gameState) {
@@ -71,13 +72,13 @@ void UIController::OnGameStateChange(GameState gameState) {
             Hide(mainGame);
             Activate(victoryScreen);
             Show(victoryScreen);
-            Vibrate(platform::HapticKind::MediumImpact);
+            Vibrate(world(), platform::HapticKind::MediumImpact);
             break;
         case GameState::Defeat:
             Hide(mainGame);
             Activate(defeatScreen);
             Show(defeatScreen);
-            Vibrate(platform::HapticKind::MediumImpact);
+            Vibrate(world(), platform::HapticKind::MediumImpact);
             break;
         case GameState::LevelMap:
             HideNow(upgradeMetaMenu);

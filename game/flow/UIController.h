@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 #include "game/foundation/UIElement.h"
@@ -24,6 +25,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _onGameStateChange;
 };
 
 }  // namespace Talgrove::UI

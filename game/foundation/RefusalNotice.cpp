@@ -7,7 +7,7 @@
 namespace Talgrove::HCTalgroveCore {
 
 void RefusalNotice::Awake() {
-    _instance = engine::Ref<RefusalNotice>(this);
+    GameContext::Of(world()).SetInstance(this);
     if (notice) notice->SetActive(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -24,7 +25,9 @@ public:
     float shakeSeconds = 0.3f;
     float shakeDistance = 16;
 
-    static RefusalNotice* Instance() { return _instance.get(); }
+    static RefusalNotice* Instance(const engine::World& world) {
+        return GameContext::Of(world).Instance<RefusalNotice>();
+    }
 
     // Shakes the control and, when something is missing, says so.
     void Refuse(engine::RectTransform& control, Currency currency, std::uint32_t missing);
@@ -44,7 +47,6 @@ private:
     float _shakeLeft = 0;
     engine::Ref<engine::RectTransform> _shaken;
     glm::vec2 _restingPosition{0, 0};
-    static inline engine::Ref<RefusalNotice> _instance;
 };
 
 // The missing part of a price, 0 when the balance covers it.

@@ -92,7 +92,7 @@ public:
 
     SavableValue(std::string prefsPath, T defaultValue, Usable usable = {}) {
         // Raising never meets an empty list.
-        OnChanged.Add(engine::HandlerKey::Tagged(this, 0), [] {});
+        _emptyHandler = OnChanged.Connect([] {});
         if (prefsPath.empty())
             throw std::invalid_argument("The key path of the saved value is empty");
         _prefsPath = std::move(prefsPath);
@@ -155,6 +155,7 @@ private:
     std::string _prefsPath;
     T _value{};
     T _prevValue{};
+    engine::Connection _emptyHandler;
 };
 
 }  // namespace Talgrove::HCTalgroveCore

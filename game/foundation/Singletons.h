@@ -1,24 +1,26 @@
 #pragma once
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::HCTalgroveCore {
 
-// A behaviour with one statically reachable instance: the last to wake wins.
-// A destroyed instance reads as none.
+// The rules by which a behaviour becomes its world's instance of T (kept in
+// the world's GameContext). A destroyed instance reads as none.
+
+// The last to wake wins.
 template <class T>
 class StaticInstance : public engine::Behaviour {
 public:
-    static T* Instance() { return _instance.get(); }
-
-protected:
-    void Awake() override { _instance = engine::Ref<T>(static_cast<T*>(this)); }
-    void OnApplicationQuit() override {
-        _instance.reset();
-        world().Destroy(gameObject());
+    static T* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<T>();
     }
 
-private:
-    static inline engine::Ref<T> _instance;
+protected:
+    void Awake() override { GameContext::Of(world()).SetInstance(static_cast<T*>(this)); }
+    void OnApplicationQuit() override {
+        GameContext::Of(world()).SetInstance<T>(nullptr);
+        world().Destroy(gameObject());
+    }
 };
 
 // The first to wake is the instance; later copies remove their object.
@@ -26,7 +28,7 @@ template <class T>
 class Singleton : public StaticInstance<T> {
 protected:
     void Awake() override {
-        if (StaticInstance<T>::Instance()) {
+        if (StaticInstance<T>::Instance(this->world())) {
             this->world().Destroy(this->gameObject());
             return;
         }
@@ -39,7 +41,7 @@ template <class T>
 class PersistentSingleton : public Singleton<T> {
 protected:
     void Awake() override {
-        if (StaticInstance<T>::Instance()) {
+        if (StaticInstance<T>::Instance(this->world())) {
             this->world().Destroy(this->gameObject());
             return;
         }

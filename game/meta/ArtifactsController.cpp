@@ -18,7 +18,7 @@ const ArtifactInfo* FindRecord(const std::vector<ArtifactInfo>& inventory, Artif
 }  // namespace
 
 void ArtifactsController::Awake() {
-    _instance = engine::Ref<ArtifactsController>(this);
+    GameContext::Of(world()).SetInstance(this);
     _artifactsSave = std::make_unique<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>>(
         "artifactsSave", std::vector<ArtifactInfo>{});
     _artifactMenuUnlocked =
@@ -53,23 +53,22 @@ std::vector<ArtifactInfo> ArtifactsController::UsableRecords(
 }
 
 void ArtifactsController::OnEnable() {
-    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
-                                                     &ArtifactsController::HardCurrencyChangeEvent);
+    _hardCurrencyChangeEvent = HardCurrencyManager::HardCurrencyChangeEvent(world()).Connect(
+        this, &ArtifactsController::HardCurrencyChangeEvent);
 }
 
 void ArtifactsController::OnDisable() {
     SaveInventory();
-    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
-        this, &ArtifactsController::HardCurrencyChangeEvent);
+    _hardCurrencyChangeEvent.Disconnect();
 }
 
 void ArtifactsController::Start() {
     if (buyButton) {
         buyButton->onClick.AddListener([this] { OnBuyButtonClick(); });
         buyButton->onRefused.AddListener([this] {
-            auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+            auto* notice = HCTalgroveCore::RefusalNotice::Instance(world());
             if (!notice) return;
-            auto* wallet = HardCurrencyManager::Instance();
+            auto* wallet = HardCurrencyManager::Instance(world());
             // Every artifact at its top: nothing is missing, there is nothing to buy.
             std::uint32_t price = AllAtMaximum() ? 0 : cost;
             notice->Refuse(static_cast<engine::RectTransform&>(buyButton->transform()),
@@ -121,7 +120,7 @@ void ArtifactsController::HardCurrencyChangeEvent(std::uint32_t) {
         if (buyButton) buyButton->interactable = false;
         return;
     }
-    auto* wallet = HardCurrencyManager::Instance();
+    auto* wallet = HardCurrencyManager::Instance(world());
     bool affordable = wallet && wallet->Currency() >= cost;
     if (buyButton) buyButton->interactable = affordable;
     if (affordable && !IsMenuUnlocked()) {
@@ -132,7 +131,7 @@ void ArtifactsController::HardCurrencyChangeEvent(std::uint32_t) {
 }
 
 void ArtifactsController::OnBuyButtonClick() {
-    auto* wallet = HardCurrencyManager::Instance();
+    auto* wallet = HardCurrencyManager::Instance(world());
     if (!wallet || wallet->Currency() < cost) return;
     wallet->SpendCurrency(cost);
     ArtifactType type = DrawArtifact();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/Event.h"
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -23,7 +25,9 @@ namespace Talgrove {
 class ArtifactsController : public engine::Behaviour {
 public:
     static constexpr int kNoPendingChest = -1;
-    static ArtifactsController* Instance() { return _instance.get(); }
+    static ArtifactsController* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<ArtifactsController>();
+    }
 
     engine::Ref<ArtifactsInfoPopup> popup;
     engine::Ref<engine::Button> buyButton;
@@ -65,13 +69,16 @@ private:
     void ShowChest(ArtifactType type);
     Artifact* WidgetOf(ArtifactType type) const;
 
-    static inline engine::Ref<ArtifactsController> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::vector<ArtifactInfo>>> _artifactsSave;
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _artifactMenuUnlocked;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _pendingChest;
     std::vector<ArtifactInfo> _artifactInventory;
     std::vector<engine::Ref<Artifact>> _artifacts;
     std::map<ArtifactType, bool> _artifactsDictionary;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _hardCurrencyChangeEvent;
 };
 
 }  // namespace Talgrove

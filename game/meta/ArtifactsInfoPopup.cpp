@@ -5,7 +5,7 @@
 namespace Talgrove {
 
 void ArtifactsInfoPopup::UpdatePopup() {
-    auto* controller = ArtifactsController::Instance();
+    auto* controller = ArtifactsController::Instance(world());
     if (!controller) return;
     auto line = [&](const engine::Ref<ArtifactInfoText>& text, ArtifactType type) {
         if (!text) return;

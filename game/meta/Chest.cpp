@@ -24,7 +24,7 @@ void Chest::SpawnChest(ArtifactType type, const std::string& icon, const std::st
 
 void Chest::Claim() {
     if (claimButton) claimButton->gameObject().SetActive(false);
-    if (auto* controller = ArtifactsController::Instance())
+    if (auto* controller = ArtifactsController::Instance(world()))
         controller->ClaimArtifact(_artifactType);
     if (auto* animator = GetComponent<engine::Animator>())
         animator->SetTrigger("Hide");

@@ -22,9 +22,9 @@ void ClaimButton::Claim() {
     if (amount == 0) {
         // No coin will land to raise OnAllCoinsClaimed; the reload is asked
         // for directly (ignored outside Victory, Defeat and LevelMap).
-        if (auto* levels = Managers::LevelManager::Instance()) levels->ReloadLevel();
+        if (auto* levels = Managers::LevelManager::Instance(world())) levels->ReloadLevel();
     } else {
-        if (auto* wallet = CoinsManager::Instance()) wallet->SafeAddCurrency(amount);
+        if (auto* wallet = CoinsManager::Instance(world())) wallet->SafeAddCurrency(amount);
         engine::Ref<engine::RectTransform> from(dynamic_cast<engine::RectTransform*>(&transform()));
         if (auto* claimer = world().FindObjectOfType<ClaimCoins>())
             claimer->SpawnCoins(CoinsInfo(amount, from, false));

@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "engine/Random.h"
+#include "game/foundation/GameContext.h"
 #include "game/meta/TemporaryCoinsCounter.h"
 
 namespace Talgrove {
 
 void ClaimCoins::OnEnable() {
-    UICoin::OnAnyCoinCollected.Add(this, &ClaimCoins::UICoinOnOnAnyCoinCollected);
+    _uICoinOnOnAnyCoinCollected =
+        UICoin::OnAnyCoinCollected(world()).Connect(this, &ClaimCoins::UICoinOnOnAnyCoinCollected);
 }
 
 void ClaimCoins::OnDisable() {
-    UICoin::OnAnyCoinCollected.Remove(this, &ClaimCoins::UICoinOnOnAnyCoinCollected);
+    _uICoinOnOnAnyCoinCollected.Disconnect();
 }
 
 void ClaimCoins::SpawnCoins(const CoinsInfo& coinsInfo) {
@@ -63,7 +65,21 @@ engine::Routine ClaimCoins::AnimateCoins(CoinsInfo coinsInfo, Coins coins) {
 
 void ClaimCoins::UICoinOnOnAnyCoinCollected() {
     std::int32_t before = _coinsCount--;
-    if (before == 1) OnAllCoinsClaimed.Invoke();
+    if (before == 1) OnAllCoinsClaimed(world()).Invoke();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// ClaimCoins's events, one set per world.
+struct ClaimCoinsEvents {
+    engine::Event<> OnAllCoinsClaimed;
+};
+}  // namespace
+
+engine::Event<>& ClaimCoins::OnAllCoinsClaimed(engine::World& world) {
+    return GameContext::Of(world).Get<ClaimCoinsEvents>().OnAllCoinsClaimed;
 }
 
 }  // namespace Talgrove

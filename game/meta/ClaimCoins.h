@@ -14,7 +14,7 @@ namespace Talgrove {
 // in flight, over all batches, has landed it raises OnAllCoinsClaimed.
 class ClaimCoins : public engine::Behaviour {
 public:
-    static inline engine::Event<> OnAllCoinsClaimed;
+    static engine::Event<>& OnAllCoinsClaimed(engine::World& world);
 
     // Designer data.
     engine::Ref<engine::RectTransform> coinsDestination;
@@ -41,6 +41,10 @@ private:
     void UICoinOnOnAnyCoinCollected();
 
     std::int32_t _coinsCount = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _uICoinOnOnAnyCoinCollected;
 };
 
 }  // namespace Talgrove

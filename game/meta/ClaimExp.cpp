@@ -8,11 +8,12 @@
 namespace Talgrove {
 
 void ClaimExp::Awake() {
-    _instance = engine::Ref<ClaimExp>(this);
+    GameContext::Of(world()).SetInstance(this);
 }
 
 void ClaimExp::Update() {
-    if (DebugKeyDown(engine::Key::S) && _coinsSpawnPosition) StartCoroutine(AnimateCoins());
+    if (DebugKeyDown(world(), engine::Key::S) && _coinsSpawnPosition)
+        StartCoroutine(AnimateCoins());
 }
 
 void ClaimExp::SpawnCoins(engine::RectTransform& position) {
@@ -31,8 +32,8 @@ engine::Routine ClaimExp::AnimateCoins() {
             {start.x + u.x * coinsCircleRadius, start.y + u.y * coinsCircleRadius, 0});
         if (expDestination) orb.AddDestination(expDestination->position());
         if (i == 0)
-            orb.SetAction([] {
-                if (auto* bar = EvolutionBar::Instance()) bar->SetUpdateToTrue();
+            orb.SetAction([w = &world()] {
+                if (auto* bar = EvolutionBar::Instance(*w)) bar->SetUpdateToTrue();
             });
         orb.ShouldAnimate = true;
         co_await engine::WaitForSeconds(0.05);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/meta/UIExp.h"
 
 namespace Talgrove {
@@ -9,7 +10,9 @@ namespace Talgrove {
 // point itself was already stored by the caller.
 class ClaimExp : public engine::Behaviour {
 public:
-    static ClaimExp* Instance() { return _instance.get(); }
+    static ClaimExp* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<ClaimExp>();
+    }
 
     engine::Ref<engine::RectTransform> expDestination;
     engine::Template<UIExp> expTemplate;
@@ -25,7 +28,6 @@ protected:
 private:
     engine::Routine AnimateCoins();
 
-    static inline engine::Ref<ClaimExp> _instance;
     engine::Ref<engine::RectTransform> _coinsSpawnPosition;
 };
 

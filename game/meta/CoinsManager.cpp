@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/Input.h"
+#include "game/foundation/GameContext.h"
 #include "game/services/GameServices.h"
 
 namespace Talgrove {
 
 void CoinsManager::Awake() {
-    _instance = engine::Ref<CoinsManager>(this);
+    GameContext::Of(world()).SetInstance(this);
     _currencySave = std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("coinsSave", 0u);
     _currency = _currencySave->Value();
 }
@@ -19,7 +20,7 @@ void CoinsManager::Start() {
 }
 
 void CoinsManager::Update() {
-    if (DebugKeyDown(engine::Key::A)) AddDirect(1000);
+    if (DebugKeyDown(world(), engine::Key::A)) AddDirect(1000);
 }
 
 void CoinsManager::AddCurrency(std::uint32_t amount) {
@@ -53,10 +54,24 @@ void CoinsManager::UpdateText() {
 
 void CoinsManager::InvokeAction() {
     // Listeners settle their buy controls first, so the badge sees them.
-    MoneyChangedEvent.Invoke(_currency);
+    MoneyChangedEvent(world()).Invoke(_currency);
     _currencySave->SetValue(SaturatingAdd(_currency, _inFlight));
     if (upgradeMenu) upgradeMenu->UpdateNotification();
     UpdateText();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// CoinsManager's events, one set per world.
+struct CoinsManagerEvents {
+    engine::Event<std::uint32_t> MoneyChangedEvent;
+};
+}  // namespace
+
+engine::Event<std::uint32_t>& CoinsManager::MoneyChangedEvent(engine::World& world) {
+    return GameContext::Of(world).Get<CoinsManagerEvents>().MoneyChangedEvent;
 }
 
 }  // namespace Talgrove

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -14,8 +15,10 @@ namespace Talgrove {
 // flight to the display, so a game stopped mid-flight keeps them.
 class CoinsManager : public engine::Behaviour {
 public:
-    static inline engine::Event<std::uint32_t> MoneyChangedEvent;
-    static CoinsManager* Instance() { return _instance.get(); }
+    static engine::Event<std::uint32_t>& MoneyChangedEvent(engine::World& world);
+    static CoinsManager* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<CoinsManager>();
+    }
 
     engine::Ref<engine::Text> currencyText;
     engine::Ref<UpgradeMenu> upgradeMenu;
@@ -42,7 +45,6 @@ private:
     void UpdateText();
     void InvokeAction();
 
-    static inline engine::Ref<CoinsManager> _instance;
     std::uint32_t _currency = 0;
     std::uint32_t _inFlight = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::uint32_t>> _currencySave;

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove {
 
 void EpochController::Awake() {
     _currentEpochIndex =
         std::make_unique<HCTalgroveCore::SavableValue<int>>("currentEpochIndex", 0);
-    _instance = engine::Ref<EpochController>(this);
+    GameContext::Of(world()).SetInstance(this);
     // A stored number outside the list (a damaged store) clamps to it.
     int stored = std::clamp(_currentEpochIndex->Value(), 0, EnumCount<Epoch>() - 1);
     currentEpoch = static_cast<Epoch>(stored);
@@ -36,7 +37,21 @@ void EpochController::StoreNextEpoch() {
 }
 
 void EpochController::UpgradeEpoch() {
-    if (ChangeEpoch()) OnEpochChanged.Invoke();
+    if (ChangeEpoch()) OnEpochChanged(world()).Invoke();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// EpochController's events, one set per world.
+struct EpochControllerEvents {
+    engine::Event<> OnEpochChanged;
+};
+}  // namespace
+
+engine::Event<>& EpochController::OnEpochChanged(engine::World& world) {
+    return GameContext::Of(world).Get<EpochControllerEvents>().OnEpochChanged;
 }
 
 }  // namespace Talgrove

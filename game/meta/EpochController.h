@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/World.h"
@@ -12,8 +13,10 @@ namespace Talgrove {
 // evolution, and stops at the last epoch.
 class EpochController : public engine::Behaviour {
 public:
-    static inline engine::Event<> OnEpochChanged;
-    static EpochController* Instance() { return _instance.get(); }
+    static engine::Event<>& OnEpochChanged(engine::World& world);
+    static EpochController* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<EpochController>();
+    }
 
     Epoch currentEpoch = Epoch::Cave;
 
@@ -32,7 +35,6 @@ protected:
 private:
     bool ChangeEpoch();
 
-    static inline engine::Ref<EpochController> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _currentEpochIndex;
 };
 

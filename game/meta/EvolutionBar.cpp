@@ -13,8 +13,8 @@ namespace Talgrove {
 
 namespace {
 
-Epoch CurrentEpoch() {
-    auto* epochs = EpochController::Instance();
+Epoch CurrentEpoch(engine::World& world) {
+    auto* epochs = EpochController::Instance(world);
     return epochs ? epochs->GetCurrentEpoch() : Epoch::Cave;
 }
 
@@ -26,13 +26,13 @@ bool Approximately(float a, float b) {
 }  // namespace
 
 void EvolutionBar::Awake() {
-    _instance = engine::Ref<EvolutionBar>(this);
+    GameContext::Of(world()).SetInstance(this);
     _evolutionPoints = std::make_unique<HCTalgroveCore::SavableValue<int>>(
         "evolutionPoints", 0, HCTalgroveCore::UsableCount);
 }
 
 void EvolutionBar::Start() {
-    if (CurrentEpoch() == Epoch::Cave) maxEvolutionPoints = kFirstEpochThreshold;
+    if (CurrentEpoch(world()) == Epoch::Cave) maxEvolutionPoints = kFirstEpochThreshold;
     UpdateBar();
     UpdateIcons();
 }
@@ -47,7 +47,7 @@ void EvolutionBar::Update() {
 
 void EvolutionBar::AddEvolutionPoint() {
     int points = HCTalgroveCore::CountUp(_evolutionPoints->Value());
-    auto* epochs = EpochController::Instance();
+    auto* epochs = EpochController::Instance(world());
     if (epochs && epochs->IsLastEpoch()) {
         // Nothing lies beyond the last epoch: the bar fills and stays full.
         _evolutionPoints->SetValue(std::min(points, maxEvolutionPoints));
@@ -60,15 +60,15 @@ void EvolutionBar::AddEvolutionPoint() {
     if (epochs) epochs->StoreNextEpoch();
     Reset();
     if (auto* animator = GetComponent<engine::Animator>()) {
-        animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch()));
+        animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch(world())));
         animator->SetTrigger("Evolution");
     }
 }
 
 void EvolutionBar::Evolution() {
-    if (auto* epochs = EpochController::Instance()) epochs->UpgradeEpoch();
+    if (auto* epochs = EpochController::Instance(world())) epochs->UpgradeEpoch();
     UpdateIcons();
-    if (CurrentEpoch() != Epoch::Cave) maxEvolutionPoints = kEvolvedThreshold;
+    if (CurrentEpoch(world()) != Epoch::Cave) maxEvolutionPoints = kEvolvedThreshold;
 }
 
 void EvolutionBar::OnAnimationEvent(std::string_view function) {
@@ -88,8 +88,8 @@ void EvolutionBar::UpdateBar() {
 }
 
 void EvolutionBar::UpdateIcons() {
-    auto* container = UIContainer::Instance();
-    const EpochUISO* pictures = container ? container->EpochUISO(CurrentEpoch()) : nullptr;
+    auto* container = UIContainer::Instance(world());
+    const EpochUISO* pictures = container ? container->EpochUISO(CurrentEpoch(world())) : nullptr;
     if (!pictures) return;
     if (unitEpochImage) {
         unitEpochImage->sprite = pictures->UnitEpochSprite;

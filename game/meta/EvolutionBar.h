@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -16,7 +17,9 @@ public:
     static constexpr int kFirstEpochThreshold = 10;
     static constexpr int kEvolvedThreshold = 40;
 
-    static EvolutionBar* Instance() { return _instance.get(); }
+    static EvolutionBar* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<EvolutionBar>();
+    }
 
     // Replaced by the first epoch's threshold and after every evolution;
     // kept when the game starts in a later epoch.
@@ -45,7 +48,6 @@ private:
     void UpdateIcons();
     float Target() const;
 
-    static inline engine::Ref<EvolutionBar> _instance;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _evolutionPoints;
     bool _isUpdating = false;
 };

@@ -10,25 +10,25 @@ using Managers::GameManager;
 using Managers::GameState;
 
 namespace {
-void EndBattle(GameState result) {
-    auto* manager = GameManager::Instance();
+void EndBattle(engine::World& world, GameState result) {
+    auto* manager = GameManager::Instance(world);
     if (manager && manager->State() == GameState::Game) manager->ChangeState(result);
 }
 }  // namespace
 
 void ForGD::AddSC() {
-    if (auto* wallet = CoinsManager::Instance()) wallet->AddDirect(1000);
+    if (auto* wallet = CoinsManager::Instance(world())) wallet->AddDirect(1000);
 }
 
 void ForGD::AddHC() {
-    if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(1000);
+    if (auto* wallet = HardCurrencyManager::Instance(world())) wallet->AddCurrency(1000);
 }
 
 void ForGD::LoseGame() {
-    EndBattle(GameState::Defeat);
+    EndBattle(world(), GameState::Defeat);
 }
 void ForGD::WinGame() {
-    EndBattle(GameState::Victory);
+    EndBattle(world(), GameState::Victory);
 }
 
 }  // namespace Talgrove

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/meta/CoinsManager.h"
 
 namespace Talgrove {
 
 void HardCurrencyManager::Awake() {
-    _instance = engine::Ref<HardCurrencyManager>(this);
+    GameContext::Of(world()).SetInstance(this);
     _currencySave =
         std::make_unique<HCTalgroveCore::SavableValue<std::uint32_t>>("hardCurrencySave", 0u);
     _currency = _currencySave->Value();
@@ -48,8 +49,22 @@ void HardCurrencyManager::UpdateText() {
 }
 
 void HardCurrencyManager::InvokeAction() {
-    HardCurrencyChangeEvent.Invoke(_currency);
+    HardCurrencyChangeEvent(world()).Invoke(_currency);
     UpdateText();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// HardCurrencyManager's events, one set per world.
+struct HardCurrencyManagerEvents {
+    engine::Event<std::uint32_t> HardCurrencyChangeEvent;
+};
+}  // namespace
+
+engine::Event<std::uint32_t>& HardCurrencyManager::HardCurrencyChangeEvent(engine::World& world) {
+    return GameContext::Of(world).Get<HardCurrencyManagerEvents>().HardCurrencyChangeEvent;
 }
 
 }  // namespace Talgrove

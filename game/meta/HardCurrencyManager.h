@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -13,8 +14,10 @@ namespace Talgrove {
 // been credited but not landed yet; landings only move the balance.
 class HardCurrencyManager : public engine::Behaviour {
 public:
-    static inline engine::Event<std::uint32_t> HardCurrencyChangeEvent;
-    static HardCurrencyManager* Instance() { return _instance.get(); }
+    static engine::Event<std::uint32_t>& HardCurrencyChangeEvent(engine::World& world);
+    static HardCurrencyManager* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<HardCurrencyManager>();
+    }
 
     engine::Ref<engine::Text> currencyText;
 
@@ -34,7 +37,6 @@ private:
     void UpdateText();
     void InvokeAction();
 
-    static inline engine::Ref<HardCurrencyManager> _instance;
     std::uint32_t _currency = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<std::uint32_t>> _currencySave;
 };

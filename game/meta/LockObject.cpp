@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/RefusalNotice.h"
 #include "game/meta/CoinsManager.h"
 #include "game/services/VibrationManager.h"
@@ -14,10 +15,11 @@ void LockObject::Awake() {
 }
 
 void LockObject::OnEnable() {
-    CoinsManager::MoneyChangedEvent.Add(this, &LockObject::MoneyChangedEvent);
+    _moneyChangedEvent =
+        CoinsManager::MoneyChangedEvent(world()).Connect(this, &LockObject::MoneyChangedEvent);
 }
 void LockObject::OnDisable() {
-    CoinsManager::MoneyChangedEvent.Remove(this, &LockObject::MoneyChangedEvent);
+    _moneyChangedEvent.Disconnect();
 }
 
 void LockObject::Start() {
@@ -38,26 +40,26 @@ void LockObject::SetCost(std::uint32_t cost) {
 void LockObject::Reset() {
     _isUnlocked->SetValue(false);
     if (lockObject) lockObject->SetActive(true);
-    OnUnitUnlock.Invoke(Type, false);
+    OnUnitUnlock(world()).Invoke(Type, false);
     if (isUnlockedByDefault) UnlockUnit();
 }
 
 void LockObject::UnlockUnit() {
     _isUnlocked->SetValue(true);
     if (lockObject) lockObject->SetActive(false);
-    OnUnitUnlock.Invoke(Type, true);
+    OnUnitUnlock(world()).Invoke(Type, true);
 }
 
 void LockObject::ButtonClick() {
-    Vibrate(platform::HapticKind::LightImpact);
-    if (auto* wallet = CoinsManager::Instance()) wallet->SpendCurrency(_cost);
+    Vibrate(world(), platform::HapticKind::LightImpact);
+    if (auto* wallet = CoinsManager::Instance(world())) wallet->SpendCurrency(_cost);
     UnlockUnit();
 }
 
 void LockObject::Refused() {
-    auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+    auto* notice = HCTalgroveCore::RefusalNotice::Instance(world());
     if (!notice) return;
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     notice->Refuse(static_cast<engine::RectTransform&>(unlockButton->transform()),
                    HCTalgroveCore::RefusalNotice::Currency::Coins,
                    HCTalgroveCore::Missing(_cost, wallet ? wallet->Currency() : 0));
@@ -65,12 +67,26 @@ void LockObject::Refused() {
 
 void LockObject::CheckForAvailable() {
     if (!unlockButton) return;
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     unlockButton->interactable = wallet && wallet->IsEnoughCurrency(_cost);
 }
 
 void LockObject::MoneyChangedEvent(std::uint32_t) {
     CheckForAvailable();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// LockObject's events, one set per world.
+struct LockObjectEvents {
+    engine::Event<UnitType, bool> OnUnitUnlock;
+};
+}  // namespace
+
+engine::Event<UnitType, bool>& LockObject::OnUnitUnlock(engine::World& world) {
+    return GameContext::Of(world).Get<LockObjectEvents>().OnUnitUnlock;
 }
 
 }  // namespace Talgrove

@@ -15,7 +15,7 @@ namespace Talgrove {
 // epoch advances.
 class LockObject : public engine::Behaviour {
 public:
-    static inline engine::Event<UnitType, bool> OnUnitUnlock;
+    static engine::Event<UnitType, bool>& OnUnitUnlock(engine::World& world);
 
     UnitType Type = UnitType::Unit1;
     engine::Ref<engine::Button> unlockButton;
@@ -44,6 +44,10 @@ private:
 
     std::uint32_t _cost = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<bool>> _isUnlocked;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _moneyChangedEvent;
 };
 
 }  // namespace Talgrove

@@ -10,12 +10,14 @@ using Managers::GameManager;
 using Managers::GameState;
 
 void TemporaryCoinsCounter::OnEnable() {
-    Units::Unit::OnAnyUnitDead.Add(this, &TemporaryCoinsCounter::AnyUnitDead);
-    GameManager::OnAfterStateChanged.Add(this, &TemporaryCoinsCounter::UpdateText);
+    _anyUnitDead =
+        Units::Unit::OnAnyUnitDead(world()).Connect(this, &TemporaryCoinsCounter::AnyUnitDead);
+    _updateText =
+        GameManager::OnAfterStateChanged(world()).Connect(this, &TemporaryCoinsCounter::UpdateText);
 }
 void TemporaryCoinsCounter::OnDisable() {
-    Units::Unit::OnAnyUnitDead.Remove(this, &TemporaryCoinsCounter::AnyUnitDead);
-    GameManager::OnAfterStateChanged.Remove(this, &TemporaryCoinsCounter::UpdateText);
+    _anyUnitDead.Disconnect();
+    _updateText.Disconnect();
 }
 
 void TemporaryCoinsCounter::AnyUnitDead(Units::Unit* unit) {
@@ -66,7 +68,7 @@ void TemporaryCoinsCounter::ShowEndAmount() {
     _count = _countAtEnd;
     if (_result == GameState::Defeat && _count < _minValue) _count = _minValue;
     float p = 0;
-    if (auto* artifacts = ArtifactsController::Instance())
+    if (auto* artifacts = ArtifactsController::Instance(world()))
         p = artifacts->GetArtifactPercentage(ArtifactType::Income) +
             artifacts->GetArtifactPercentage(ArtifactType::Income2);
     auto bonus = static_cast<std::uint32_t>((p / 100.f) * static_cast<float>(_count));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -42,6 +43,11 @@ private:
     std::uint32_t _countAtEnd = 0;
     Managers::GameState _result = Managers::GameState::None;
     bool _claimStarted = false;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _anyUnitDead;
+    engine::Connection _updateText;
 };
 
 }  // namespace Talgrove

@@ -1,6 +1,7 @@
 #include "game/meta/UICoin.h"
 
 #include "engine/Time.h"
+#include "game/foundation/GameContext.h"
 #include "game/meta/CoinsManager.h"
 #include "game/meta/HardCurrencyManager.h"
 
@@ -18,11 +19,12 @@ void UICoin::Update() {
     if (!ShouldAnimate && !_destinations.empty()) return;
     if (_currentDestinationIndex >= static_cast<int>(_destinations.size())) {
         if (isHardValue) {
-            if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(_carryAmount);
+            if (auto* wallet = HardCurrencyManager::Instance(world()))
+                wallet->AddCurrency(_carryAmount);
         } else {
-            if (auto* wallet = CoinsManager::Instance()) wallet->AddCurrency(_carryAmount);
+            if (auto* wallet = CoinsManager::Instance(world())) wallet->AddCurrency(_carryAmount);
         }
-        OnAnyCoinCollected.Invoke();
+        OnAnyCoinCollected(world()).Invoke();
         world().Destroy(gameObject());
         return;
     }
@@ -37,6 +39,20 @@ void UICoin::Update() {
         ++_currentDestinationIndex;
         speed *= 2;
     }
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// UICoin's events, one set per world.
+struct UICoinEvents {
+    engine::Event<> OnAnyCoinCollected;
+};
+}  // namespace
+
+engine::Event<>& UICoin::OnAnyCoinCollected(engine::World& world) {
+    return GameContext::Of(world).Get<UICoinEvents>().OnAnyCoinCollected;
 }
 
 }  // namespace Talgrove

@@ -15,7 +15,7 @@ namespace Talgrove {
 // its speed at each, and on landing credits its value to its wallet.
 class UICoin : public engine::Behaviour {
 public:
-    static inline engine::Event<> OnAnyCoinCollected;
+    static engine::Event<>& OnAnyCoinCollected(engine::World& world);
 
     // Designer data: world units (screen pixels) per second.
     float speed = 5;

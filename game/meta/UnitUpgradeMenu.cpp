@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/foundation/GameContext.h"
 #include "game/foundation/RefusalNotice.h"
 #include "game/meta/ArtifactsController.h"
 #include "game/meta/ClaimExp.h"
@@ -19,13 +20,14 @@ namespace Talgrove {
 
 namespace {
 
-Epoch CurrentEpoch() {
-    auto* epochs = EpochController::Instance();
+Epoch CurrentEpoch(engine::World& world) {
+    auto* epochs = EpochController::Instance(world);
     return epochs ? epochs->GetCurrentEpoch() : Epoch::Cave;
 }
 
-void ReportUpgrade(UnitType type, const char* stat) {
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->UnitUpgrade(type, stat);
+void ReportUpgrade(engine::World& world, UnitType type, const char* stat) {
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world))
+        analytics->UnitUpgrade(type, stat);
 }
 
 // Whole numbers as digits alone; a fraction keeps one decimal.
@@ -35,8 +37,8 @@ std::string StatText(float value) {
     return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10));
 }
 
-void AddPoint() {
-    if (auto* bar = EvolutionBar::Instance()) bar->AddEvolutionPoint();
+void AddPoint(engine::World& world) {
+    if (auto* bar = EvolutionBar::Instance(world)) bar->AddEvolutionPoint();
 }
 
 }  // namespace
@@ -50,13 +52,15 @@ void UnitUpgradeMenu::Awake() {
 }
 
 void UnitUpgradeMenu::OnEnable() {
-    CoinsManager::MoneyChangedEvent.Add(this, &UnitUpgradeMenu::MoneyChangedEvent);
-    EpochController::OnEpochChanged.Add(this, &UnitUpgradeMenu::OnEpochChanged);
+    _moneyChangedEvent =
+        CoinsManager::MoneyChangedEvent(world()).Connect(this, &UnitUpgradeMenu::MoneyChangedEvent);
+    _onEpochChanged =
+        EpochController::OnEpochChanged(world()).Connect(this, &UnitUpgradeMenu::OnEpochChanged);
 }
 
 void UnitUpgradeMenu::OnDisable() {
-    CoinsManager::MoneyChangedEvent.Remove(this, &UnitUpgradeMenu::MoneyChangedEvent);
-    EpochController::OnEpochChanged.Remove(this, &UnitUpgradeMenu::OnEpochChanged);
+    _moneyChangedEvent.Disconnect();
+    _onEpochChanged.Disconnect();
 }
 
 void UnitUpgradeMenu::Start() {
@@ -83,11 +87,11 @@ void UnitUpgradeMenu::Start() {
 }
 
 const CostInfo& UnitUpgradeMenu::GetCostInfo() const {
-    const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch()) : nullptr;
+    const CostInfo* info = costSO ? costSO->GetCosts(CurrentEpoch(world())) : nullptr;
     if (!info)
         throw std::logic_error("Unit " + std::string(ToString(type)) +
                                " has no prices for the epoch " +
-                               std::string(ToString(CurrentEpoch())));
+                               std::string(ToString(CurrentEpoch(world()))));
     return *info;
 }
 
@@ -101,9 +105,9 @@ bool UnitUpgradeMenu::IsMaxLevel(int level) const {
 }
 
 void UnitUpgradeMenu::ThrowEvent() {
-    if (!OnLevelUpgraded.HasHandlers()) return;
-    OnLevelUpgraded.Invoke(type, Upgrades::Health, _hpLevel);
-    OnLevelUpgraded.Invoke(type, Upgrades::Attack, _attackLevel);
+    if (!OnLevelUpgraded(world()).HasHandlers()) return;
+    OnLevelUpgraded(world()).Invoke(type, Upgrades::Health, _hpLevel);
+    OnLevelUpgraded(world()).Invoke(type, Upgrades::Attack, _attackLevel);
 }
 
 void UnitUpgradeMenu::UpdateText() {
@@ -117,10 +121,10 @@ void UnitUpgradeMenu::UpdateText() {
 float UnitUpgradeMenu::Stat(Upgrades upgrade, int level) const {
     bool health = upgrade == Upgrades::Health;
     const auto& byEpoch = health ? healthByEpoch : attackByEpoch;
-    auto epoch = static_cast<std::size_t>(CurrentEpoch());
+    auto epoch = static_cast<std::size_t>(CurrentEpoch(world()));
     float base = epoch < byEpoch.size() ? byEpoch[epoch] : 0;
     float percent = 0;
-    if (auto* artifacts = ArtifactsController::Instance()) {
+    if (auto* artifacts = ArtifactsController::Instance(world())) {
         percent = health ? artifacts->GetArtifactPercentage(ArtifactType::UnitHP) +
                                artifacts->GetArtifactPercentage(ArtifactType::UnitHP2)
                          : artifacts->GetArtifactPercentage(ArtifactType::AttackDamage) +
@@ -153,7 +157,7 @@ void UnitUpgradeMenu::UpdateStats() {
 }
 
 void UnitUpgradeMenu::UpdateVisual() {
-    auto* container = UIContainer::Instance();
+    auto* container = UIContainer::Instance(world());
     const EpochUnitUI* pictures = container ? container->EpochUnitUI(type) : nullptr;
     if (!pictures) return;
     if (icon) {
@@ -174,7 +178,7 @@ void UnitUpgradeMenu::CheckAvailable() {
     if (maxAttackGO) maxAttackGO->SetActive(attackAtMax && hpAtMax);
     if (maxHPGo) maxHPGo->SetActive(hpAtMax);
     if (attackIncrease) attackIncrease->gameObject().SetActive(hpAtMax && !attackAtMax);
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     auto affordable = [&](int level) { return wallet && wallet->IsEnoughCurrency(GetCost(level)); };
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
@@ -182,9 +186,9 @@ void UnitUpgradeMenu::CheckAvailable() {
 }
 
 void UnitUpgradeMenu::Refused(engine::Button& control, int level) {
-    auto* notice = HCTalgroveCore::RefusalNotice::Instance();
+    auto* notice = HCTalgroveCore::RefusalNotice::Instance(world());
     if (!notice) return;
-    auto* wallet = CoinsManager::Instance();
+    auto* wallet = CoinsManager::Instance(world());
     notice->Refuse(static_cast<engine::RectTransform&>(control.transform()),
                    HCTalgroveCore::RefusalNotice::Currency::Coins,
                    HCTalgroveCore::Missing(GetCost(level), wallet ? wallet->Currency() : 0));
@@ -195,14 +199,14 @@ void UnitUpgradeMenu::MoneyChangedEvent(std::uint32_t) {
 }
 
 void UnitUpgradeMenu::AttackStep() {
-    ReportUpgrade(type, "attack");
-    Vibrate(platform::HapticKind::LightImpact);
+    ReportUpgrade(world(), type, "attack");
+    Vibrate(world(), platform::HapticKind::LightImpact);
     ++_attackLevel;
     _attackLevelSave->SetValue(_attackLevel);
     CheckAvailable();
     UpdateText();
     ThrowEvent();
-    AddPoint();
+    AddPoint(world());
 }
 
 void UnitUpgradeMenu::UpgradeAttack() {
@@ -214,17 +218,17 @@ void UnitUpgradeMenu::UpgradeHealth() {
     if (IsMaxLevel(_hpLevel)) return;
     // Attack rides along until it reaches the end of its own table.
     if (!IsMaxLevel(_attackLevel)) AttackStep();
-    ReportUpgrade(type, "hp");
-    if (auto* wallet = CoinsManager::Instance())
+    ReportUpgrade(world(), type, "hp");
+    if (auto* wallet = CoinsManager::Instance(world()))
         wallet->SpendCurrency(GetCostInfo().GetCost(_hpLevel));
-    Vibrate(platform::HapticKind::LightImpact);
+    Vibrate(world(), platform::HapticKind::LightImpact);
     ++_hpLevel;
     _hpLevelSave->SetValue(_hpLevel);
     CheckAvailable();
     UpdateText();
     ThrowEvent();
-    AddPoint();
-    if (auto* claim = ClaimExp::Instance(); claim && healthIncrease)
+    AddPoint(world());
+    if (auto* claim = ClaimExp::Instance(world()); claim && healthIncrease)
         claim->SpawnCoins(static_cast<engine::RectTransform&>(healthIncrease->transform()));
 }
 
@@ -245,6 +249,20 @@ void UnitUpgradeMenu::OnEpochChanged() {
     UpdateText();
     UpdateVisual();
     CheckAvailable();
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// UnitUpgradeMenu's events, one set per world.
+struct UnitUpgradeMenuEvents {
+    engine::Event<UnitType, Upgrades, int> OnLevelUpgraded;
+};
+}  // namespace
+
+engine::Event<UnitType, Upgrades, int>& UnitUpgradeMenu::OnLevelUpgraded(engine::World& world) {
+    return GameContext::Of(world).Get<UnitUpgradeMenuEvents>().OnLevelUpgraded;
 }
 
 }  // namespace Talgrove

@@ -19,7 +19,7 @@ namespace Talgrove {
 // says so; the attack control shows once health is at its top.
 class UnitUpgradeMenu : public engine::Behaviour {
 public:
-    static inline engine::Event<UnitType, Upgrades, int> OnLevelUpgraded;
+    static engine::Event<UnitType, Upgrades, int>& OnLevelUpgraded(engine::World& world);
 
     UnitType type = UnitType::Unit1;
     engine::Ref<engine::Image> icon;
@@ -83,6 +83,11 @@ private:
     int _attackLevel = 0;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _hpLevelSave;
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _attackLevelSave;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _moneyChangedEvent;
+    engine::Connection _onEpochChanged;
 };
 
 }  // namespace Talgrove

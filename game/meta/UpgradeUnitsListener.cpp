@@ -18,13 +18,12 @@ int UnitUpgrade::GetStatLevel(Upgrades upgrade) const {
 }
 
 void UpgradeUnitsListener::OnEnable() {
-    UnitUpgradeMenu::OnLevelUpgraded.Add(this,
-                                         &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
+    _unitUpgradeMenuOnOnLevelUpgraded = UnitUpgradeMenu::OnLevelUpgraded(world()).Connect(
+        this, &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
 }
 
 void UpgradeUnitsListener::OnDisable() {
-    UnitUpgradeMenu::OnLevelUpgraded.Remove(
-        this, &UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded);
+    _unitUpgradeMenuOnOnLevelUpgraded.Disconnect();
 }
 
 void UpgradeUnitsListener::UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgrades upgrade,

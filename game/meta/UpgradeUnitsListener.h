@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -36,6 +37,10 @@ protected:
 
 private:
     void UnitUpgradeMenuOnOnLevelUpgraded(UnitType type, Upgrades upgrade, int level);
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitUpgradeMenuOnOnLevelUpgraded;
 };
 
 }  // namespace Talgrove

@@ -20,7 +20,7 @@ void VictoryDefeatScreen::Start() {
 }
 
 void VictoryDefeatScreen::Double() {
-    if (auto* analytics = Ads::CustomAnalytics::Analytics()) analytics->CoinsX2();
+    if (auto* analytics = Ads::CustomAnalytics::Analytics(world())) analytics->CoinsX2();
     ClaimCoins(2);
 }
 
@@ -29,8 +29,8 @@ void VictoryDefeatScreen::ClaimCoins(std::uint32_t multiplier) {
     if (counter) counter->Multiply(multiplier);
     std::uint32_t hard = multiplier * (isWin ? _amountHCPerWin : _amountHCPerLose);
     std::uint32_t soft = counter ? counter->GetCount() : 0;
-    if (auto* wallet = CoinsManager::Instance()) wallet->SafeAddCurrency(soft);
-    if (auto* wallet = HardCurrencyManager::Instance()) wallet->SafeAddCurrency(hard);
+    if (auto* wallet = CoinsManager::Instance(world())) wallet->SafeAddCurrency(soft);
+    if (auto* wallet = HardCurrencyManager::Instance(world())) wallet->SafeAddCurrency(hard);
     if (auto* label = hcTextMesh.get()) label->gameObject().SetActive(false);
     engine::Ref<engine::RectTransform> from(dynamic_cast<engine::RectTransform*>(&transform()));
     if (auto* claimer = world().FindObjectOfType<Talgrove::ClaimCoins>()) {

@@ -11,18 +11,20 @@ using Managers::GameManager;
 using Managers::GameState;
 
 void EnemyBaseBar::OnEnable() {
-    Units::Unit::OnAnyUnitDead.Add(this, &EnemyBaseBar::UnitOnOnAnyUnitDead);
-    GameManager::OnAfterStateChanged.Add(this, &EnemyBaseBar::GameManagerOnOnAfterStateChanged);
+    _unitOnOnAnyUnitDead =
+        Units::Unit::OnAnyUnitDead(world()).Connect(this, &EnemyBaseBar::UnitOnOnAnyUnitDead);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &EnemyBaseBar::GameManagerOnOnAfterStateChanged);
 }
 
 void EnemyBaseBar::OnDisable() {
-    Units::Unit::OnAnyUnitDead.Remove(this, &EnemyBaseBar::UnitOnOnAnyUnitDead);
-    GameManager::OnAfterStateChanged.Remove(this, &EnemyBaseBar::GameManagerOnOnAfterStateChanged);
+    _unitOnOnAnyUnitDead.Disconnect();
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 void EnemyBaseBar::GameManagerOnOnAfterStateChanged(GameState state) {
     if (state != GameState::Game || !bar) return;
-    auto* levels = Managers::LevelManager::Instance();
+    auto* levels = Managers::LevelManager::Instance(world());
     if (!levels) return;
     _enemiesLeft =
         levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 
@@ -24,6 +25,11 @@ private:
     void UnitOnOnAnyUnitDead(Units::Unit* unit);
 
     int _enemiesLeft = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitOnOnAnyUnitDead;
+    engine::Connection _gameManagerOnOnAfterStateChanged;
 };
 
 }  // namespace Talgrove::Core

@@ -7,11 +7,11 @@ namespace Talgrove {
 using Managers::LevelManager;
 
 int LevelMapUI::NodeIndex(int level) const {
-    return LevelManager::Instance()->LevelDataIndex(level);
+    return LevelManager::Instance(world())->LevelDataIndex(level);
 }
 
 void LevelMapUI::Start() {
-    int current = LevelManager::Instance()->CurrentLevel();
+    int current = LevelManager::Instance(world())->CurrentLevel();
     int node = NodeIndex(current);
     BuildGrids(current - node);
     if (!_grids.empty()) {
@@ -22,7 +22,7 @@ void LevelMapUI::Start() {
 }
 
 void LevelMapUI::BuildGrids(int labelOffset) {
-    int count = LevelManager::Instance()->GetLevels().GetLevelsAmount();
+    int count = LevelManager::Instance(world())->GetLevels().GetLevelsAmount();
     float x = positionX;
     for (int i = 0; i < count; ++i) {
         LevelGridUI& grid = world().Instantiate(levelGrid, &*map);
@@ -39,7 +39,7 @@ void LevelMapUI::BuildGrids(int labelOffset) {
 }
 
 void LevelMapUI::SetGridStates(int current) {
-    bool advancePending = LevelManager::Instance()->LevelUpdate();
+    bool advancePending = LevelManager::Instance(world())->LevelUpdate();
     int node = NodeIndex(current);
     auto makeActive = [&](LevelGridUI& grid) {
         // The level to play keeps its number: its sprite marks it.
@@ -91,7 +91,7 @@ void LevelMapUI::BuildBackground() {
 }
 
 engine::Routine LevelMapUI::AnimateConnection() {
-    int node = NodeIndex(LevelManager::Instance()->CurrentLevel());
+    int node = NodeIndex(LevelManager::Instance(world())->CurrentLevel());
     if (node > 0) {
         LevelGridUI& from = *_grids.at(node - 1);
         from.ChangeLevelSprite(completedLevelSprite);
@@ -102,7 +102,7 @@ engine::Routine LevelMapUI::AnimateConnection() {
     reached.Pump();
     reached.ChangeLevelSprite(activeLevelSprite);
     co_await engine::WaitForSeconds(0.25);
-    LevelManager::Instance()->ReloadLevel();
+    LevelManager::Instance(world())->ReloadLevel();
 }
 
 }  // namespace Talgrove

@@ -6,16 +6,18 @@
 namespace Talgrove::Core {
 
 void LevelVisual::OnEnable() {
-    Units::Unit::OnAnyUnitDead.Add(this, &LevelVisual::UnitOnOnAnyUnitDead);
+    _unitOnOnAnyUnitDead =
+        Units::Unit::OnAnyUnitDead(world()).Connect(this, &LevelVisual::UnitOnOnAnyUnitDead);
 }
 void LevelVisual::OnDisable() {
-    Units::Unit::OnAnyUnitDead.Remove(this, &LevelVisual::UnitOnOnAnyUnitDead);
+    _unitOnOnAnyUnitDead.Disconnect();
 }
 
 void LevelVisual::Start() {
     if (levelText)
         levelText->text =
-            "Level " + std::to_string(Managers::LevelManager::Instance()->CurrentLevel() + 1);
+            "Level " +
+            std::to_string(Managers::LevelManager::Instance(world())->CurrentLevel() + 1);
 }
 
 void LevelVisual::SetLevelVisual(int amount) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 
@@ -31,6 +32,10 @@ private:
     int _enemyUnitsCount = 0;
     int _deadEnemyUnitsCount = 0;
     int _wholeAmountOfEnemyUnits = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _unitOnOnAnyUnitDead;
 };
 
 }  // namespace Talgrove::Core

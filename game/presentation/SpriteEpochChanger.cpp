@@ -5,12 +5,12 @@
 namespace Talgrove {
 
 void SpriteEpochChanger::OnEnable() {
-    EpochController::OnEpochChanged.Add(this, &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
+    _epochControllerOnOnEpochChanged = EpochController::OnEpochChanged(world()).Connect(
+        this, &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
 }
 
 void SpriteEpochChanger::OnDisable() {
-    EpochController::OnEpochChanged.Remove(this,
-                                           &SpriteEpochChanger::EpochControllerOnOnEpochChanged);
+    _epochControllerOnOnEpochChanged.Disconnect();
 }
 
 void SpriteEpochChanger::Start() {
@@ -22,7 +22,7 @@ void SpriteEpochChanger::EpochControllerOnOnEpochChanged() {
 }
 
 void SpriteEpochChanger::ChangeSprite() {
-    auto* epochs = EpochController::Instance();
+    auto* epochs = EpochController::Instance(world());
     if (!epochs || !renderer) return;
     // The last matching entry wins; none leaves the picture as it is.
     for (const EpochSprite& entry : epochSprites)

@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
@@ -23,6 +24,10 @@ protected:
 
 private:
     void ChangeSprite();
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _epochControllerOnOnEpochChanged;
 };
 
 }  // namespace Talgrove

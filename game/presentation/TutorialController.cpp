@@ -21,8 +21,8 @@ using Managers::GameState;
 
 namespace {
 
-bool OnResultScreen() {
-    auto* manager = GameManager::Instance();
+bool OnResultScreen(engine::World& world) {
+    auto* manager = GameManager::Instance(world);
     GameState state = manager ? manager->State() : GameState::None;
     return state == GameState::Victory || state == GameState::Defeat;
 }
@@ -41,21 +41,21 @@ void TutorialController::Awake() {
 }
 
 void TutorialController::OnEnable() {
-    Managers::CurrencyManager::MoneyChangedEvent.Add(this, &TutorialController::MoneyChangedEvent);
-    HardCurrencyManager::HardCurrencyChangeEvent.Add(this,
-                                                     &TutorialController::HardCurrencyChangeEvent);
-    CoinsManager::MoneyChangedEvent.Add(this, &TutorialController::SoftCurrencyChangeEvent);
+    _moneyChangedEvent = Managers::CurrencyManager::MoneyChangedEvent(world()).Connect(
+        this, &TutorialController::MoneyChangedEvent);
+    _hardCurrencyChangeEvent = HardCurrencyManager::HardCurrencyChangeEvent(world()).Connect(
+        this, &TutorialController::HardCurrencyChangeEvent);
+    _softCurrencyChangeEvent = CoinsManager::MoneyChangedEvent(world()).Connect(
+        this, &TutorialController::SoftCurrencyChangeEvent);
 }
 
 void TutorialController::OnDisable() {
     SaveTutorials();
-    Managers::CurrencyManager::MoneyChangedEvent.Remove(this,
-                                                        &TutorialController::MoneyChangedEvent);
-    HardCurrencyManager::HardCurrencyChangeEvent.Remove(
-        this, &TutorialController::HardCurrencyChangeEvent);
-    CoinsManager::MoneyChangedEvent.Remove(this, &TutorialController::SoftCurrencyChangeEvent);
+    _moneyChangedEvent.Disconnect();
+    _hardCurrencyChangeEvent.Disconnect();
+    _softCurrencyChangeEvent.Disconnect();
     // A frozen battle must not outlive the step that froze it.
-    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
 }
 
@@ -74,12 +74,12 @@ void TutorialController::MoneyChangedEvent(std::uint32_t amount) {
 
 void TutorialController::SoftCurrencyChangeEvent(std::uint32_t amount) {
     std::uint32_t price = firstUnlockCard ? firstUnlockCard->UnlockCost() : 0;
-    if (amount >= std::max<std::uint32_t>(4, price) && !OnResultScreen())
+    if (amount >= std::max<std::uint32_t>(4, price) && !OnResultScreen(world()))
         StartTutorial(Tutorials::UnlockUnit_1);
 }
 
 void TutorialController::HardCurrencyChangeEvent(std::uint32_t amount) {
-    if (amount >= 100 && !OnResultScreen()) StartTutorial(Tutorials::BuyArtifact_1);
+    if (amount >= 100 && !OnResultScreen(world())) StartTutorial(Tutorials::BuyArtifact_1);
 }
 
 bool TutorialController::IsPassed(Tutorials id) const {
@@ -142,14 +142,14 @@ void TutorialController::Release() {
     fader->UnFadeInstantly();
     ShowHint(false);
     if (rayCastBlocker) rayCastBlocker->SetActive(false);
-    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    if (_frozen) engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
     _blocking = false;
 }
 
 void TutorialController::UpdateBlocking() {
     // The pause panel covers the step and holds the time; the step is still on.
-    if (!_activeTutorial || UI::PauseMenu::GamePaused()) return;
+    if (!_activeTutorial || UI::PauseMenu::GamePaused(world())) return;
     bool blockerShown = rayCastBlocker && rayCastBlocker->activeSelf();
     if (IsHighlightUsable()) {
         // A fade-in after a scene reload clears the dimmer under a running step.
@@ -166,7 +166,7 @@ void TutorialController::EndTutorial() {
     if (_activeTutorial) _activeTutorial->UnsetTutorial();
     _activeTutorial.reset();
     tutorialArrow.reset();
-    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
     _frozen = false;
 
     switch (_activeTutorialID) {

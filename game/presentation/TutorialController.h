@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -71,6 +72,12 @@ private:
     // The dimmer and the blocker are ours now; kept between chained steps.
     bool _blocking = false;
     bool _frozen = false;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _moneyChangedEvent;
+    engine::Connection _hardCurrencyChangeEvent;
+    engine::Connection _softCurrencyChangeEvent;
 };
 
 }  // namespace Talgrove

@@ -5,7 +5,7 @@
 namespace Talgrove {
 
 void UIContainer::Awake() {
-    _instance = engine::Ref<UIContainer>(this);
+    GameContext::Of(world()).SetInstance(this);
 }
 
 const Talgrove::EpochUISO* UIContainer::EpochUISO(Epoch epoch) const {
@@ -15,7 +15,7 @@ const Talgrove::EpochUISO* UIContainer::EpochUISO(Epoch epoch) const {
 }
 
 const Talgrove::EpochUnitUI* UIContainer::EpochUnitUI(UnitType type) const {
-    auto* epochs = EpochController::Instance();
+    auto* epochs = EpochController::Instance(world());
     if (!epochs) return nullptr;
     const Talgrove::EpochUISO* catalogue = EpochUISO(epochs->currentEpoch);
     return catalogue ? catalogue->GetEpochUnitUI(type) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "game/foundation/GameContext.h"
 
 #include "engine/World.h"
 #include "game/presentation/EpochUISO.h"
@@ -11,7 +12,9 @@ namespace Talgrove {
 class UIContainer : public engine::Behaviour {
 public:
     // The last one awakened.
-    static UIContainer* Instance() { return _instance.get(); }
+    static UIContainer* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<UIContainer>();
+    }
 
     std::vector<std::shared_ptr<const Talgrove::EpochUISO>> epochUI;
 
@@ -25,7 +28,6 @@ protected:
     void Awake() override;
 
 private:
-    static inline engine::Ref<UIContainer> _instance;
 };
 
 }  // namespace Talgrove

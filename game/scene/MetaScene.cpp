@@ -486,7 +486,7 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     parts.hardCurrencyWalletIcon = wallets.hardIcon;
     BuildOrbFlight(world, uiShared, screens.canvas, content, bar);
     // A player's game has no trace of the designer tools.
-    if (GameServices::Current().developerMode)
+    if (GameServices::Of(world).developerMode)
         parts.development = &BuildDevelopmentPanel(world, ui, screens.canvas);
     return parts;
 }

@@ -88,7 +88,7 @@ void WireSwitches(const BuiltWidgets& built) {
 void BuildSound(World& world, const std::filesystem::path& contentDir) {
     world.CreateObject("SoundManager").AddComponent<Managers::SoundManager>();
     auto& sounds = world.CreateObject("GameSounds").AddComponent<GameSounds>();
-    auto* audio = GameServices::Current().audio;
+    auto* audio = GameServices::Of(world).audio;
     if (!audio) {
         SoundClips::ReadList(contentDir);
         return;

@@ -50,8 +50,8 @@ void FlyCoins(World& world, const PurchaseFlight& flight) {
         return;
     }
     if (flight.isHardValue) {
-        if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(flight.amount);
-    } else if (auto* wallet = CoinsManager::Instance()) {
+        if (auto* wallet = HardCurrencyManager::Instance(world)) wallet->AddCurrency(flight.amount);
+    } else if (auto* wallet = CoinsManager::Instance(world)) {
         wallet->AddCurrency(flight.amount);
     }
 }

@@ -51,16 +51,16 @@ std::string ModeOf(const Unit& unit) {
 }
 
 void GamePart(const engine::World& world, StatePart& part) {
-    auto* manager = Managers::GameManager::Instance();
+    auto* manager = Managers::GameManager::Instance(world);
     part.Add("state", manager ? static_cast<int>(manager->State()) : -1);
-    auto* levels = Managers::LevelManager::Instance();
+    auto* levels = Managers::LevelManager::Instance(world);
     part.Add("levels", levels != nullptr);
     if (levels) {
         part.Add("level", levels->CurrentLevel());
         part.Add("totalLevels", levels->TotalLevels());
         part.Add("levelAttempts", levels->LevelAttempts());
     }
-    auto* currency = Managers::CurrencyManager::Instance();
+    auto* currency = Managers::CurrencyManager::Instance(world);
     part.Add("battleCurrency", currency != nullptr);
     if (currency) {
         part.Add("currency", currency->Currency());
@@ -76,13 +76,13 @@ void GamePart(const engine::World& world, StatePart& part) {
 }
 
 void WalletsPart(const engine::World& world, StatePart& part) {
-    auto* coins = CoinsManager::Instance();
+    auto* coins = CoinsManager::Instance(world);
     part.Add("coins", coins != nullptr);
     if (coins) {
         part.Add("soft", coins->Currency());
         part.Add("softInFlight", coins->InFlight());
     }
-    auto* hard = HardCurrencyManager::Instance();
+    auto* hard = HardCurrencyManager::Instance(world);
     part.Add("hardCurrency", hard != nullptr);
     if (hard) {
         part.Add("hard", hard->Currency());

@@ -13,7 +13,7 @@ void Show(engine::GameObject* object, bool shown) {
 }  // namespace
 
 platform::AdScreen* AdOverlay::Screen() {
-    platform::AdMediation* ads = GameServices::Current().ads;
+    platform::AdMediation* ads = GameServices::Of(world()).ads;
     if (ads != _screenOf) {
         _screenOf = ads;
         _screen = dynamic_cast<platform::AdScreen*>(ads);
@@ -31,8 +31,8 @@ std::string AdOverlay::CountdownText(const platform::ShownAd& ad) {
 
 void AdOverlay::Start() {
     if (auto* button = closeButton.get())
-        button->onClick.AddListener([] {
-            if (auto* screen = dynamic_cast<platform::AdScreen*>(GameServices::Current().ads))
+        button->onClick.AddListener([w = &world()] {
+            if (auto* screen = dynamic_cast<platform::AdScreen*>(GameServices::Of(*w).ads))
                 screen->CloseAd();
         });
 }

@@ -9,13 +9,17 @@ namespace Talgrove::Ads {
 
 void AdsListener::Start() {
     _objects.clear();
-    _service = GameServices::Current().ads;
+    _service = GameServices::Of(world()).ads;
     if (_service) {
         auto& rewarded = _service->Rewarded;
-        rewarded.OnAdReceivedRewardEvent.Add(this, &AdsListener::OnRewardedAdReceivedRewardEvent);
-        rewarded.OnAdLoadedEvent.Add(this, &AdsListener::RewardedOnOnAdLoadedEvent);
-        rewarded.OnAdHiddenEvent.Add(this, &AdsListener::RewardedOnOnAdHiddenEvent);
-        rewarded.OnAdDisplayFailedEvent.Add(this, &AdsListener::RewardedOnOnAdDisplayFailedEvent);
+        _onRewardedAdReceivedRewardEvent = rewarded.OnAdReceivedRewardEvent.Connect(
+            this, &AdsListener::OnRewardedAdReceivedRewardEvent);
+        _rewardedOnOnAdLoadedEvent =
+            rewarded.OnAdLoadedEvent.Connect(this, &AdsListener::RewardedOnOnAdLoadedEvent);
+        _rewardedOnOnAdHiddenEvent =
+            rewarded.OnAdHiddenEvent.Connect(this, &AdsListener::RewardedOnOnAdHiddenEvent);
+        _rewardedOnOnAdDisplayFailedEvent = rewarded.OnAdDisplayFailedEvent.Connect(
+            this, &AdsListener::RewardedOnOnAdDisplayFailedEvent);
     }
     if (auto* button = rvButton.get()) {
         engine::Ref<AdsListener> self(this);
@@ -30,17 +34,16 @@ void AdsListener::Start() {
 
 void AdsListener::OnDestroy() {
     if (!_service) return;
-    auto& rewarded = _service->Rewarded;
-    rewarded.OnAdReceivedRewardEvent.Remove(this, &AdsListener::OnRewardedAdReceivedRewardEvent);
-    rewarded.OnAdLoadedEvent.Remove(this, &AdsListener::RewardedOnOnAdLoadedEvent);
-    rewarded.OnAdHiddenEvent.Remove(this, &AdsListener::RewardedOnOnAdHiddenEvent);
-    rewarded.OnAdDisplayFailedEvent.Remove(this, &AdsListener::RewardedOnOnAdDisplayFailedEvent);
+    _onRewardedAdReceivedRewardEvent.Disconnect();
+    _rewardedOnOnAdLoadedEvent.Disconnect();
+    _rewardedOnOnAdHiddenEvent.Disconnect();
+    _rewardedOnOnAdDisplayFailedEvent.Disconnect();
     _service = nullptr;
 }
 
 void AdsListener::CheckAvailability() {
     engine::Debug::Log("Checking for revard");
-    auto* manager = AdsManager::Instance();
+    auto* manager = AdsManager::Instance(world());
     if (manager && manager->IsRewardedReady()) return;
     engine::Debug::Log("Ads manager finded");
     if (loadingImageObject)
@@ -59,12 +62,12 @@ void AdsListener::RewardedOnOnAdLoadedEvent(const std::string&, const platform::
 }
 
 void AdsListener::OnClick() {
-    auto* manager = AdsManager::Instance();
+    auto* manager = AdsManager::Instance(world());
     if (!manager || !manager->IsRewardedReady()) return;
     // Set before the show: a failure raised inside it clears the flag again.
     _isTrigger = true;
     manager->ShowRewardedAd();
-    if (auto* analytics = CustomAnalytics::Analytics())
+    if (auto* analytics = CustomAnalytics::Analytics(world()))
         analytics->AdsStarted(AdsType::rewarded, placementType);
 }
 
@@ -76,7 +79,7 @@ void AdsListener::OnRewardedAdReceivedRewardEvent(const std::string&, const plat
     }
     receiveRewardEvent.Invoke();
     _isTrigger = false;
-    if (auto* analytics = CustomAnalytics::Analytics())
+    if (auto* analytics = CustomAnalytics::Analytics(world()))
         analytics->AdsWatched(AdsType::rewarded, placementType);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -42,6 +43,12 @@ private:
     engine::Ref<engine::GameObject> _loadingImage;
     bool _isTrigger = false;
     platform::AdMediation* _service = nullptr;  // the service subscribed to
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _onRewardedAdReceivedRewardEvent;
+    engine::Connection _rewardedOnOnAdLoadedEvent;
+    engine::Connection _rewardedOnOnAdHiddenEvent;
+    engine::Connection _rewardedOnOnAdDisplayFailedEvent;
 };
 
 }  // namespace Talgrove::Ads

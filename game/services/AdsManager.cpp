@@ -15,8 +15,8 @@
 namespace Talgrove::Ads {
 
 namespace {
-void ReportAvailable(AdsType type, bool available) {
-    if (auto* analytics = CustomAnalytics::Analytics())
+void ReportAvailable(engine::World& world, AdsType type, bool available) {
+    if (auto* analytics = CustomAnalytics::Analytics(world))
         analytics->AdsAvailable(type, PlacementType::None, available);
 }
 }  // namespace
@@ -26,25 +26,26 @@ float AdsManager::RetryDelay(int failuresBefore) {
 }
 
 void AdsManager::Awake() {
-    if (_instance) {
+    if (Instance(world())) {
         world().Destroy(gameObject());
         return;
     }
-    _instance = engine::Ref<AdsManager>(this);
+    GameContext::Of(world()).SetInstance(this);
     InitializeAds();
     world().DontDestroyOnLoad(gameObject());
 }
 
 void AdsManager::InitializeAds() {
     _adsTimer = adsTimerOffset;
-    _service = GameServices::Current().ads;
+    _service = GameServices::Of(world()).ads;
     if (!_service) {
         engine::Debug::LogWarning("AdsManager: no ad service is installed; ads are off");
         return;
     }
     _service->SetSdkKey(sdkKey);
     _service->InitializeSdk();
-    _service->OnSdkInitializedEvent.Add(this, &AdsManager::OnSdkInitializedEvent);
+    _onSdkInitializedEvent =
+        _service->OnSdkInitializedEvent.Connect(this, &AdsManager::OnSdkInitializedEvent);
 }
 
 void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration&) {
@@ -59,43 +60,55 @@ void AdsManager::OnSdkInitializedEvent(const platform::SdkConfiguration&) {
 void AdsManager::Subscribe() {
     _subscribed = true;
     auto& inter = _service->Interstitial;
-    inter.OnAdLoadedEvent.Add(this, &AdsManager::OnInterstitialLoadedEvent);
-    inter.OnAdLoadFailedEvent.Add(this, &AdsManager::OnInterstitialLoadFailedEvent);
-    inter.OnAdDisplayedEvent.Add(this, &AdsManager::OnInterstitialDisplayedEvent);
-    inter.OnAdClickedEvent.Add(this, &AdsManager::OnInterstitialClickedEvent);
-    inter.OnAdHiddenEvent.Add(this, &AdsManager::OnInterstitialHiddenEvent);
-    inter.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
+    _onInterstitialLoadedEvent =
+        inter.OnAdLoadedEvent.Connect(this, &AdsManager::OnInterstitialLoadedEvent);
+    _onInterstitialLoadFailedEvent =
+        inter.OnAdLoadFailedEvent.Connect(this, &AdsManager::OnInterstitialLoadFailedEvent);
+    _onInterstitialDisplayedEvent =
+        inter.OnAdDisplayedEvent.Connect(this, &AdsManager::OnInterstitialDisplayedEvent);
+    _onInterstitialClickedEvent =
+        inter.OnAdClickedEvent.Connect(this, &AdsManager::OnInterstitialClickedEvent);
+    _onInterstitialHiddenEvent =
+        inter.OnAdHiddenEvent.Connect(this, &AdsManager::OnInterstitialHiddenEvent);
+    _onInterstitialAdFailedToDisplayEvent = inter.OnAdDisplayFailedEvent.Connect(
+        this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
     auto& rewarded = _service->Rewarded;
-    rewarded.OnAdLoadedEvent.Add(this, &AdsManager::OnRewardedAdLoadedEvent);
-    rewarded.OnAdLoadFailedEvent.Add(this, &AdsManager::OnRewardedAdLoadFailedEvent);
-    rewarded.OnAdDisplayedEvent.Add(this, &AdsManager::OnRewardedAdDisplayedEvent);
-    rewarded.OnAdClickedEvent.Add(this, &AdsManager::OnRewardedAdClickedEvent);
-    rewarded.OnAdRevenuePaidEvent.Add(this, &AdsManager::OnRewardedAdRevenuePaidEvent);
-    rewarded.OnAdHiddenEvent.Add(this, &AdsManager::OnRewardedAdHiddenEvent);
-    rewarded.OnAdDisplayFailedEvent.Add(this, &AdsManager::OnRewardedAdFailedToDisplayEvent);
-    rewarded.OnAdReceivedRewardEvent.Add(this, &AdsManager::OnRewardedAdReceivedRewardEvent);
+    _onRewardedAdLoadedEvent =
+        rewarded.OnAdLoadedEvent.Connect(this, &AdsManager::OnRewardedAdLoadedEvent);
+    _onRewardedAdLoadFailedEvent =
+        rewarded.OnAdLoadFailedEvent.Connect(this, &AdsManager::OnRewardedAdLoadFailedEvent);
+    _onRewardedAdDisplayedEvent =
+        rewarded.OnAdDisplayedEvent.Connect(this, &AdsManager::OnRewardedAdDisplayedEvent);
+    _onRewardedAdClickedEvent =
+        rewarded.OnAdClickedEvent.Connect(this, &AdsManager::OnRewardedAdClickedEvent);
+    _onRewardedAdRevenuePaidEvent =
+        rewarded.OnAdRevenuePaidEvent.Connect(this, &AdsManager::OnRewardedAdRevenuePaidEvent);
+    _onRewardedAdHiddenEvent =
+        rewarded.OnAdHiddenEvent.Connect(this, &AdsManager::OnRewardedAdHiddenEvent);
+    _onRewardedAdFailedToDisplayEvent = rewarded.OnAdDisplayFailedEvent.Connect(
+        this, &AdsManager::OnRewardedAdFailedToDisplayEvent);
+    _onRewardedAdReceivedRewardEvent = rewarded.OnAdReceivedRewardEvent.Connect(
+        this, &AdsManager::OnRewardedAdReceivedRewardEvent);
 }
 
 void AdsManager::Unsubscribe() {
-    _service->OnSdkInitializedEvent.Remove(this, &AdsManager::OnSdkInitializedEvent);
+    _onSdkInitializedEvent.Disconnect();
     if (!_subscribed) return;
     _subscribed = false;
-    auto& inter = _service->Interstitial;
-    inter.OnAdLoadedEvent.Remove(this, &AdsManager::OnInterstitialLoadedEvent);
-    inter.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnInterstitialLoadFailedEvent);
-    inter.OnAdDisplayedEvent.Remove(this, &AdsManager::OnInterstitialDisplayedEvent);
-    inter.OnAdClickedEvent.Remove(this, &AdsManager::OnInterstitialClickedEvent);
-    inter.OnAdHiddenEvent.Remove(this, &AdsManager::OnInterstitialHiddenEvent);
-    inter.OnAdDisplayFailedEvent.Remove(this, &AdsManager::OnInterstitialAdFailedToDisplayEvent);
-    auto& rewarded = _service->Rewarded;
-    rewarded.OnAdLoadedEvent.Remove(this, &AdsManager::OnRewardedAdLoadedEvent);
-    rewarded.OnAdLoadFailedEvent.Remove(this, &AdsManager::OnRewardedAdLoadFailedEvent);
-    rewarded.OnAdDisplayedEvent.Remove(this, &AdsManager::OnRewardedAdDisplayedEvent);
-    rewarded.OnAdClickedEvent.Remove(this, &AdsManager::OnRewardedAdClickedEvent);
-    rewarded.OnAdRevenuePaidEvent.Remove(this, &AdsManager::OnRewardedAdRevenuePaidEvent);
-    rewarded.OnAdHiddenEvent.Remove(this, &AdsManager::OnRewardedAdHiddenEvent);
-    rewarded.OnAdDisplayFailedEvent.Remove(this, &AdsManager::OnRewardedAdFailedToDisplayEvent);
-    rewarded.OnAdReceivedRewardEvent.Remove(this, &AdsManager::OnRewardedAdReceivedRewardEvent);
+    _onInterstitialLoadedEvent.Disconnect();
+    _onInterstitialLoadFailedEvent.Disconnect();
+    _onInterstitialDisplayedEvent.Disconnect();
+    _onInterstitialClickedEvent.Disconnect();
+    _onInterstitialHiddenEvent.Disconnect();
+    _onInterstitialAdFailedToDisplayEvent.Disconnect();
+    _onRewardedAdLoadedEvent.Disconnect();
+    _onRewardedAdLoadFailedEvent.Disconnect();
+    _onRewardedAdDisplayedEvent.Disconnect();
+    _onRewardedAdClickedEvent.Disconnect();
+    _onRewardedAdRevenuePaidEvent.Disconnect();
+    _onRewardedAdHiddenEvent.Disconnect();
+    _onRewardedAdFailedToDisplayEvent.Disconnect();
+    _onRewardedAdReceivedRewardEvent.Disconnect();
 }
 
 void AdsManager::OnDestroy() {
@@ -105,7 +118,7 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::Update() {
     // A copy from a reloaded scene may run one frame before it goes.
-    if (_instance.get() != this) return;
+    if (Instance(world()) != this) return;
     float step = engine::Time::unscaledDeltaTime();
     // Real time, so a paused game (time scale 0) still lets the cool-down run out.
     if (_adsTimer > 0) _adsTimer = std::max(0.f, _adsTimer - step);
@@ -136,10 +149,10 @@ bool AdsManager::IsInterstitialReady() const {
 
 void AdsManager::ShowRewardedAd() {
     if (!IsRewardedReady()) {
-        ReportAvailable(AdsType::rewarded, false);
+        ReportAvailable(world(), AdsType::rewarded, false);
         return;
     }
-    ReportAvailable(AdsType::rewarded, true);
+    ReportAvailable(world(), AdsType::rewarded, true);
     _service->ShowRewardedAd(rewardedAd, "", "");
     _adsTimer = adsTimerOffset;
     LoadRewardedAd();
@@ -147,14 +160,14 @@ void AdsManager::ShowRewardedAd() {
 
 void AdsManager::ShowInterstitial() {
     if (_adsTimer > 0) return;
-    auto* levels = Managers::LevelManager::Instance();
+    auto* levels = Managers::LevelManager::Instance(world());
     if (!levels || levels->CurrentLevel() < kInterstitialFirstLevel) return;
     if (!IsInterstitialReady()) {
-        ReportAvailable(AdsType::interstitial, false);
+        ReportAvailable(world(), AdsType::interstitial, false);
         return;
     }
-    ReportAvailable(AdsType::interstitial, true);
-    if (auto* analytics = CustomAnalytics::Analytics())
+    ReportAvailable(world(), AdsType::interstitial, true);
+    if (auto* analytics = CustomAnalytics::Analytics(world()))
         analytics->AdsStarted(AdsType::interstitial, PlacementType::Lose);
     // Closed before the show: a failure raised inside the show must find it set.
     _adsTimer = std::numeric_limits<float>::infinity();
@@ -222,7 +235,7 @@ void AdsManager::OnRewardedAdHiddenEvent(const std::string&, const platform::AdI
 void AdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const platform::AdReward&,
                                                  const platform::AdInfo&) {
     // Back to the battle's own speed (double speed stays double).
-    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale());
+    engine::Time::setTimeScale(UI::BattleSpeed::RunningTimeScale(world()));
 }
 
 }  // namespace Talgrove::Ads

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include "engine/Event.h"
+#include "game/foundation/GameContext.h"
 
 #include "engine/World.h"
 #include "platform/Ads.h"
@@ -11,7 +13,9 @@ namespace Talgrove::Ads {
 // growing delay, and shows them on request. Survives scene reloads.
 class AdsManager : public engine::Behaviour {
 public:
-    static AdsManager* Instance() { return _instance.get(); }
+    static AdsManager* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<AdsManager>();
+    }
 
     // Product settings (ad unit ids, SDK key): never logged.
     std::string interAd;
@@ -77,13 +81,30 @@ private:
                                          const platform::AdReward& reward,
                                          const platform::AdInfo& adInfo);
 
-    static inline engine::Ref<AdsManager> _instance;
     platform::AdMediation* _service = nullptr;  // the service this manager initialised
     bool _subscribed = false;
     int _interstitialLoadAttempt = 0;
     int _rewardedLoadAttempt = 0;
     float _adsTimer = 0;
     bool _adOnScreen = false;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _onSdkInitializedEvent;
+    engine::Connection _onInterstitialLoadedEvent;
+    engine::Connection _onInterstitialLoadFailedEvent;
+    engine::Connection _onInterstitialDisplayedEvent;
+    engine::Connection _onInterstitialClickedEvent;
+    engine::Connection _onInterstitialHiddenEvent;
+    engine::Connection _onInterstitialAdFailedToDisplayEvent;
+    engine::Connection _onRewardedAdLoadedEvent;
+    engine::Connection _onRewardedAdLoadFailedEvent;
+    engine::Connection _onRewardedAdDisplayedEvent;
+    engine::Connection _onRewardedAdClickedEvent;
+    engine::Connection _onRewardedAdRevenuePaidEvent;
+    engine::Connection _onRewardedAdHiddenEvent;
+    engine::Connection _onRewardedAdFailedToDisplayEvent;
+    engine::Connection _onRewardedAdReceivedRewardEvent;
 };
 
 }  // namespace Talgrove::Ads

@@ -18,12 +18,12 @@ using platform::AnalyticsFields;
 using platform::Parameter;
 using platform::TextFields;
 
-std::int64_t ShownLevel() {
-    return Managers::LevelManager::Instance()->CurrentLevel() + 1;
+std::int64_t ShownLevel(engine::World& world) {
+    return Managers::LevelManager::Instance(world)->CurrentLevel() + 1;
 }
 
-std::string EpochName() {
-    return std::string(ToString(EpochController::Instance()->GetCurrentEpoch()));
+std::string EpochName(engine::World& world) {
+    return std::string(ToString(EpochController::Instance(world)->GetCurrentEpoch()));
 }
 
 std::vector<Parameter> AsParameters(const AnalyticsFields& fields) {
@@ -49,7 +49,7 @@ std::string CustomAnalytics::FormatEventTime(std::time_t when) {
 }
 
 platform::AnalyticsServices& CustomAnalytics::Services() const {
-    auto* services = GameServices::Current().analytics;
+    auto* services = GameServices::Of(world()).analytics;
     if (!services) throw std::logic_error("CustomAnalytics: no analytics services were set");
     return *services;
 }
@@ -59,8 +59,8 @@ void CustomAnalytics::Flush() const {
 }
 
 void CustomAnalytics::Awake() {
-    if (!_analytics)
-        _analytics = engine::Ref<CustomAnalytics>(this);
+    if (!Analytics(world()))
+        GameContext::Of(world()).SetInstance(this);
     else
         world().Destroy(gameObject());
     InitializeAppEvents();
@@ -97,11 +97,11 @@ void CustomAnalytics::AdsStarted(AdsType type, PlacementType placementType) {
     RequireDefined(type, "type");
     auto& s = Services();
     std::string placement(ToString(placementType));
-    std::string time = FormatEventTime(GameServices::Current().Now());
+    std::string time = FormatEventTime(GameServices::Of(world()).Now());
     if (type == AdsType::rewarded) {
         s.design->DesignEvent("rv_start_" + placement);
         s.design->AdEvent(AdAction::Show, AdKind::RewardedVideo, "", placement);
-        AnalyticsFields fields{{"event_time", time}, {"Level", ShownLevel()}};
+        AnalyticsFields fields{{"event_time", time}, {"Level", ShownLevel(world())}};
         s.attribution->SendEvent("rv_start", AsText(fields));
         s.appEvents->LogEvent("rv_start", AsParameters(fields));
         s.metrics->ReportEvent("rv_start", fields);
@@ -141,13 +141,13 @@ void CustomAnalytics::AdsWatched(AdsType type, PlacementType placementType) {
 void CustomAnalytics::LevelStart() {
     Services().attribution->SendEvent(
         "level_start",
-        {{"level", std::to_string(Managers::LevelManager::Instance()->CurrentLevel())}});
+        {{"level", std::to_string(Managers::LevelManager::Instance(world())->CurrentLevel())}});
 }
 
 void CustomAnalytics::LevelFinish(bool isFailed) {
     Services().attribution->SendEvent(
         "level_finished",
-        {{"level", std::to_string(Managers::LevelManager::Instance()->CurrentLevel())},
+        {{"level", std::to_string(Managers::LevelManager::Instance(world())->CurrentLevel())},
          {"victory", isFailed ? "True" : "False"}});
 }
 
@@ -161,57 +161,59 @@ void SendToThree(platform::AnalyticsServices& s, std::string_view appEventName,
 }  // namespace
 
 void CustomAnalytics::BoosterUsed(Boosters boosters) {
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
+    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Of(world()).Now())},
                            {"version", engine::Application::version()},
                            {"BoosterType", std::string(ToString(boosters))},
-                           {"Level", ShownLevel()}};
+                           {"Level", ShownLevel(world())}};
     SendToThree(Services(), "Booster", "Booster", fields);
     Flush();
 }
 
 void CustomAnalytics::CoinsX2() {
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
+    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Of(world()).Now())},
                            {"version", engine::Application::version()},
-                           {"Level", ShownLevel()}};
+                           {"Level", ShownLevel(world())}};
     SendToThree(Services(), "Coins", "Coins2x", fields);
     Flush();
 }
 
 void CustomAnalytics::LevelFailed() {
     AnalyticsFields fields{
-        {"event_time", FormatEventTime(GameServices::Current().Now())},
+        {"event_time", FormatEventTime(GameServices::Of(world()).Now())},
         {"version", engine::Application::version()},
-        {"Level", ShownLevel()},
-        {"LevelAttempts", std::int64_t{Managers::LevelManager::Instance()->LevelAttempts()}}};
+        {"Level", ShownLevel(world())},
+        {"LevelAttempts",
+         std::int64_t{Managers::LevelManager::Instance(world())->LevelAttempts()}}};
     SendToThree(Services(), "Defeat", "Defeat", fields);
     Flush();
 }
 
 void CustomAnalytics::LevelCompleted() {
     AnalyticsFields fields{
-        {"event_time", FormatEventTime(GameServices::Current().Now())},
+        {"event_time", FormatEventTime(GameServices::Of(world()).Now())},
         {"version", engine::Application::version()},
-        {"Level", ShownLevel()},
-        {"LevelsCompletedAmount", std::int64_t{Managers::LevelManager::Instance()->TotalLevels()}}};
+        {"Level", ShownLevel(world())},
+        {"LevelsCompletedAmount",
+         std::int64_t{Managers::LevelManager::Instance(world())->TotalLevels()}}};
     SendToThree(Services(), "Victory", "Victory", fields);
     Flush();
 }
 
 void CustomAnalytics::UnitUpgrade(UnitType type, std::string_view stat) {
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
+    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Of(world()).Now())},
                            {"version", engine::Application::version()},
                            {"Unit", std::string(ToString(type))},
                            {"Stat", std::string(stat)},
-                           {"Epoch", EpochName()}};
+                           {"Epoch", EpochName(world())}};
     SendToThree(Services(), "UnitUpgrade", "UnitUpgrade", fields);
     Flush();
 }
 
 void CustomAnalytics::StructureUpgrade(Talgrove::StructureUpgrade structureType) {
     std::string name(ToString(structureType));
-    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Current().Now())},
+    AnalyticsFields fields{{"event_time", FormatEventTime(GameServices::Of(world()).Now())},
                            {"version", engine::Application::version()},
-                           {"Epoch", EpochName()}};
+                           {"Epoch", EpochName(world())}};
     SendToThree(Services(), name, name, fields);
     Flush();
 }

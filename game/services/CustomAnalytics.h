@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "game/foundation/GameContext.h"
 
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -12,7 +13,9 @@ namespace Talgrove::Ads {
 // fans out to the analytics services in a fixed order.
 class CustomAnalytics : public engine::Behaviour {
 public:
-    static CustomAnalytics* Analytics() { return _analytics.get(); }
+    static CustomAnalytics* Analytics(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<CustomAnalytics>();
+    }
 
     // Product settings, secret; never logged.
     std::string devKeyAttribution;
@@ -44,7 +47,6 @@ private:
     platform::AnalyticsServices& Services() const;
     void Flush() const;
 
-    static inline engine::Ref<CustomAnalytics> _analytics;
     bool _hasApp = false;
     platform::AppHandle _app;
 };

@@ -9,13 +9,12 @@ using Managers::GameManager;
 using Managers::GameState;
 
 void DefeatInterstitial::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this,
-                                         &DefeatInterstitial::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &DefeatInterstitial::GameManagerOnOnAfterStateChanged);
 }
 
 void DefeatInterstitial::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this,
-                                            &DefeatInterstitial::GameManagerOnOnAfterStateChanged);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
 }
 
 void DefeatInterstitial::GameManagerOnOnAfterStateChanged(GameState state) {
@@ -26,9 +25,9 @@ void DefeatInterstitial::GameManagerOnOnAfterStateChanged(GameState state) {
 engine::Routine DefeatInterstitial::ShowAfterDelay() {
     co_await engine::WaitForSecondsRealtime{delay};
     // A claim in the meantime leaves the defeat behind: no ad over the next screen.
-    auto* manager = GameManager::Instance();
+    auto* manager = GameManager::Instance(world());
     if (!manager || manager->State() != GameState::Defeat) co_return;
-    if (auto* ads = AdsManager::Instance()) ads->ShowInterstitial();
+    if (auto* ads = AdsManager::Instance(world())) ads->ShowInterstitial();
 }
 
 }  // namespace Talgrove::Ads

@@ -9,13 +9,13 @@ void ExportDataButton::Awake() {
 }
 
 void ExportDataButton::Start() {
-    if (!GameServices::Current().exportData) {
+    if (!GameServices::Of(world()).exportData) {
         gameObject().SetActive(false);
         return;
     }
     if (_button)
-        _button->onClick.AddListener([] {
-            if (auto& exportData = GameServices::Current().exportData) exportData();
+        _button->onClick.AddListener([this] {
+            if (auto& exportData = GameServices::Of(world()).exportData) exportData();
         });
 }
 

@@ -1,22 +1,18 @@
 #include "game/services/GameServices.h"
 
+#include "game/foundation/GameContext.h"
+
 namespace Talgrove {
-namespace {
-GameServices& Storage() {
-    static GameServices services;
-    return services;
-}
-}  // namespace
 
-GameServices& GameServices::Current() {
-    return Storage();
+GameServices& GameServices::Of(engine::World& world) {
+    return GameContext::Of(world).Get<GameServices>();
 }
-void GameServices::Set(const GameServices& services) {
-    Storage() = services;
+void GameServices::Set(engine::World& world, const GameServices& services) {
+    Of(world) = services;
 }
 
-bool DebugKeyDown(engine::Key key) {
-    return Storage().developerMode && engine::Input::GetKeyDown(key);
+bool DebugKeyDown(engine::World& world, engine::Key key) {
+    return GameServices::Of(world).developerMode && engine::Input::GetKeyDown(key);
 }
 
 }  // namespace Talgrove

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/Input.h"
+#include "engine/World.h"
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
@@ -31,13 +32,15 @@ struct GameServices {
     // Local wall clock for event times; tests pin it.
     std::function<std::time_t()> clock;
 
-    static GameServices& Current();
-    static void Set(const GameServices& services);
+    // The services of a world, set by the executable (or a test) before
+    // its scene is built; none until then.
+    static GameServices& Of(engine::World& world);
+    static void Set(engine::World& world, const GameServices& services);
 
     std::time_t Now() const { return clock ? clock() : std::time(nullptr); }
 };
 
 // A debug key went down this frame, and the game runs in developer mode.
-bool DebugKeyDown(engine::Key key);
+bool DebugKeyDown(engine::World& world, engine::Key key);
 
 }  // namespace Talgrove

@@ -11,8 +11,10 @@ using Managers::GameState;
 using Managers::SoundManager;
 
 void GameSounds::OnEnable() {
-    GameManager::OnAfterStateChanged.Add(this, &GameSounds::GameManagerOnOnAfterStateChanged);
-    Units::Unit::OnAnyUnitDead.Add(this, &GameSounds::UnitOnOnAnyUnitDead);
+    _gameManagerOnOnAfterStateChanged = GameManager::OnAfterStateChanged(world()).Connect(
+        this, &GameSounds::GameManagerOnOnAfterStateChanged);
+    _unitOnOnAnyUnitDead =
+        Units::Unit::OnAnyUnitDead(world()).Connect(this, &GameSounds::UnitOnOnAnyUnitDead);
 }
 
 void GameSounds::Start() {
@@ -57,12 +59,12 @@ void GameSounds::UnitOnOnAnyUnitDead(Units::Unit*) {
 }
 
 void GameSounds::Play(const platform::AudioClipPtr& clip) {
-    auto* manager = SoundManager::Instance();
+    auto* manager = SoundManager::Instance(world());
     if (manager && clip) manager->PlaySound(clip, soundVolume);
 }
 
 void GameSounds::StartMusic() {
-    auto* manager = SoundManager::Instance();
+    auto* manager = SoundManager::Instance(world());
     if (!manager || !musicClip) return;
     // Asking for the battle again keeps the loop going rather than stacking a second.
     if (_musicCode != 0 && manager->IsClipPlaying(_musicCode)) return;
@@ -71,13 +73,13 @@ void GameSounds::StartMusic() {
 
 void GameSounds::StopMusic() {
     if (_musicCode == 0) return;
-    if (auto* manager = SoundManager::Instance()) manager->StopPlayingClip(_musicCode);
+    if (auto* manager = SoundManager::Instance(world())) manager->StopPlayingClip(_musicCode);
     _musicCode = 0;
 }
 
 void GameSounds::OnDisable() {
-    GameManager::OnAfterStateChanged.Remove(this, &GameSounds::GameManagerOnOnAfterStateChanged);
-    Units::Unit::OnAnyUnitDead.Remove(this, &GameSounds::UnitOnOnAnyUnitDead);
+    _gameManagerOnOnAfterStateChanged.Disconnect();
+    _unitOnOnAnyUnitDead.Disconnect();
 }
 
 }  // namespace Talgrove

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include "engine/Event.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -45,6 +46,11 @@ private:
     // By address, with a reference that tells a reused address apart.
     std::map<const engine::Button*, engine::Ref<engine::Button>> _hooked;
     int _musicCode = 0;
+
+private:
+    // Subscriptions, each ended with this behaviour.
+    engine::Connection _gameManagerOnOnAfterStateChanged;
+    engine::Connection _unitOnOnAnyUnitDead;
 };
 
 }  // namespace Talgrove

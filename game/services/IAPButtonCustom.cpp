@@ -10,8 +10,8 @@ void IAPButtonCustom::Setup(const ConsumableItem& item, const std::string& price
     if (iconImage) iconImage->sprite = item.Icon;
     if (amountTextMesh) amountTextMesh->text = std::to_string(item.amount);
     if (auto* button = gameObject().GetComponentInChildren<engine::Button>()) {
-        button->onClick.AddListener([id = _id] {
-            if (auto* manager = IAPManager::Instance()) manager->Consumable_Btn_Pressed(id);
+        button->onClick.AddListener([w = &world(), id = _id] {
+            if (auto* manager = IAPManager::Instance(*w)) manager->Consumable_Btn_Pressed(id);
         });
     }
 }

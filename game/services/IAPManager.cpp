@@ -13,14 +13,14 @@ namespace Talgrove {
 using engine::Debug;
 
 void IAPManager::Awake() {
-    _instance = engine::Ref<IAPManager>(this);
+    GameContext::Of(world()).SetInstance(this);
 }
 
 void IAPManager::Start() {
     platform::ConfigurationBuilder builder;
     for (const auto& item : consumableItems)
         builder.AddProduct(item.ID, platform::ProductType::Consumable);
-    _store = GameServices::Current().store;
+    _store = GameServices::Of(world()).store;
     if (!_store) {
         Debug::Log("Store: no store service; the shop stays empty");
         return;
@@ -91,9 +91,10 @@ platform::PurchaseProcessingResult IAPManager::ProcessPurchase(
 
 void IAPManager::Credit(const ConsumableItem& item) {
     if (item.isHC) {
-        if (auto* wallet = HardCurrencyManager::Instance()) wallet->SafeAddCurrency(item.amount);
+        if (auto* wallet = HardCurrencyManager::Instance(world()))
+            wallet->SafeAddCurrency(item.amount);
     } else {
-        if (auto* wallet = CoinsManager::Instance()) wallet->SafeAddCurrency(item.amount);
+        if (auto* wallet = CoinsManager::Instance(world())) wallet->SafeAddCurrency(item.amount);
     }
     PurchaseFlight flight{item.amount, FlightStart(item.ID), item.isHC};
     if (flyCoins) {
@@ -102,9 +103,9 @@ void IAPManager::Credit(const ConsumableItem& item) {
     }
     // No flight wired: the coins land at once, as the last coin would.
     if (item.isHC) {
-        if (auto* wallet = HardCurrencyManager::Instance()) wallet->AddCurrency(item.amount);
+        if (auto* wallet = HardCurrencyManager::Instance(world())) wallet->AddCurrency(item.amount);
     } else {
-        if (auto* wallet = CoinsManager::Instance()) wallet->AddCurrency(item.amount);
+        if (auto* wallet = CoinsManager::Instance(world())) wallet->AddCurrency(item.amount);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
@@ -24,7 +25,9 @@ struct PurchaseFlight {
 // store knows, starts purchases and credits the completed ones.
 class IAPManager : public engine::Behaviour, public platform::StoreListener {
 public:
-    static IAPManager* Instance() { return _instance.get(); }
+    static IAPManager* Instance(const engine::World& world) {
+        return Talgrove::GameContext::Of(world).Instance<IAPManager>();
+    }
 
     engine::Template<IAPButtonCustom> iapButton;
     engine::Ref<engine::Transform> iapContainer;
@@ -60,7 +63,6 @@ private:
     engine::RectTransform* FlightStart(const std::string& productId);
     engine::RectTransform* ShopCentre();
 
-    static inline engine::Ref<IAPManager> _instance;
     std::vector<engine::Ref<IAPButtonCustom>> _iapButtons;
     platform::StoreController* m_StoreController = nullptr;
     platform::StoreService* _store = nullptr;

@@ -48,15 +48,15 @@ NotificationManager::NotificationManager()
           "\U0001F6E1 Enemies approach! Defend legacy!",
       } {}
 
-void NotificationManager::Execute() {
-    auto* service = GameServices::Current().notifications;
+void NotificationManager::Execute(engine::World& world) {
+    auto* service = GameServices::Of(world).notifications;
     if (!service) return;
     service->Initialize();
     service->CancelAllNotifications();
 }
 
 void NotificationManager::Start() {
-    auto& services = GameServices::Current();
+    auto& services = GameServices::Of(world());
     // Scheduling goes on without waiting for the player's answer.
     if (auto* permissions = services.permissions;
         permissions && !permissions->HasUserAuthorizedPermission(kPermission))
@@ -96,7 +96,7 @@ void NotificationManager::RegisterNotificationChannel(const std::string& id,
                                                       const std::string& channelName,
                                                       platform::Importance importance,
                                                       const std::string& description) {
-    if (auto* service = GameServices::Current().notifications)
+    if (auto* service = GameServices::Of(world()).notifications)
         service->RegisterChannel({id, channelName, importance, description});
 }
 
@@ -130,7 +130,7 @@ void NotificationManager::ScheduleNotification(const std::string& channelId,
     notification.largeIcon = "large";
     notification.fireTime = fire;
     notification.showTimestamp = true;
-    if (auto* service = GameServices::Current().notifications)
+    if (auto* service = GameServices::Of(world()).notifications)
         service->SendNotification(notification, channelId);
 }
 

@@ -32,7 +32,7 @@ public:
     std::vector<NotificationChannel> channels;
 
     // Initialises the service and cancels every notification.
-    static void Execute();
+    static void Execute(engine::World& world);
 
     void RegisterNotificationChannel(const std::string& id, const std::string& channelName,
                                      platform::Importance importance,

@@ -7,7 +7,7 @@ namespace Talgrove {
 void ShopPackButton::Start() {
     if (ID().empty()) return;
     gameObject().setName("pack_" + ID());
-    auto* manager = IAPManager::Instance();
+    auto* manager = IAPManager::Instance(world());
     if (!titleTextMesh || !manager) return;
     for (const auto& item : manager->consumableItems)
         if (item.ID == ID()) {

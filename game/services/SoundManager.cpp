@@ -25,7 +25,7 @@ int SoundManager::Play(const platform::AudioClipPtr& clip, float volume, bool mu
     ScanForEndedSounds();
     int code = ++audioCodeIndex;
 
-    auto* audio = GameServices::Current().audio;
+    auto* audio = GameServices::Of(world()).audio;
     auto& object = world().CreateObject(clip ? clip->name() : "None", &transform());
     auto& holder = object.AddComponent<SoundSource>(audio ? audio->CreateSource() : nullptr);
     world().Release(object);

@@ -18,12 +18,12 @@ void SoundSwitchButton::Awake() {
 
 void SoundSwitchButton::Start() {
     // The manager reads its switches when it wakes, which is before any start.
-    if (auto* manager = SoundManager::Instance()) Show(Read(*manager, kind));
+    if (auto* manager = SoundManager::Instance(world())) Show(Read(*manager, kind));
     if (_button) _button->onClick.AddListener([this] { Flip(); });
 }
 
 void SoundSwitchButton::Flip() {
-    auto* manager = SoundManager::Instance();
+    auto* manager = SoundManager::Instance(world());
     if (!manager) return;
     bool value = !Read(*manager, kind);
     if (kind == Switch::Music)

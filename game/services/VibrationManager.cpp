@@ -7,5 +7,5 @@
 void VibrationManager::PlayVibration(platform::HapticKind kind) {
     if (world().prefs().GetInt("vibration", 0) != 1) return;
     engine::Debug::Log("Vibrate");
-    if (auto* haptics = Talgrove::GameServices::Current().haptics) haptics->PlayImpact(kind);
+    if (auto* haptics = Talgrove::GameServices::Of(world()).haptics) haptics->PlayImpact(kind);
 }

@@ -22,7 +22,6 @@ using Talgrove::Managers::GameState;
 class AutoplayTest : public ::testing::Test {
 protected:
     AutoplayTest() {
-        ClearEvents();
         auto& managers = t.world.CreateObject("GameManager");
         game = &managers.AddComponent<GameManager>();
         currency = &managers.AddComponent<CurrencyManager>();
@@ -42,13 +41,6 @@ protected:
         t.Step();
         game->ChangeState(GameState::Game);
         autoplay.enabled = true;
-    }
-    ~AutoplayTest() override { ClearEvents(); }
-
-    static void ClearEvents() {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
-        CurrencyManager::MoneyChangedEvent.Clear();
     }
 
     // The price of what one frame with autoplay bought; 0 for nothing.

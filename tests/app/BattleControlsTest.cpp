@@ -80,7 +80,7 @@ TEST_F(BattleControlsTest, PauseAndResumeInsideATutorialFreezeKeepTheStepFrozen)
     // The dimmer takes every tap but the lifted button's: Escape still pauses.
     ASSERT_EQ(Play({"key Escape", "frames 1"}), "");
     EXPECT_TRUE(PanelShown());
-    EXPECT_TRUE(PauseMenu::GamePaused());
+    EXPECT_TRUE(PauseMenu::GamePaused(app->world()));
     ASSERT_EQ(Play({"wait 2"}), "");
     EXPECT_EQ(TimeScale(), 0.f);
     EXPECT_EQ(tutorial->ActiveTutorialID(), Talgrove::Tutorials::StartTutorial_2);
@@ -100,7 +100,7 @@ TEST_F(BattleControlsTest, APauseFreezesTheBattleLowersTheMusicAndResumesAtTheSa
     ASSERT_EQ(TimeScale(), 2.f);
     auto* currency = app->world().FindObjectOfType<Talgrove::Managers::CurrencyManager>();
     ASSERT_NE(currency, nullptr);
-    auto* sound = Talgrove::Managers::SoundManager::Instance();
+    auto* sound = Talgrove::Managers::SoundManager::Instance(app->world());
     ASSERT_NE(sound, nullptr);
 
     ASSERT_EQ(Play({"click pauseButton"}), "");
@@ -160,7 +160,7 @@ TEST_F(BattleControlsTest, EscapeOutsideARunningBattleDoesNothing) {
                     "key Escape", "frames 1", "expect state Victory"}),
               "");
     EXPECT_FALSE(PanelShown());
-    EXPECT_FALSE(PauseMenu::GamePaused());
+    EXPECT_FALSE(PauseMenu::GamePaused(app->world()));
     EXPECT_EQ(TimeScale(), 1.f);
     ASSERT_EQ(Play({"click claimButton"}), "") << "the victory screen still takes its claim";
 }
@@ -211,8 +211,8 @@ Outcome Snapshot(engine::World& world, GameState state) {
             o.prefs[key] =
                 entry->kind == engine::PrefKind::Int ? std::to_string(entry->value) : entry->text;
     }
-    if (auto* coins = Talgrove::CoinsManager::Instance()) o.coins = coins->Currency();
-    if (auto* gems = Talgrove::HardCurrencyManager::Instance()) o.gems = gems->Currency();
+    if (auto* coins = Talgrove::CoinsManager::Instance(world)) o.coins = coins->Currency();
+    if (auto* gems = Talgrove::HardCurrencyManager::Instance(world)) o.gems = gems->Currency();
     if (auto* currency = world.FindObjectOfType<Talgrove::Managers::CurrencyManager>())
         o.battleCurrency = currency->Currency();
     for (auto* unit : world.FindObjectsOfType<Talgrove::Units::Unit>()) {
@@ -245,7 +245,7 @@ Outcome PlayBattle(int speed) {
     bool ended = false;
     engine::World& world = app.world();
     auto key = engine::HandlerKey::Tagged(&outcome, 1);
-    GameManager::OnAfterStateChanged.Add(key, [&](GameState state) {
+    GameManager::OnAfterStateChanged(app.world()).Add(key, [&](GameState state) {
         if (!ended && state != GameState::Game) outcome = Snapshot(world, state), ended = true;
     });
     for (int second = 0; second < 400 && !ended; ++second) {
@@ -261,7 +261,7 @@ Outcome PlayBattle(int speed) {
         }
         runner.Frames(60 / speed);
     }
-    GameManager::OnAfterStateChanged.Remove(key);
+    GameManager::OnAfterStateChanged(app.world()).Remove(key);
     EXPECT_TRUE(ended) << "the battle did not end in 400 seconds";
     app.Shutdown();
     return outcome;

@@ -94,8 +94,8 @@ TEST_F(ClaimScriptTest, TheFirstVictoryClaimedOnceCreditsTheCoinsAndFiftyHardAnd
     EXPECT_EQ(WalletText(app, "coinsWalletText"), std::to_string(reward));
     EXPECT_EQ(WalletText(app, "hardCurrencyWalletText"), "50");
     // The map showed the advance and the second reload cleared the flag.
-    EXPECT_FALSE(Talgrove::Managers::LevelManager::Instance()->LevelUpdate());
-    EXPECT_EQ(Talgrove::Managers::LevelManager::Instance()->CurrentLevel(), 1);
+    EXPECT_FALSE(Talgrove::Managers::LevelManager::Instance(app.world())->LevelUpdate());
+    EXPECT_EQ(Talgrove::Managers::LevelManager::Instance(app.world())->CurrentLevel(), 1);
     app.Shutdown();
 }
 
@@ -133,7 +133,7 @@ TEST_F(ClaimScriptTest, TheVictoryScreenShowsWhatTheClaimPaysWithAndWithoutIncom
                                          R"({"type":9,"level":4,"count":0,"amountForUpgrade":5}])");
     }
     GameApp app(HeadlessOptions(data, ContentDir(), 7));
-    auto* artifacts = Talgrove::ArtifactsController::Instance();
+    auto* artifacts = Talgrove::ArtifactsController::Instance(app.world());
     ASSERT_NE(artifacts, nullptr);
     float percent = artifacts->GetArtifactPercentage(Talgrove::ArtifactType::Income) +
                     artifacts->GetArtifactPercentage(Talgrove::ArtifactType::Income2);

@@ -93,24 +93,25 @@ TEST_F(GameAppTest, TheStartButtonBeginsTheBattleAndReportsTheLevelStart) {
     EXPECT_TRUE(found) << attribution;
 }
 
-// Objects of the scene must not leave their state handlers behind: a later
-// game in the same process would call into freed objects.
+// A later game in the same process starts from its own events and
+// managers: nothing of the first one's handlers is left to call.
 TEST_F(GameAppTest, ShutdownLeavesNoHandlersAndTheNextRunReadsTheStore) {
+    std::size_t handlers = 0;
     {
         GameApp app(Options());
         EXPECT_EQ(Play(app, {"frames 2", "key C", "frames 1", "expect state Defeat",
                              "expect pref Level 1", "expect pref Total_Level_attempts 1"}),
                   "");
+        handlers = GameManager::OnAfterStateChanged(app.world()).Count();
+        EXPECT_GT(handlers, 0u);
         app.Shutdown();
-        EXPECT_FALSE(GameManager::OnAfterStateChanged.HasHandlers());
-        EXPECT_FALSE(GameManager::OnBeforeStateChanged.HasHandlers());
-        EXPECT_FALSE(Talgrove::EpochController::OnEpochChanged.HasHandlers());
-        EXPECT_EQ(GameManager::Instance(), nullptr);
     }
     GameApp again(Options());
     EXPECT_EQ(Play(again, {"frames 1", "expect state GameField", "expect pref Level 1",
                            "expect pref Total_Level 1"}),
               "");
+    EXPECT_EQ(GameManager::OnAfterStateChanged(again.world()).Count(), handlers);
+    EXPECT_NE(GameManager::Instance(again.world()), nullptr);
 }
 
 TEST_F(GameAppTest, AStoreThatIsNotOursStopsStartUpAndIsLeftAsItWas) {

@@ -16,8 +16,6 @@ using talgrove_app::PlayerView;
 class PlayerViewTest : public ::testing::Test {
 protected:
     PlayerViewTest() {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
         canvas = &t.world.CreateUIObject("canvas");
         canvas->AddComponent<engine::Canvas>();
         t.world.CreateObject("GameManager", &canvas->transform()).AddComponent<GameManager>();
@@ -26,10 +24,6 @@ protected:
         t.world.Release(*canvas);
         t.Step();
         view.Refresh();
-    }
-    ~PlayerViewTest() override {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
     }
 
     engine::Button& MakeButton(const std::string& name, glm::vec2 at) {
@@ -78,7 +72,7 @@ TEST_F(PlayerViewTest, LabelsReadAsTheNumbersTheyShowAndLookupsFollowAReload) {
     view.Refresh();
     EXPECT_EQ(view.SoftCoins(), 0u);
     // A new game manager stands for a reloaded scene.
-    t.world.Destroy(*GameManager::Instance());
+    t.world.Destroy(*GameManager::Instance(t.world));
     t.Step();
     auto& manager = t.world.CreateObject("GameManager2");
     manager.AddComponent<GameManager>();

@@ -45,8 +45,8 @@ protected:
     static engine::RectTransform& RectOf(GameApp& app, const std::string& button) {
         return static_cast<engine::RectTransform&>(app.world().FindObject(button)->transform());
     }
-    static std::string Shown() {
-        auto* notice = RefusalNotice::Instance();
+    static std::string Shown(GameApp& app) {
+        auto* notice = RefusalNotice::Instance(app.world());
         return notice && notice->IsShown() && notice->notice->activeSelf() ? notice->label->text
                                                                            : "";
     }
@@ -61,13 +61,13 @@ protected:
         glm::vec2 resting = rect.anchoredPosition();
         std::string before = Run(app, {"prefs", compareDigest ? "digest" : "prefs"});
         Run(app, {"tap " + button, "frames 3"});
-        EXPECT_EQ(Shown(), line);
+        EXPECT_EQ(Shown(app), line);
         EXPECT_NE(rect.anchoredPosition(), resting) << "the control shakes";
         Run(app, {"wait 0.5"});
         EXPECT_EQ(rect.anchoredPosition(), resting);
         EXPECT_EQ(Run(app, {"prefs", compareDigest ? "digest" : "prefs"}), before);
         Run(app, {"wait 2"});
-        EXPECT_EQ(Shown(), "") << "the line goes away";
+        EXPECT_EQ(Shown(app), "") << "the line goes away";
     }
 
     TempDir dir;
@@ -84,7 +84,7 @@ TEST_F(RefusedTapTest, AnUpgradeAndAnUnlockOutOfReachSayWhatIsMissingAndChargeNo
                   true);
     ExpectRefused(app, "Unit2_unlockButton", "Need " + std::to_string(unlock - 3) + " more coins",
                   true);
-    EXPECT_EQ(Talgrove::CoinsManager::Instance()->Currency(), 3u);
+    EXPECT_EQ(Talgrove::CoinsManager::Instance(app.world())->Currency(), 3u);
     Run(app, {"expect text Unit1_hpLvl Lvl. 1", "expect active Unit2_lock"});
     app.Shutdown();
 }
@@ -92,14 +92,14 @@ TEST_F(RefusedTapTest, AnUpgradeAndAnUnlockOutOfReachSayWhatIsMissingAndChargeNo
 TEST_F(RefusedTapTest, AUnitOutOfReachSaysHowMuchMeatIsMissingAndSpawnsNothing) {
     GameApp app(HeadlessOptions(dir / "data", ContentDir(), 3));
     Run(app, {"wait 1", "click startGameButton", "wait 0.5", "expect state Game"});
-    auto* currency = Talgrove::Managers::CurrencyManager::Instance();
+    auto* currency = Talgrove::Managers::CurrencyManager::Instance(app.world());
     std::uint32_t balance = currency->Currency();
     int price = std::stoi(
         app.world().FindObject("unit1Button")->GetComponentInChildren<engine::Text>()->text);
     ASSERT_GT(price, static_cast<int>(balance) + 1);
     // The battle runs on while the line shows: only the taps themselves are compared.
     Run(app, {"tap unit1Button"});
-    EXPECT_EQ(Shown(), "Need " + std::to_string(price - balance) + " more meat");
+    EXPECT_EQ(Shown(app), "Need " + std::to_string(price - balance) + " more meat");
     EXPECT_EQ(currency->Currency(), balance);
     EXPECT_EQ(Run(app, {"units"}).find(" player "), std::string::npos) << "no unit of ours";
     app.Shutdown();

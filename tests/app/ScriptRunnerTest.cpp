@@ -33,8 +33,6 @@ protected:
 class ScriptRunnerTest : public ::testing::Test {
 protected:
     ScriptRunnerTest() : runner(tw.world, 0.25f, out) {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
         auto& canvas = tw.world.CreateUIObject("Canvas");
         canvas.AddComponent<engine::Canvas>();
         recorder = &canvas.AddComponent<Recorder>();
@@ -43,10 +41,6 @@ protected:
         MakeButton(canvas, "other", {800, 800});
         tw.world.CreateObject("GameManager", &canvas.transform()).AddComponent<GameManager>();
         tw.world.Release(canvas);
-    }
-    ~ScriptRunnerTest() override {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
     }
 
     engine::Button& MakeButton(engine::GameObject& canvas, const std::string& name, glm::vec2 at) {

@@ -47,9 +47,9 @@ protected:
         bool music;
         float volume;
     };
-    static std::vector<Playing> Clips() {
+    static std::vector<Playing> Clips(GameApp& app) {
         std::vector<Playing> clips;
-        auto* manager = SoundManager::Instance();
+        auto* manager = SoundManager::Instance(app.world());
         if (!manager) return clips;
         for (const auto& [code, data] : manager->SourceMedia()) {
             if (!manager->IsClipPlaying(code)) continue;
@@ -102,9 +102,9 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
 
     GameApp app(Options());
     ASSERT_EQ(Play(app, {"wait 1", "expect pref Sound false", "expect pref Music false"}), "");
-    ASSERT_NE(SoundManager::Instance(), nullptr);
-    EXPECT_FALSE(SoundManager::Instance()->SoundEnable());
-    EXPECT_FALSE(SoundManager::Instance()->MusicEnable());
+    ASSERT_NE(SoundManager::Instance(app.world()), nullptr);
+    EXPECT_FALSE(SoundManager::Instance(app.world())->SoundEnable());
+    EXPECT_FALSE(SoundManager::Instance(app.world())->MusicEnable());
     for (const char* row : {"soundButton", "musicButton", "vibrationButton"}) {
         std::string at = std::string("settingsWindow/") + row;
         EXPECT_TRUE(Shown(app, at + "/off")) << row;
@@ -112,7 +112,7 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
     }
     // The battle's music and the button's tap play, silenced.
     ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game"}), "");
-    auto clips = Clips();
+    auto clips = Clips(app);
     ASSERT_NE(Music(clips), nullptr);
     for (const auto& clip : clips) EXPECT_EQ(clip.volume, 0.f) << clip.clip;
     EXPECT_EQ(clips.size(), 2u);
@@ -121,10 +121,10 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
 TEST_F(SettingsAppTest, TheMusicLoopsThroughTheBattleAndGivesWayToTheResult) {
     GameApp app(Options());
     ASSERT_EQ(Play(app, {"wait 1"}), "");
-    EXPECT_EQ(Music(Clips()), nullptr);  // the base view is quiet
+    EXPECT_EQ(Music(Clips(app)), nullptr);  // the base view is quiet
 
     ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "wait 5"}), "");
-    auto battle = Clips();
+    auto battle = Clips(app);
     const Playing* music = Music(battle);
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->clip, "music");
@@ -132,7 +132,7 @@ TEST_F(SettingsAppTest, TheMusicLoopsThroughTheBattleAndGivesWayToTheResult) {
 
     // The debug key ends the level as a defeat.
     ASSERT_EQ(Play(app, {"key C", "frames 1", "expect state Defeat"}), "");
-    auto result = Clips();
+    auto result = Clips(app);
     EXPECT_EQ(Music(result), nullptr);
     EXPECT_TRUE(std::any_of(result.begin(), result.end(),
                             [](const Playing& clip) { return clip.clip == "defeat"; }));

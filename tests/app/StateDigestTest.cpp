@@ -34,7 +34,7 @@ protected:
     std::unique_ptr<talgrove_app::GameApp> Start(const std::string& folder, std::time_t now) {
         auto app =
             std::make_unique<talgrove_app::GameApp>(HeadlessOptions(dir / folder, ContentDir(), 3));
-        Talgrove::GameServices::Current().clock = [now] { return now; };
+        Talgrove::GameServices::Of(app->world()).clock = [now] { return now; };
         return app;
     }
     std::string Play(talgrove_app::GameApp& app, const std::vector<std::string>& lines) {

@@ -91,7 +91,8 @@ TEST_P(TargetSearchTest, PicksWhatASearchOfEveryLayerPicks) {
     talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
     ASSERT_EQ(RunLines(runner, {"wait 0.5", "click startGameButton", "autoplay on"}), "");
     long compared = 0, found = 0, mismatches = 0, towerSearches = 0, towerFound = 0;
-    for (int frame = 0; frame < 60 * 60 && GameManager::Instance()->State() == GameState::Game;
+    for (int frame = 0;
+         frame < 60 * 60 && GameManager::Instance(app.world())->State() == GameState::Game;
          ++frame) {
         runner.Frames(1);
         for (Unit* unit : app.world().FindObjectsOfType<Unit>()) {

@@ -57,8 +57,9 @@ protected:
         }
         return done();
     }
-    static GameState State() {
-        return GameManager::Instance() ? GameManager::Instance()->State() : GameState::None;
+    static GameState State(GameApp& app) {
+        auto* manager = GameManager::Instance(app.world());
+        return manager ? manager->State() : GameState::None;
     }
     static TutorialController* Tutorial(GameApp& app) {
         return app.world().FindObjectOfType<TutorialController>();
@@ -115,8 +116,8 @@ TEST_F(TutorialScriptTest,
 
     autoplay.enabled = true;
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::Victory; }, 180))
-        << "state " << static_cast<int>(State());
+        app, [&app] { return State(app) == GameState::Victory; }, 180))
+        << "state " << static_cast<int>(State(app));
 
     // The claim's last landing coin reloads the scene: the level map, then
     // the base view, with the two steps kept. The coins won start the
@@ -131,10 +132,10 @@ TEST_F(TutorialScriptTest,
         5));
     ASSERT_EQ(Play(app, {"click claimButton"}), "");
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::LevelMap; }, 20));
+        app, [&app] { return State(app) == GameState::LevelMap; }, 20));
     EXPECT_EQ(app.prefs().GetString("TutorialPassed"), Stored({0, 1}));
     ASSERT_TRUE(RunUntil(
-        app, [] { return State() == GameState::GameField; }, 30));
+        app, [&app] { return State(app) == GameState::GameField; }, 30));
     ASSERT_EQ(Play(app, {"wait 1", "expect state GameField",
                          "expect pref TutorialPassed " + Stored({0, 1})}),
               "");
@@ -177,13 +178,14 @@ TEST_F(TutorialScriptTest, EveryStepShownCanBeDoneAndPressingEachInTurnPassesThe
                 << Talgrove::ToString(pressed.back());
         } else if (clickable("claimButton")) {
             ASSERT_EQ(RunLines(runner, {"click claimButton"}), "");
-        } else if (State() == GameState::GameField && clickable("startGameButton")) {
+        } else if (State(app) == GameState::GameField && clickable("startGameButton")) {
             ASSERT_EQ(RunLines(runner, {"click startGameButton"}), "");
-        } else if (State() == GameState::UpgradeMenu || State() == GameState::UpgradeMetaMenu) {
+        } else if (State(app) == GameState::UpgradeMenu ||
+                   State(app) == GameState::UpgradeMetaMenu) {
             ASSERT_EQ(RunLines(runner, {"click battleTab"}), "");
         } else {
             // The built-in player fights the battles; the steps are ours.
-            autoplay.enabled = State() == GameState::Game;
+            autoplay.enabled = State(app) == GameState::Game;
             autoplay.BeforeFrame(app.world());
             app.world().Tick(kStep);
             seconds += kStep;

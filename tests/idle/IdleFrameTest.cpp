@@ -140,8 +140,8 @@ TEST(IdleFrame, TheBaseViewAllocatesNothingOverASecondOfFrames) {
         talgrove_app::GameApp app(
             app_testing::HeadlessOptions(data.Path(), app_testing::ContentDir(), 7));
         for (int frame = 0; frame < kSettleFrames; ++frame) app.world().Tick(kStep);
-        ASSERT_NE(GameManager::Instance(), nullptr);
-        ASSERT_EQ(GameManager::Instance()->State(), GameState::GameField);
+        ASSERT_NE(GameManager::Instance(app.world()), nullptr);
+        ASSERT_EQ(GameManager::Instance(app.world())->State(), GameState::GameField);
 
         AllocationWindow window;
         for (int frame = 0; frame < kIdleFrames; ++frame) app.world().Tick(kStep);

@@ -21,6 +21,15 @@ class Canvas;
 class AnimatedComponent;
 class PhysicsWorld;
 
+// What the layer above keeps for one world (the game's managers, events and
+// services): made by that layer, owned by the world, and destroyed after
+// every object of the world, so a handler or reference in an object never
+// outlives what it points into.
+class WorldContext {
+public:
+    virtual ~WorldContext() = default;
+};
+
 // The runtime: owns every object of the loaded scene and of the persistent
 // set, runs the frame, the sequences and the scene loads. One world is
 // current at a time; the static facades (Time, Input, Random, ...) use it.
@@ -35,7 +44,7 @@ public:
     static bool HasCurrent();
     void MakeCurrent();
 
-    // One frame; see the frame order in the design notes. Above time scale 1
+    // One frame; the frame order is in docs/architecture.md. Above time scale 1
     // the frame runs as ceil(timeScale) steps of unscaledDeltaTime / steps
     // each (so each step's game time is a normal frame's at 2x); the frame's
     // input goes to the first step, and each step counts as a frame.
@@ -133,6 +142,10 @@ public:
 
     PreferenceStore& prefs() const;
     void setPrefs(PreferenceStore& store) { prefs_ = &store; }
+
+    // None until the layer above sets one.
+    WorldContext* context() const { return context_.get(); }
+    void setContext(std::unique_ptr<WorldContext> context) { context_ = std::move(context); }
 
     // Input for the next frame.
     void QueueKeyDown(Key key) { queuedKeys_.push_back(key); }
@@ -264,6 +277,7 @@ private:
     bool rethrowExceptions_ = false;
     std::string storeFailure_;
     std::uint64_t hierarchyVersion_ = 0;
+    std::unique_ptr<WorldContext> context_;  // reset by hand after the objects go
 };
 
 // Unity-style free functions on the current world.

@@ -121,7 +121,7 @@ TEST(ShippedBoosterContent, LoadsAndTheLevelsGrantBothWaveBoosters) {
 TEST(BoosterScene, TheSpawnPointsAreOnScreenClearOfTheBattleInterface) {
     platform::RecordingAdMediation ads;
     testing_support::GameTestWorld t;
-    GameServices::Current().ads = &ads;
+    GameServices::Of(t.world).ads = &ads;
     auto content =
         std::make_shared<GameContent>(LoadGameContent(testing_support::ShippedContent()));
     RegisterGameScene(t.world, content);

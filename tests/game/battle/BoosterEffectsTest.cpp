@@ -19,7 +19,7 @@ TEST(FrozeBoosterUse, FreezesEnemiesForItsFullLengthEvenWhenAlreadyFrozen) {
     auto& player = bw.MakeUnit({.at = {0, 10, 0}, .range = 0.05f, .speed = 1});
     player.SetMoveTarget({50, 10, 0});
     bw.Step();
-    FrozeBooster::OnFrozeBoosterActivated.Invoke(2.f);
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Invoke(2.f);
     bw.Run(1.0);  // one second of that freeze left
     bw.StartWave(Boosters::Froze);
     bw.Step();
@@ -48,8 +48,8 @@ TEST(MeteorBoosterUse, TheMeteorKillsTheEnemiesOnItsWayAndSparesPlayerUnits) {
     for (float x : {1.5f, -1.5f})
         players.emplace_back(bw.MakeUnit({.at = {x, 0, 0}, .range = 0.05f, .speed = 0}));
     std::vector<Unit*> dead;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1),
-                            [&](Unit* unit) { dead.push_back(unit); });
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&dead, 1),
+                                      [&](Unit* unit) { dead.push_back(unit); });
     bw.StartWave(Boosters::Meteor);
     bw.Step();
     bw.Tap(bw.ButtonOf("meteor"));

@@ -64,8 +64,8 @@ TEST(BoosterWaves, AUsedBoosterLocksItsButtonAndGoesAndTheNextWaveChangesNothing
     bw.StartWave(Boosters::Froze);
     bw.Step();
     int freezes = 0;
-    FrozeBooster::OnFrozeBoosterActivated.Add(engine::HandlerKey::Tagged(&freezes, 1),
-                                              [&](float) { ++freezes; });
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Add(engine::HandlerKey::Tagged(&freezes, 1),
+                                                        [&](float) { ++freezes; });
     engine::Button& button = bw.ButtonOf("froze");
     bw.Tap(button);
     EXPECT_EQ(freezes, 1);
@@ -209,8 +209,8 @@ TEST(BoosterUse, BehindARewardedAdTheBoosterWorksOnlyWhenTheAdPays) {
     bw.StartWave(Boosters::Froze);
     bw.Step();
     int freezes = 0;
-    FrozeBooster::OnFrozeBoosterActivated.Add(engine::HandlerKey::Tagged(&freezes, 1),
-                                              [&](float) { ++freezes; });
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Add(engine::HandlerKey::Tagged(&freezes, 1),
+                                                        [&](float) { ++freezes; });
     engine::Button& button = bw.ButtonOf("froze");
     bw.Tap(button);
     EXPECT_EQ(bw.ads.Count("show_rewarded"), 1);

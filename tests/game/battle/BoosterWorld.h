@@ -42,8 +42,7 @@ struct AdsHolder {
 class BoosterWorld : private AdsHolder, public flow_testing::FlowWorld {
 public:
     BoosterWorld() {
-        ClearBattleEvents();
-        Talgrove::GameServices::Current().ads = &ads;
+        Talgrove::GameServices::Of(world).ads = &ads;
         prefs.SetInt("vibration", 1);
         content.hideTime = 0.3f;
         content.boosterTimer = 5;
@@ -63,13 +62,6 @@ public:
                 Talgrove::BuildAds(w, {30, Talgrove::LoadAdsUi(testing_support::ShippedContent())},
                                    {"sdk-key", "inter-unit", "rewarded-unit", "banner-unit"});
         };
-    }
-    ~BoosterWorld() { ClearBattleEvents(); }
-
-    static void ClearBattleEvents() {
-        WaveController::OnWaveSpawned.Clear();
-        WaveController::OnWaveHaveBooster.Clear();
-        battle_testing::BattleWorld::ClearEvents();
     }
 
     // A fresh scene whose battle has begun, at this income.
@@ -97,9 +89,9 @@ public:
     }
 
     void StartWave(Boosters booster) {
-        WaveController::OnWaveSpawned.Invoke();
-        if (WaveController::OnWaveHaveBooster.HasHandlers())
-            WaveController::OnWaveHaveBooster.Invoke(booster);
+        WaveController::OnWaveSpawned(world).Invoke();
+        if (WaveController::OnWaveHaveBooster(world).HasHandlers())
+            WaveController::OnWaveHaveBooster(world).Invoke(booster);
     }
 
     BoosterController& controller() const { return *world.FindObjectOfType<BoosterController>(); }

@@ -30,11 +30,11 @@ protected:
         manager->currencyIncomeValuesSO = table;
         manager->fillImage = fill;
         manager->currencyText = text;
-        CurrencyManager::MoneyChangedEvent.Add(
+        CurrencyManager::MoneyChangedEvent(bw.world).Add(
             engine::HandlerKey::Tagged(this, 1),
             [this](std::uint32_t balance) { events.push_back(balance); });
         bw.world.Release(object);
-        StructureUpgradeHandler::OnStructureUpgraded.Invoke(1, StructureUpgrade::Income);
+        StructureUpgradeHandler::OnStructureUpgraded(bw.world).Invoke(1, StructureUpgrade::Income);
         bw.Step(1, 0.125f);
         game->ChangeState(GameState::Game);
         startEvents = std::move(events);
@@ -52,13 +52,13 @@ protected:
 
 TEST_F(CurrencyTest, ItStartsAtZeroAnnouncedOnceAndTakesTheRateOfTheIncomeLevel) {
     EXPECT_EQ(startEvents, std::vector<std::uint32_t>{0});
-    EXPECT_EQ(CurrencyManager::Instance(), manager);
+    EXPECT_EQ(CurrencyManager::Instance(bw.world), manager);
     EXPECT_EQ(manager->Currency(), 0u);
     EXPECT_EQ(text->text, "0");
     EXPECT_EQ(manager->CurrencyInSec(), 2.f);
-    StructureUpgradeHandler::OnStructureUpgraded.Invoke(2, StructureUpgrade::Fence);
+    StructureUpgradeHandler::OnStructureUpgraded(bw.world).Invoke(2, StructureUpgrade::Fence);
     EXPECT_EQ(manager->CurrencyInSec(), 2.f);
-    StructureUpgradeHandler::OnStructureUpgraded.Invoke(2, StructureUpgrade::Income);
+    StructureUpgradeHandler::OnStructureUpgraded(bw.world).Invoke(2, StructureUpgrade::Income);
     EXPECT_EQ(manager->CurrencyInSec(), 4.f);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CurrencyTest, OutsideTheBattleNeitherTimerNorFillMove) {
 }
 
 TEST_F(CurrencyTest, ARateOfZeroEarnsNothingAndLeavesTheFillEmpty) {
-    StructureUpgradeHandler::OnStructureUpgraded.Invoke(0, StructureUpgrade::Income);
+    StructureUpgradeHandler::OnStructureUpgraded(bw.world).Invoke(0, StructureUpgrade::Income);
     bw.Step(20, 0.125f);
     EXPECT_EQ(manager->Currency(), 0u);
     EXPECT_EQ(fill->fillAmount, 0.f);

@@ -90,7 +90,8 @@ TEST_F(ProjectileTest, ASplashIsCentredOnATargetTheShotKilledAndLeavesThatTarget
     // 1.2 below the target: inside its splash, but 2.2 from where the shot ends.
     auto& below = bw.MakeDummy({5, -1.2f, 0});
     int deaths = 0;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&deaths, 1), [&](Unit*) { ++deaths; });
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&deaths, 1),
+                                      [&](Unit*) { ++deaths; });
     bw.Step();
     Shoot(false, {0, 1, 0}, &target, 10, &Splasher(2, 1.5f));
     bw.Run(0.6);

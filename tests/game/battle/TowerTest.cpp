@@ -22,8 +22,8 @@ std::shared_ptr<const FloatListValuesSO> Table(std::vector<float> byLevel) {
         FloatListValuesSO{byLevel.front(), std::vector<float>(byLevel.begin() + 1, byLevel.end())});
 }
 
-void Upgrade(int level, StructureUpgrade kind) {
-    StructureUpgradeHandler::OnStructureUpgraded.Invoke(level, kind);
+void Upgrade(engine::World& world, int level, StructureUpgrade kind) {
+    StructureUpgradeHandler::OnStructureUpgraded(world).Invoke(level, kind);
 }
 
 // A player-side tower at the origin: 7 damage, half a shot a second at
@@ -39,7 +39,7 @@ protected:
         tower->attackRange = 5;
         tower->shootingPos = &w.world.CreateObject("shootingPos", &object.transform()).transform();
         w.world.Release(object);
-        Upgrade(0, StructureUpgrade::Turrets);
+        Upgrade(w.world, 0, StructureUpgrade::Turrets);
     }
 
     Unit& Target(glm::vec3 at, bool enemy = true) {
@@ -83,7 +83,7 @@ TEST_F(TowerTest, OnlyEnemyUnitsAreTargetsNotFencesBasesOrOwnUnits) {
     fence.hpValuesSO = Table({50});
     fenceObject.AddComponent<engine::Collider2D>().setRadius(0.3f);
     w.world.Release(fenceObject);
-    Upgrade(0, StructureUpgrade::Fence);
+    Upgrade(w.world, 0, StructureUpgrade::Fence);
     auto& baseObject = w.world.CreateObject("enemyBase");
     baseObject.transform().setPosition({0, 1.5f, 0});
     auto& base = baseObject.AddComponent<UnitSpawner>();
@@ -100,7 +100,7 @@ TEST_F(TowerTest, OnlyEnemyUnitsAreTargetsNotFencesBasesOrOwnUnits) {
     EXPECT_FLOAT_EQ(fence.HealthPoints(), 50);
     EXPECT_TRUE(dummy.hits.empty());
     EXPECT_FLOAT_EQ(ours.healthPoints, 1000);
-    EXPECT_EQ(GameManager::Instance()->State(), GameState::Game);  // the base took nothing
+    EXPECT_EQ(GameManager::Instance(w.world)->State(), GameState::Game);  // the base took nothing
 }
 
 TEST_F(TowerTest, TowerShotsHitTheTargetAndNeverSplash) {
@@ -143,9 +143,9 @@ TEST_F(FenceTest, HitPointsComeFromTheLevelRaisedByTheStructureArtifacts) {
                     {ArtifactType::StructuresHP2, 5},
                     {ArtifactType::UnitHP, 40}});
     MakeFence();
-    Upgrade(1, StructureUpgrade::Fence);
+    Upgrade(w.world, 1, StructureUpgrade::Fence);
     EXPECT_FLOAT_EQ(fence->HealthPoints(), 230);
-    Upgrade(0, StructureUpgrade::Turrets);
+    Upgrade(w.world, 0, StructureUpgrade::Turrets);
     EXPECT_FLOAT_EQ(fence->HealthPoints(), 230);
     w.Step();
     EXPECT_FLOAT_EQ(bar->MaxHealth(), 230);
@@ -153,19 +153,19 @@ TEST_F(FenceTest, HitPointsComeFromTheLevelRaisedByTheStructureArtifacts) {
 
 TEST_F(FenceTest, ALevelUpRefillsAStandingFence) {
     MakeFence();
-    Upgrade(1, StructureUpgrade::Fence);
+    Upgrade(w.world, 1, StructureUpgrade::Fence);
     w.Step();
     fence->TakeDamage(120);
     EXPECT_FLOAT_EQ(fence->HealthPoints(), 80);
     EXPECT_EQ(fence->GetComponent<engine::Animation>()->currentClip()->name, "GateHit");
     EXPECT_TRUE(fence->GetComponent<Talgrove::Units::DamageFlash>()->IsFlashing());
-    Upgrade(1, StructureUpgrade::Fence);
+    Upgrade(w.world, 1, StructureUpgrade::Fence);
     EXPECT_FLOAT_EQ(fence->HealthPoints(), 200);
 }
 
 TEST_F(FenceTest, TakingExactlyItsHitPointsEmptiesTheBarAndRemovesItThatFrame) {
     MakeFence();
-    Upgrade(0, StructureUpgrade::Fence);
+    Upgrade(w.world, 0, StructureUpgrade::Fence);
     w.Step();
     engine::Ref<Fence> standing(fence);
     fence->TakeDamage(60);
@@ -177,14 +177,14 @@ TEST_F(FenceTest, TakingExactlyItsHitPointsEmptiesTheBarAndRemovesItThatFrame) {
     w.Step();
     EXPECT_FALSE(standing);
     // Gone for the rest of the scene: a later level reaches nothing.
-    Upgrade(1, StructureUpgrade::Fence);
+    Upgrade(w.world, 1, StructureUpgrade::Fence);
 }
 
 // As in the battle, where the fence stands switched off until unlocked.
 TEST_F(FenceTest, AFenceSwitchedOnLaterShowsItsHits) {
     MakeFence(false);
     fence->gameObject().SetActive(true);
-    Upgrade(0, StructureUpgrade::Fence);
+    Upgrade(w.world, 0, StructureUpgrade::Fence);
     w.Step();
     EXPECT_FLOAT_EQ(bar->MaxHealth(), 100);
     fence->TakeDamage(30);
@@ -195,10 +195,10 @@ TEST_F(FenceTest, AFenceSwitchedOnLaterShowsItsHits) {
 
 TEST_F(FenceTest, ASwitchedOffFenceReceivesNoLevels) {
     MakeFence(false);
-    Upgrade(1, StructureUpgrade::Fence);
+    Upgrade(w.world, 1, StructureUpgrade::Fence);
     EXPECT_EQ(fence->HealthPoints(), 0.f);
     fence->gameObject().SetActive(true);
-    Upgrade(0, StructureUpgrade::Fence);
+    Upgrade(w.world, 0, StructureUpgrade::Fence);
     EXPECT_FLOAT_EQ(fence->HealthPoints(), 100);
 }
 

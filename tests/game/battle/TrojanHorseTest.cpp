@@ -95,7 +95,7 @@ TEST(SpecialUnits, DyingLetsOutItsUnitsOnceIntoTheWaveAndTheyMarchStraightOnTheB
             int* deaths;
             void Dead(Unit*) { ++*deaths; }
         } counter{&deaths};
-        Unit::OnAnyUnitDead.Add(&counter, &Counter::Dead);
+        Unit::OnAnyUnitDead(bw.world).Add(&counter, &Counter::Dead);
 
         auto made = Talgrove::Units::MakeSpecialUnitTemplate(bw.content, Carrier(bw.content, kind));
         Unit& carrier = bw.world.Instantiate(made, {4, 2, 0});
@@ -123,14 +123,13 @@ TEST(SpecialUnits, DyingLetsOutItsUnitsOnceIntoTheWaveAndTheyMarchStraightOnTheB
             EXPECT_NEAR(glm::length(moved), 1.5f, 0.05f);
             EXPECT_GT(glm::dot(glm::normalize(moved), towards), 0.9999f);
         }
-        Unit::OnAnyUnitDead.Remove(&counter, &Counter::Dead);
+        Unit::OnAnyUnitDead(bw.world).Remove(&counter, &Counter::Dead);
     }
 }
 
 // A Greek level of one wave holding one horse, played through the wave
 // driver, the enemy spawner and the player's base of a game scene.
 TEST(TrojanHorse, TheBattleIsNotWonBeforeTheUnitsItLetOutHaveFallen) {
-    BattleWorld::ClearEvents();
     flow_testing::FlowWorld fw;
     std::vector<Talgrove::Level> levels(1);
     levels[0].waves.push_back({Talgrove::Boosters::None, {{Epoch::Greek, UnitType::Boss, 1}}});
@@ -184,7 +183,6 @@ TEST(TrojanHorse, TheBattleIsNotWonBeforeTheUnitsItLetOutHaveFallen) {
     EXPECT_EQ(waves.EnemyCount(), 0);
     EXPECT_EQ(fw.game().State(), GameState::Victory);
     EXPECT_EQ(fw.levelManager().CurrentLevel(), 1);
-    BattleWorld::ClearEvents();
 }
 
 TEST(SpecialUnits,

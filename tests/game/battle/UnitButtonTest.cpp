@@ -114,7 +114,7 @@ protected:
     static bool Usable(const UnitButton& button) { return button.button->interactable; }
     static bool Shaded(const UnitButton& button) { return button.nonInteractable->activeSelf(); }
     void Unlock(UnitType type, bool unlocked = true) {
-        Talgrove::LockObject::OnUnitUnlock.Invoke(type, unlocked);
+        Talgrove::LockObject::OnUnitUnlock(w.world).Invoke(type, unlocked);
     }
     void Income() {
         currency->StructureUpgradeOnOnStructureUpgraded(1, Talgrove::StructureUpgrade::Income);
@@ -239,7 +239,7 @@ TEST_F(UnitButtonTest, AnUnlockAfterAnEpochChangeShowsThatEpochsIconAndPrice) {
     EXPECT_EQ(button.icon->sprite, "icon_Cave_Unit2");
     EXPECT_TRUE(engine::Debug::Contains("Unit2 is unlockedTrue"));
 
-    EpochController::Instance()->currentEpoch = Epoch::Greek;
+    EpochController::Instance(w.world)->currentEpoch = Epoch::Greek;
     Unlock(UnitType::Unit2);
     EXPECT_EQ(button.cost, 45u);
     EXPECT_EQ(button.costTextMesh->text, "45");
@@ -265,17 +265,17 @@ TEST_F(UnitButtonTest, ALockedButtonIsInactiveAndHearsNoBalance) {
     UnitButton& button = Button(0);
     w.Step();
     EXPECT_FALSE(Usable(button));
-    std::size_t listeners = CurrencyManager::MoneyChangedEvent.Count();
+    std::size_t listeners = CurrencyManager::MoneyChangedEvent(w.world).Count();
 
     Unlock(UnitType::Unit1, false);
     EXPECT_TRUE(engine::Debug::Contains("Unit1 is unlockedFalse"));
     EXPECT_FALSE(button.gameObject().activeSelf());
-    EXPECT_EQ(CurrencyManager::MoneyChangedEvent.Count(), listeners - 1);
+    EXPECT_EQ(CurrencyManager::MoneyChangedEvent(w.world).Count(), listeners - 1);
     currency->AddCurrency(500);
     EXPECT_FALSE(Usable(button));
 
     Unlock(UnitType::Unit1);
-    EXPECT_EQ(CurrencyManager::MoneyChangedEvent.Count(), listeners);
+    EXPECT_EQ(CurrencyManager::MoneyChangedEvent(w.world).Count(), listeners);
     currency->AddCurrency(1);
     EXPECT_TRUE(Usable(button));
 }
@@ -292,14 +292,11 @@ std::string Thrown(const std::function<void()>& lookup) {
     return "";
 }
 
-TEST(UnitSpawnCostTest, PricesFollowTheCurrentEpochOnEveryLookup) {
-    DriverWorld w;
-    w.AddManagers();
+TEST(UnitSpawnCostTest, PricesFollowTheEpochOfEveryLookup) {
     auto prices = Prices();
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit3), 90u);
-    EpochController::Instance()->currentEpoch = Epoch::Greek;
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit3), 100u);
-    EXPECT_EQ(prices->GetSpawnCost(UnitType::Unit1), 70u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Cave, UnitType::Unit3), 90u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Greek, UnitType::Unit3), 100u);
+    EXPECT_EQ(prices->GetSpawnCost(Epoch::Greek, UnitType::Unit1), 70u);
     EXPECT_EQ(prices->UnitsSpawnCost[0].GetCostByType(UnitType::Unit2), 30u);
 }
 

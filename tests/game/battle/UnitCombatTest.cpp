@@ -211,7 +211,7 @@ TEST(UnitDeath, HitPointsReachingZeroKillOnceHoweverManyHitsFollow) {
     auto& unit = bw.MakeUnit({.enemy = true, .hp = 10});
     int deaths = 0;
     Unit* dead = nullptr;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&deaths, 1), [&](Unit* who) {
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&deaths, 1), [&](Unit* who) {
         ++deaths;
         dead = who;
     });

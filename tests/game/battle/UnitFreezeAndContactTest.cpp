@@ -34,7 +34,7 @@ TEST(UnitFreeze, OnlyEnemiesFreezeAndTheirAttackTimerKeepsRunning) {
     BattleWorld bw;
     auto [enemy, player] = MakeWalkers(bw);
     bw.Step(2);
-    FrozeBooster::OnFrozeBoosterActivated.Invoke(1.0f);
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Invoke(1.0f);
     float enemyX = enemy->transform().position().x;
     float playerX = player->transform().position().x;
     float timer = enemy->AttackTimer();
@@ -60,9 +60,9 @@ TEST(UnitFreeze, ASecondFreezeRestartsTheCountInsteadOfAddingToIt) {
     auto [enemy, player] = MakeWalkers(bw);
     (void)player;
     bw.Step();
-    FrozeBooster::OnFrozeBoosterActivated.Invoke(1.0f);
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Invoke(1.0f);
     bw.Run(0.5);
-    FrozeBooster::OnFrozeBoosterActivated.Invoke(1.0f);
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Invoke(1.0f);
     float held = enemy->transform().position().x;
     bw.Run(0.9);  // 1.4 s after the first freeze
     EXPECT_TRUE(enemy->IsFrozen());
@@ -79,7 +79,7 @@ TEST(UnitFreeze, AThawedUnitAttacksInItsFirstFreeFrame) {
     bw.Step();  // first swing
     bw.Run(0.5);
     ASSERT_EQ(target.hits.size(), 1u);
-    FrozeBooster::OnFrozeBoosterActivated.Invoke(2.0f);
+    FrozeBooster::OnFrozeBoosterActivated(bw.world).Invoke(2.0f);
     bw.Run(1.9);
     EXPECT_EQ(target.hits.size(), 1u);
     EXPECT_LT(enemy.AttackTimer(), 0.f);
@@ -114,10 +114,11 @@ TEST(UnitContact, AnEnemyReachingThePlayersBaseLosesTheBattleOnceWithoutADeath) 
     auto& bystander =
         bw.MakeUnit({.at = {0.2f, 0, 0}, .range = 0.05f});  // a player unit at the base
     std::vector<GameState> states;
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&states, 1),
-                                         [&](GameState state) { states.push_back(state); });
+    GameManager::OnAfterStateChanged(bw.world).Add(
+        engine::HandlerKey::Tagged(&states, 1), [&](GameState state) { states.push_back(state); });
     int deaths = 0;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&deaths, 1), [&](Unit*) { ++deaths; });
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&deaths, 1),
+                                      [&](Unit*) { ++deaths; });
     bw.Run(4.0);
     EXPECT_EQ(game.State(), GameState::Defeat);
     EXPECT_EQ(states, std::vector<GameState>{GameState::Defeat});
@@ -132,8 +133,8 @@ TEST(UnitContact, AMeteorKillsTheEnemiesItTouchesAndSparesPlayerUnits) {
     engine::Ref<Unit> enemy(bw.MakeUnit({.enemy = true, .at = {0, 0, 0}, .range = 0.05f}));
     engine::Ref<Unit> player(bw.MakeUnit({.at = {0.5f, 0, 0}, .range = 0.05f}));
     std::vector<Unit*> dead;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1),
-                            [&](Unit* who) { dead.push_back(who); });
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&dead, 1),
+                                      [&](Unit* who) { dead.push_back(who); });
     bw.Step();
     bw.MakeTrigger({0.25f, 0.5f, 0}, "Meteor", 1.0f);
     bw.Step(2);

@@ -143,9 +143,9 @@ TEST(UnitSpawnerTest, BlowsThatLandAfterTheFallInTheSameFrameLoseNothingMore) {
                            w.Collection(DriverWorld::Still(), DriverWorld::Still()));
     GiveEveryEpochItsOwn(base);
     int defeats = 0;
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&w, 1), [&](GameState state) {
-        defeats += state == GameState::Defeat;
-    });
+    GameManager::OnAfterStateChanged(w.world).Add(
+        engine::HandlerKey::Tagged(&w, 1),
+        [&](GameState state) { defeats += state == GameState::Defeat; });
     w.Step();
     w.game->ChangeState(GameState::Game);
     // Two enemies strike the fatal blow in one frame.
@@ -196,7 +196,7 @@ TEST(UnitSpawnerTest, ABoughtUnitGetsTheArtifactPercentagesThenTheFlatUpgrades) 
         w.world.Release(listenerObject);
         base.upgradeUnitsListener = &listener;
         int announced = 0;
-        UnitSpawner::OnPlayerUnitSpawned.Add(engine::HandlerKey::Tagged(&w, 1), [&] {
+        UnitSpawner::OnPlayerUnitSpawned(w.world).Add(engine::HandlerKey::Tagged(&w, 1), [&] {
             EXPECT_TRUE(w.Units(false).empty());  // raised before the unit exists
             ++announced;
         });

@@ -124,8 +124,8 @@ TEST(UnitTemplates, APlayerArcherAndAnEnemyBrawlerFightUntilOneFalls) {
     brawler.SetMoveTarget({-8, 0, 0});
     engine::Ref<Unit> archerRef(archer), brawlerRef(brawler);
     std::vector<Unit*> dead;
-    Unit::OnAnyUnitDead.Add(engine::HandlerKey::Tagged(&dead, 1),
-                            [&](Unit* who) { dead.push_back(who); });
+    Unit::OnAnyUnitDead(bw.world).Add(engine::HandlerKey::Tagged(&dead, 1),
+                                      [&](Unit* who) { dead.push_back(who); });
     float brawlerFull = brawler.healthPoints;
     bw.Run(3.0);
     ASSERT_TRUE(brawlerRef);

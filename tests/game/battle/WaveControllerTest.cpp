@@ -101,11 +101,12 @@ TEST_F(WaveControllerTest,
 TEST_F(WaveControllerTest, VictoryComesInTheFrameOfTheLastDeathAfterTheLevelCountersAdvance) {
     Build(Level({1, 2}), 0.5f);
     std::vector<std::string> seen;
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(this, 1), [&](GameState state) {
-        if (state == GameState::Victory)
-            seen.push_back(std::to_string(LevelManager::Instance()->CurrentLevel()) + "/" +
-                           w.prefs.GetString("Total_Level", "<absent>"));
-    });
+    GameManager::OnAfterStateChanged(w.world).Add(
+        engine::HandlerKey::Tagged(this, 1), [&](GameState state) {
+            if (state == GameState::Victory)
+                seen.push_back(std::to_string(LevelManager::Instance(w.world)->CurrentLevel()) +
+                               "/" + w.prefs.GetString("Total_Level", "<absent>"));
+        });
     w.game->ChangeState(GameState::Game);
     w.Step(2, 0.25f);
     ASSERT_EQ(Enemies().size(), 1u);
@@ -156,9 +157,11 @@ TEST_F(WaveControllerTest, EveryWaveStartAnnouncesItselfAndItsBoosterNoneInclude
     Build(Level({1, 1}, {Boosters::None, Boosters::Meteor}), 0.5f);
     std::vector<Boosters> boosters;
     int starts = 0;
-    WaveController::OnWaveHaveBooster.Add(engine::HandlerKey::Tagged(this, 1),
-                                          [&](Boosters booster) { boosters.push_back(booster); });
-    WaveController::OnWaveSpawned.Add(engine::HandlerKey::Tagged(this, 2), [&] { ++starts; });
+    WaveController::OnWaveHaveBooster(w.world).Add(
+        engine::HandlerKey::Tagged(this, 1),
+        [&](Boosters booster) { boosters.push_back(booster); });
+    WaveController::OnWaveSpawned(w.world).Add(engine::HandlerKey::Tagged(this, 2),
+                                               [&] { ++starts; });
     w.game->ChangeState(GameState::Game);
     w.Step(2, 0.25f);
     EXPECT_EQ(boosters, (std::vector<Boosters>{Boosters::None}));

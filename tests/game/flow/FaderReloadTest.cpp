@@ -108,7 +108,7 @@ struct ReloadTest : ::testing::Test {
         t.world.LoadScene(0);
         t.Step();
     }
-    GameManager& Manager() { return *GameManager::Instance(); }
+    GameManager& Manager() { return *GameManager::Instance(t.world); }
 };
 
 TEST_F(ReloadTest, AcceptedOnlyAfterABattleOrOnTheMap) {
@@ -116,7 +116,7 @@ TEST_F(ReloadTest, AcceptedOnlyAfterABattleOrOnTheMap) {
     for (GameState state :
          {GameState::GameField, GameState::Game, GameState::UpgradeMenu, GameState::Shop}) {
         Manager().ChangeState(state);
-        LevelManager::Instance()->ReloadLevel();
+        LevelManager::Instance(t.world)->ReloadLevel();
         t.Run(2);
         EXPECT_EQ(builds, 1) << Talgrove::ToString(state);
     }
@@ -124,22 +124,22 @@ TEST_F(ReloadTest, AcceptedOnlyAfterABattleOrOnTheMap) {
 
 TEST_F(ReloadTest, DefeatReloadsOnceIntoGameField) {
     Manager().ChangeState(GameState::Defeat);
-    LevelManager::Instance()->ReloadLevel();
+    LevelManager::Instance(t.world)->ReloadLevel();
     t.Run(0.49);
     EXPECT_EQ(builds, 1) << "the sequence waits half a second first";
     t.Run(3);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(Manager().State(), GameState::GameField);
-    EXPECT_FALSE(LevelManager::Instance()->LevelUpdate());
+    EXPECT_FALSE(LevelManager::Instance(t.world)->LevelUpdate());
     auto* fader = t.world.FindObjectOfType<Fader>();
     EXPECT_LE(fader->_canvasGroup->alpha, 0.f) << "the new scene is uncovered";
     EXPECT_FALSE(fader->_canvasGroup->blocksRaycasts);
 }
 
 TEST_F(ReloadTest, CompletedLevelOpensTheMapInTheNewScene) {
-    LevelManager::Instance()->LevelComplete();
+    LevelManager::Instance(t.world)->LevelComplete();
     Manager().ChangeState(GameState::Victory);
-    LevelManager::Instance()->ReloadLevel();
+    LevelManager::Instance(t.world)->ReloadLevel();
     t.Run(3);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(Manager().State(), GameState::LevelMap);

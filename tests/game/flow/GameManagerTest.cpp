@@ -18,16 +18,16 @@ std::string LogLine(GameState state) {
 // Journals both events with the state the manager holds while each runs.
 struct EventJournal {
     std::vector<std::string> lines;
-    void Attach() {
-        GameManager::OnBeforeStateChanged.Add(
-            engine::HandlerKey::Tagged(this, 1), [this](GameState s) {
+    void Attach(engine::World& world) {
+        GameManager::OnBeforeStateChanged(world).Add(
+            engine::HandlerKey::Tagged(this, 1), [this, &world](GameState s) {
                 lines.push_back("before " + std::string(ToString(s)) + " held " +
-                                std::string(ToString(GameManager::Instance()->State())));
+                                std::string(ToString(GameManager::Instance(world)->State())));
             });
-        GameManager::OnAfterStateChanged.Add(
-            engine::HandlerKey::Tagged(this, 2), [this](GameState s) {
+        GameManager::OnAfterStateChanged(world).Add(
+            engine::HandlerKey::Tagged(this, 2), [this, &world](GameState s) {
                 lines.push_back("after " + std::string(ToString(s)) + " held " +
-                                std::string(ToString(GameManager::Instance()->State())));
+                                std::string(ToString(GameManager::Instance(world)->State())));
             });
     }
 };
@@ -36,7 +36,7 @@ TEST(GameManager, FirstFrameKeepsTheScreenAwakeAt60AndEntersGameField) {
     FlowWorld fw;
     fw.Load();
     EventJournal journal;
-    journal.Attach();
+    journal.Attach(fw.world);
     EXPECT_EQ(fw.game().State(), GameState::None);
 
     fw.Step();
@@ -56,7 +56,7 @@ TEST(GameManager, AStateSetBeforeTheFirstFrameIsKept) {
     fw.Load();
     fw.game().ChangeState(GameState::LevelMap);
     EventJournal journal;
-    journal.Attach();
+    journal.Attach(fw.world);
     fw.Step(2);
     EXPECT_EQ(fw.game().State(), GameState::LevelMap);
     EXPECT_TRUE(journal.lines.empty());
@@ -66,7 +66,7 @@ TEST(GameManager, RequestingTheSameStateTwiceRunsEveryStepTwice) {
     FlowWorld fw;
     fw.Start();
     EventJournal journal;
-    journal.Attach();
+    journal.Attach(fw.world);
     fw.record.Clear();
     engine::Debug::Clear();
 
@@ -87,9 +87,9 @@ TEST(GameManager, AnalyticsAreReportedBeforeTheAfterEvent) {
     FlowWorld fw;
     fw.Start();
     std::vector<std::size_t> seenAtAfter;
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&fw, 1), [&](GameState) {
-        seenAtAfter.push_back(fw.Attribution().size());
-    });
+    GameManager::OnAfterStateChanged(fw.world).Add(
+        engine::HandlerKey::Tagged(&fw, 1),
+        [&](GameState) { seenAtAfter.push_back(fw.Attribution().size()); });
     fw.record.Clear();
     fw.game().ChangeState(GameState::Game);
     fw.game().ChangeState(GameState::Victory);
@@ -133,13 +133,15 @@ TEST(GameManager, ANestedRequestCompletesBeforeTheOuterHandlersAndLog) {
     FlowWorld fw;
     fw.Start();
     std::vector<std::string> order;
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&order, 1), [&](GameState s) {
-        order.push_back("A " + std::string(ToString(s)));
-        if (s == GameState::Game) GameManager::Instance()->ChangeState(GameState::Defeat);
-    });
-    GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&order, 2), [&](GameState s) {
-        order.push_back("B " + std::string(ToString(s)));
-    });
+    GameManager::OnAfterStateChanged(fw.world).Add(
+        engine::HandlerKey::Tagged(&order, 1), [&](GameState s) {
+            order.push_back("A " + std::string(ToString(s)));
+            if (s == GameState::Game)
+                GameManager::Instance(fw.world)->ChangeState(GameState::Defeat);
+        });
+    GameManager::OnAfterStateChanged(fw.world).Add(
+        engine::HandlerKey::Tagged(&order, 2),
+        [&](GameState s) { order.push_back("B " + std::string(ToString(s))); });
     int sink = engine::Debug::AddSink([&](engine::LogLevel, std::string_view line) {
         if (line.find("New state") != std::string_view::npos) order.push_back(std::string(line));
     });
@@ -159,12 +161,12 @@ TEST(GameManager, AStateOutsideTheListIsRejectedAfterTheBeforeEvent) {
         FlowWorld fw;
         fw.Start();
         std::vector<int> before;
-        GameManager::OnBeforeStateChanged.Add(
+        GameManager::OnBeforeStateChanged(fw.world).Add(
             engine::HandlerKey::Tagged(&before, 1),
             [&](GameState s) { before.push_back(static_cast<int>(s)); });
         int after = 0;
-        GameManager::OnAfterStateChanged.Add(engine::HandlerKey::Tagged(&after, 1),
-                                             [&](GameState) { ++after; });
+        GameManager::OnAfterStateChanged(fw.world).Add(engine::HandlerKey::Tagged(&after, 1),
+                                                       [&](GameState) { ++after; });
         fw.record.Clear();
         engine::Debug::Clear();
 
@@ -192,7 +194,7 @@ TEST(GameManager, AFreshSceneReplacesTheManagerAndStartsOver) {
 
     fw.Reload();
     EXPECT_FALSE(old);
-    ASSERT_NE(GameManager::Instance(), nullptr);
+    ASSERT_NE(GameManager::Instance(fw.world), nullptr);
     EXPECT_EQ(fw.game().State(), GameState::None);
     fw.Step();
     EXPECT_EQ(fw.game().State(), GameState::GameField);

@@ -140,7 +140,7 @@ TEST(LevelManager, SurvivesReloadAndCountsEachDefeatOnce) {
     LevelManager* kept = &fw.levelManager();
 
     fw.Reload();
-    EXPECT_EQ(LevelManager::Instance(), kept);
+    EXPECT_EQ(LevelManager::Instance(fw.world), kept);
     EXPECT_EQ(fw.world.FindObjectsOfType<LevelManager>().size(), 1u);
     EXPECT_TRUE(kept->LevelUpdate());
     fw.Step();

@@ -58,8 +58,8 @@ TEST(MainMenuUI, EachButtonRequestsItsState) {
     };
     fw.Start();
     std::vector<GameState> requested;
-    GameManager::OnBeforeStateChanged.Add(engine::HandlerKey::Tagged(&requested, 1),
-                                          [&](GameState s) { requested.push_back(s); });
+    GameManager::OnBeforeStateChanged(fw.world).Add(engine::HandlerKey::Tagged(&requested, 1),
+                                                    [&](GameState s) { requested.push_back(s); });
     menu->upgradeMenuButton->onClick.Invoke();
     menu->levelMapButton->onClick.Invoke();
     menu->battleButton->onClick.Invoke();
@@ -78,9 +78,9 @@ TEST(StartGameUI, PlaysALightImpactThenRequestsTheBattle) {
     fw.prefs.SetInt("vibration", 1);
     fw.Start();
     std::vector<std::size_t> hapticsAtRequest;
-    GameManager::OnBeforeStateChanged.Add(engine::HandlerKey::Tagged(&fw, 1), [&](GameState) {
-        hapticsAtRequest.push_back(fw.haptics.Played().size());
-    });
+    GameManager::OnBeforeStateChanged(fw.world).Add(
+        engine::HandlerKey::Tagged(&fw, 1),
+        [&](GameState) { hapticsAtRequest.push_back(fw.haptics.Played().size()); });
     fw.record.Clear();
 
     ASSERT_EQ(start->startGameButton->onClick.Count(), 1u);
@@ -132,7 +132,7 @@ TEST(UIVisualUpdate, RedrawsOnEachEpochChangeWhileEnabled) {
         visual = &w.CreateObject("Visual").AddComponent<CountingVisual>();
     };
     fw.Start();
-    auto& epochs = *Talgrove::EpochController::Instance();
+    auto& epochs = *Talgrove::EpochController::Instance(fw.world);
     epochs.UpgradeEpoch();
     epochs.UpgradeEpoch();
     EXPECT_EQ(visual->updates, 2);

@@ -68,11 +68,11 @@ TEST(StaticInstance, LastToWakeWinsAndNoneIsDestroyed) {
     auto& root = tw.world.CreateObject("root");
     auto& a = root.AddComponent<Last>();
     auto& b = tw.world.CreateObject("b", &root.transform()).AddComponent<Last>();
-    EXPECT_EQ(Last::Instance(), nullptr);
+    EXPECT_EQ(Last::Instance(tw.world), nullptr);
     tw.world.Release(root);
     tw.Step(2);
 
-    EXPECT_EQ(Last::Instance(), &b);
+    EXPECT_EQ(Last::Instance(tw.world), &b);
     engine::Ref<Last> first(a), second(b);
     EXPECT_TRUE(first && second);
     EXPECT_EQ(a.awakeTail, 1);
@@ -88,15 +88,15 @@ TEST(Singleton, FirstToWakeWinsAndTheSecondObjectGoesAtTheEndOfTheFrame) {
     tw.world.Release(root);
 
     engine::Ref<engine::GameObject> second(bObject);
-    EXPECT_EQ(First::Instance(), &a);
+    EXPECT_EQ(First::Instance(tw.world), &a);
     EXPECT_TRUE(second);        // removal waits for the end of the frame
     EXPECT_EQ(b.awakeTail, 1);  // the rest of its awake still ran
-    EXPECT_EQ(OtherFirst::Instance(), &sibling);
+    EXPECT_EQ(OtherFirst::Instance(tw.world), &sibling);
 
     tw.Step();
     EXPECT_FALSE(second);
-    EXPECT_EQ(First::Instance(), &a);
-    EXPECT_EQ(OtherFirst::Instance(), nullptr);  // it lived on the removed object
+    EXPECT_EQ(First::Instance(tw.world), &a);
+    EXPECT_EQ(OtherFirst::Instance(tw.world), nullptr);  // it lived on the removed object
 }
 
 TEST(Singleton, ADestroyedInstanceCountsAsEmpty) {
@@ -105,12 +105,12 @@ TEST(Singleton, ADestroyedInstanceCountsAsEmpty) {
     tw.world.Release(old.gameObject());
     tw.world.Destroy(old.gameObject());
     tw.Step();
-    EXPECT_EQ(First::Instance(), nullptr);
+    EXPECT_EQ(First::Instance(tw.world), nullptr);
 
     auto& fresh = Make<First>(tw.world, "fresh");
     tw.world.Release(fresh.gameObject());
     tw.Step();
-    EXPECT_EQ(First::Instance(), &fresh);
+    EXPECT_EQ(First::Instance(tw.world), &fresh);
     EXPECT_TRUE(engine::Ref<First>(fresh));
 }
 
@@ -123,23 +123,23 @@ TEST(PersistentSingleton, SurvivesReloadWithItsSequenceWhileTheCopyDestroysItsel
         Make<Last>(world, "Scene");
     });
     tw.world.LoadScene(0);
-    Kept* kept = Kept::Instance();
+    Kept* kept = Kept::Instance(tw.world);
     ASSERT_NE(kept, nullptr);
     kept->counter = 42;
     kept->StartCoroutine(kept->Count());
     tw.Step(3);
     ASSERT_EQ(kept->ticks, 3);
-    engine::Ref<Last> oldScene(Last::Instance());
+    engine::Ref<Last> oldScene(Last::Instance(tw.world));
 
     tw.world.LoadSceneAsync(0);
     tw.Step();  // the load happens at the end of this frame
     ASSERT_EQ(built.size(), 2u);
     EXPECT_FALSE(built[1]);      // the copy is gone after the reload frame
     EXPECT_EQ(Kept::awakes, 2);  // the copy ran the rest of its awake first
-    EXPECT_EQ(Kept::Instance(), kept);
+    EXPECT_EQ(Kept::Instance(tw.world), kept);
     EXPECT_EQ(kept->counter, 42);
     EXPECT_FALSE(oldScene);  // the scene's own objects were rebuilt
-    EXPECT_NE(Last::Instance(), nullptr);
+    EXPECT_NE(Last::Instance(tw.world), nullptr);
     EXPECT_EQ(tw.world.FindObjectsOfType<Kept>().size(), 1u);
 
     tw.Step(2);
@@ -157,14 +157,28 @@ TEST(StaticInstance, QuitEmptiesEveryInstanceAndRemovesTheObjects) {
     tw.Step();
     engine::Ref<Last> lastRef(last);
     engine::Ref<First> firstRef(first);
-    ASSERT_TRUE(Last::Instance() && First::Instance() && Kept::Instance());
+    ASSERT_TRUE(Last::Instance(tw.world) && First::Instance(tw.world) && Kept::Instance(tw.world));
 
     tw.world.Quit();
-    EXPECT_EQ(Last::Instance(), nullptr);
-    EXPECT_EQ(First::Instance(), nullptr);
-    EXPECT_EQ(Kept::Instance(), nullptr);
+    EXPECT_EQ(Last::Instance(tw.world), nullptr);
+    EXPECT_EQ(First::Instance(tw.world), nullptr);
+    EXPECT_EQ(Kept::Instance(tw.world), nullptr);
     EXPECT_FALSE(lastRef);
     EXPECT_FALSE(firstRef);
+}
+
+TEST(Singleton, EachWorldHasItsOwnFirst) {
+    TestWorld one, two;
+    auto& a = Make<First>(one.world, "a");
+    one.world.Release(a.gameObject());
+    auto& b = Make<First>(two.world, "b");
+    two.world.Release(b.gameObject());
+    engine::Ref<engine::GameObject> bObject(b.gameObject());
+    one.Step();
+    two.Step();
+    EXPECT_EQ(First::Instance(one.world), &a);
+    EXPECT_EQ(First::Instance(two.world), &b);
+    EXPECT_TRUE(bObject) << "a first in another world is no reason to go";
 }
 
 }  // namespace

@@ -137,7 +137,6 @@ protected:
         mw.world.Destroy(*screen.root);
         mw.world.Destroy(wallet->gameObject());
         mw.Step();
-        MetaWorld::ClearEvents();
         wallet = nullptr;
         Build(hard);
         mw.Begin();

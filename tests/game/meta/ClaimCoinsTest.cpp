@@ -218,7 +218,7 @@ TEST_F(ClaimCoinsTest, TheRewardReachesOnlyTheListenerThatStartedTheAd) {
 TEST_F(ClaimCoinsTest, TwentyFiveSoftCoinsFlyAsNineOfTwoAndOneOfSevenAndAStoreFlightDoesNotReload) {
     Start();
     auto& from = static_cast<engine::RectTransform&>(Named("MainCanvas")->transform());
-    CoinsManager::Instance()->SafeAddCurrency(25);
+    CoinsManager::Instance(t.world)->SafeAddCurrency(25);
     Claimer().SpawnCoins(CoinsInfo(25, &from, false));
     EXPECT_EQ(Claimer().CoinsCount(), 10);
     EXPECT_EQ(Coins(), 1);
@@ -351,24 +351,24 @@ TEST_F(ClaimButtonTest, ANothingToPayClaimDuringABattleDoesNotReload) {
 
 TEST_F(ClaimCoinsTest, TheLevelManagerReloadsOnTheLastLandingOnlyWhileEnabledAndAfterABattle) {
     Start();
-    ClaimCoins::OnAllCoinsClaimed.Invoke();
+    ClaimCoins::OnAllCoinsClaimed(t.world).Invoke();
     t.Run(2);
     EXPECT_EQ(builds, 1) << "GameField: ignored";
 
     Battle();
-    ClaimCoins::OnAllCoinsClaimed.Invoke();
+    ClaimCoins::OnAllCoinsClaimed(t.world).Invoke();
     t.Run(2);
     EXPECT_EQ(builds, 1) << "Game: ignored";
 
     Game().ChangeState(GameState::Defeat);
-    auto& manager = LevelManager::Instance()->gameObject();
+    auto& manager = LevelManager::Instance(t.world)->gameObject();
     manager.SetActive(false);
-    ClaimCoins::OnAllCoinsClaimed.Invoke();
+    ClaimCoins::OnAllCoinsClaimed(t.world).Invoke();
     t.Run(2);
     EXPECT_EQ(builds, 1) << "disabled: not listening";
 
     manager.SetActive(true);
-    ClaimCoins::OnAllCoinsClaimed.Invoke();
+    ClaimCoins::OnAllCoinsClaimed(t.world).Invoke();
     t.Run(2);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(Game().State(), GameState::GameField);

@@ -53,23 +53,11 @@ public:
     int builds = 0;
 
     ClaimWorld() {
-        ClearEvents();
         content.coinSpeed = 3000;
         content.scatterRadius = 60;
         content.coinsSpawnAmountMax = 10;
-        GameServices::Current().ads = &ads;
+        GameServices::Of(t.world).ads = &ads;
         t.world.RegisterScene(0, "Game", [this](engine::World& w) { Build(w); });
-    }
-    ~ClaimWorld() { ClearEvents(); }
-
-    static void ClearEvents() {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
-        CoinsManager::MoneyChangedEvent.Clear();
-        HardCurrencyManager::HardCurrencyChangeEvent.Clear();
-        ClaimCoins::OnAllCoinsClaimed.Clear();
-        UICoin::OnAnyCoinCollected.Clear();
-        Units::Unit::OnAnyUnitDead.Clear();
     }
 
     // Builds the scene at a stored level, lets the ad service report it is
@@ -93,7 +81,7 @@ public:
     // state changes, and the screen controller activates the result screen;
     // its first frame runs.
     void End(GameState result) {
-        if (result == GameState::Victory) LevelManager::Instance()->LevelComplete();
+        if (result == GameState::Victory) LevelManager::Instance(t.world)->LevelComplete();
         Game().ChangeState(result);
         Screen(result == GameState::Victory).SetActive(true);
         t.Step();
@@ -107,11 +95,11 @@ public:
         unit.isEnemy = true;
         unit.coinsPerKill = coins;
         t.world.Release(object);
-        Units::Unit::OnAnyUnitDead.Invoke(&unit);
+        Units::Unit::OnAnyUnitDead(t.world).Invoke(&unit);
         t.world.Destroy(object);
     }
 
-    GameManager& Game() const { return *GameManager::Instance(); }
+    GameManager& Game() const { return *GameManager::Instance(t.world); }
     ClaimCoins& Claimer() const { return *t.world.FindObjectOfType<ClaimCoins>(); }
     TemporaryCoinsCounter* Counter() const {
         return t.world.FindObjectOfType<TemporaryCoinsCounter>();
@@ -154,23 +142,23 @@ public:
 private:
     void Watch() {
         // Added after the scene's own handlers: the wallets have moved when these run.
-        CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
-                                            [this](std::uint32_t balance) {
-                                                if (balance != soft_)
-                                                    softLandings.push_back(balance - soft_);
-                                                soft_ = balance;
-                                            });
-        HardCurrencyManager::HardCurrencyChangeEvent.Add(
+        CoinsManager::MoneyChangedEvent(t.world).Add(
+            engine::HandlerKey::Tagged(this, 1), [this](std::uint32_t balance) {
+                if (balance != soft_) softLandings.push_back(balance - soft_);
+                soft_ = balance;
+            });
+        HardCurrencyManager::HardCurrencyChangeEvent(t.world).Add(
             engine::HandlerKey::Tagged(this, 2), [this](std::uint32_t balance) {
                 if (balance != hard_) hardLandings.push_back(balance - hard_);
                 hard_ = balance;
             });
-        soft_ = CoinsManager::Instance()->Currency();
-        hard_ = HardCurrencyManager::Instance()->Currency();
-        UICoin::OnAnyCoinCollected.Add(engine::HandlerKey::Tagged(this, 3), [this] { ++landings; });
+        soft_ = CoinsManager::Instance(t.world)->Currency();
+        hard_ = HardCurrencyManager::Instance(t.world)->Currency();
+        UICoin::OnAnyCoinCollected(t.world).Add(engine::HandlerKey::Tagged(this, 3),
+                                                [this] { ++landings; });
         // A coin credits its wallet before it announces itself, so the
         // wallet records already hold the landing that raised the event.
-        ClaimCoins::OnAllCoinsClaimed.Add(engine::HandlerKey::Tagged(this, 4), [this] {
+        ClaimCoins::OnAllCoinsClaimed(t.world).Add(engine::HandlerKey::Tagged(this, 4), [this] {
             allClaimedAfter.push_back(static_cast<int>(softLandings.size() + hardLandings.size()));
         });
     }

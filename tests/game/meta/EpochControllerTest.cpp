@@ -15,18 +15,15 @@ using testing_support::TestWorld;
 // A controller woken on a store that may already hold an epoch number.
 class EpochControllerTest : public ::testing::Test {
 protected:
-    EpochControllerTest() { EpochController::OnEpochChanged.Clear(); }
-    ~EpochControllerTest() override { EpochController::OnEpochChanged.Clear(); }
-
     EpochController& Wake(const char* stored = nullptr) {
         if (stored) tw.prefs.SetString("currentEpochIndex", stored);
         auto& controller = tw.world.CreateObject("EpochController").AddComponent<EpochController>();
         controller.currentEpoch = Epoch::WW1;  // a designer value is replaced
         tw.world.Release(controller.gameObject());
-        EpochController::OnEpochChanged.Add(engine::HandlerKey::Tagged(this, 1), [this] {
-            raised.push_back(
-                tw.prefs.GetString("currentEpochIndex", "") + " " +
-                std::string(Talgrove::ToString(EpochController::Instance()->GetCurrentEpoch())));
+        EpochController::OnEpochChanged(tw.world).Add(engine::HandlerKey::Tagged(this, 1), [this] {
+            raised.push_back(tw.prefs.GetString("currentEpochIndex", "") + " " +
+                             std::string(Talgrove::ToString(
+                                 EpochController::Instance(tw.world)->GetCurrentEpoch())));
         });
         return controller;
     }
@@ -37,7 +34,7 @@ protected:
 
 TEST_F(EpochControllerTest, ANewGameStartsInCaveWithGreekNext) {
     auto& controller = Wake();
-    EXPECT_EQ(EpochController::Instance(), &controller);
+    EXPECT_EQ(EpochController::Instance(tw.world), &controller);
     EXPECT_EQ(controller.GetCurrentEpoch(), Epoch::Cave);
     EXPECT_EQ(controller.currentEpoch, Epoch::Cave);
     EXPECT_EQ(controller.GetNextEpoch(), Epoch::Greek);

@@ -12,8 +12,8 @@ using namespace meta_testing;
 class EvolutionTest : public ::testing::Test {
 protected:
     EvolutionTest() {
-        EpochController::OnEpochChanged.Add(engine::HandlerKey::Tagged(this, 1),
-                                            [this] { ++epochChanges; });
+        EpochController::OnEpochChanged(mw.world).Add(engine::HandlerKey::Tagged(this, 1),
+                                                      [this] { ++epochChanges; });
     }
 
     EvolutionBar& Build(const char* epoch = nullptr, int designerThreshold = 25) {
@@ -52,7 +52,7 @@ TEST_F(EvolutionTest, TheTenthPointInCaveEvolvesToGreekWhereTheBarNeedsForty) {
     EXPECT_EQ(epochChanges, 0);  // the animation moves the epoch, not the point
     mw.Run(0.6);
     EXPECT_EQ(epochChanges, 1);
-    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Greek);
+    EXPECT_EQ(EpochController::Instance(mw.world)->GetCurrentEpoch(), Epoch::Greek);
     EXPECT_EQ(mw.Stored("currentEpochIndex"), "1");
     EXPECT_EQ(bar.maxEvolutionPoints, 40);
     for (int i = 0; i < 39; ++i) bar.AddEvolutionPoint();
@@ -67,17 +67,17 @@ TEST_F(EvolutionTest, TheAdvanceIsStoredWhenTheBarFillsAndARestartIsInTheNextEpo
     for (int i = 0; i < 10; ++i) bar.AddEvolutionPoint();
     EXPECT_EQ(mw.Stored("evolutionPoints"), "0");
     EXPECT_EQ(mw.Stored("currentEpochIndex"), "1");
-    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Cave);  // until the animation
+    EXPECT_EQ(EpochController::Instance(mw.world)->GetCurrentEpoch(),
+              Epoch::Cave);  // until the animation
     EXPECT_EQ(epochChanges, 0);
 
-    MetaWorld::ClearEvents();
     MetaWorld restarted;
     restarted.prefs.SetString("evolutionPoints", mw.Stored("evolutionPoints"));
     restarted.prefs.SetString("currentEpochIndex", mw.Stored("currentEpochIndex"));
     restarted.AddEpochs();
     restarted.AddBar(25);
     restarted.Begin();
-    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Greek);
+    EXPECT_EQ(EpochController::Instance(restarted.world)->GetCurrentEpoch(), Epoch::Greek);
 }
 
 TEST(EvolutionRestartTest, ARestartShowsTheStoredPointsAtOnce) {
@@ -90,7 +90,6 @@ TEST(EvolutionRestartTest, ARestartShowsTheStoredPointsAtOnce) {
     // Cave always needs 10; later epochs keep the designer value after a restart.
     const Case cases[] = {{"0", "7", 10, 0.7f}, {"1", "5", 25, 0.2f}, {"4", "0", 25, 0.f}};
     for (const Case& c : cases) {
-        MetaWorld::ClearEvents();
         MetaWorld world;
         world.prefs.SetString("evolutionPoints", c.points);
         world.AddEpochs(c.epoch);
@@ -124,7 +123,7 @@ TEST_F(EvolutionTest, TheLastEvolutionReachesFutureAndTheBarThenStaysFull) {
     mw.Begin();
     bar.AddEvolutionPoint();
     mw.Run(0.6);
-    EXPECT_EQ(EpochController::Instance()->GetCurrentEpoch(), Epoch::Future);
+    EXPECT_EQ(EpochController::Instance(mw.world)->GetCurrentEpoch(), Epoch::Future);
     EXPECT_EQ(bar.maxEvolutionPoints, 40);
     for (int i = 0; i < 45; ++i) bar.AddEvolutionPoint();
     EXPECT_EQ(bar.EvolutionPoints(), 40);

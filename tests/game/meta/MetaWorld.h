@@ -30,7 +30,6 @@ using namespace Talgrove;
 class MetaWorld : public testing_support::GameTestWorld {
 public:
     MetaWorld() {
-        ClearEvents();
         prefs.SetInt("vibration", 1);
         auto& canvasObject = world.CreateUIObject("canvas");
         canvasObject.AddComponent<engine::Canvas>();
@@ -38,19 +37,6 @@ public:
         roots.push_back(&canvasObject);
         Add("CustomAnalytics").AddComponent<Ads::CustomAnalytics>();
         Add("VibrationManager").AddComponent<VibrationManager>();
-    }
-    ~MetaWorld() { ClearEvents(); }
-
-    static void ClearEvents() {
-        CoinsManager::MoneyChangedEvent.Clear();
-        HardCurrencyManager::HardCurrencyChangeEvent.Clear();
-        StructureUpgradeHandler::OnStructureUpgraded.Clear();
-        StructureUpgradeHandler::OnStructureUnlocked.Clear();
-        LockObject::OnUnitUnlock.Clear();
-        UnitUpgradeMenu::OnLevelUpgraded.Clear();
-        EpochController::OnEpochChanged.Clear();
-        Managers::GameManager::OnAfterStateChanged.Clear();
-        Managers::GameManager::OnBeforeStateChanged.Clear();
     }
 
     // A root object, released with the others.

@@ -16,11 +16,11 @@ using namespace meta_testing;
 class StructureUpgradeTest : public ::testing::Test {
 protected:
     StructureUpgradeTest() {
-        StructureUpgradeHandler::OnStructureUnlocked.Add(
+        StructureUpgradeHandler::OnStructureUnlocked(mw.world).Add(
             engine::HandlerKey::Tagged(this, 1), [this](StructureUpgrade kind) {
                 events.push_back("unlocked " + std::string(ToString(kind)));
             });
-        StructureUpgradeHandler::OnStructureUpgraded.Add(
+        StructureUpgradeHandler::OnStructureUpgraded(mw.world).Add(
             engine::HandlerKey::Tagged(this, 2), [this](int level, StructureUpgrade kind) {
                 events.push_back("level " + std::to_string(level) + " " +
                                  std::string(ToString(kind)));
@@ -145,10 +145,10 @@ public:
 
 protected:
     void OnEnable() override {
-        StructureUpgradeHandler::OnStructureUpgraded.Add(this, &FenceProbe::Level);
+        StructureUpgradeHandler::OnStructureUpgraded(world()).Add(this, &FenceProbe::Level);
     }
     void OnDisable() override {
-        StructureUpgradeHandler::OnStructureUpgraded.Remove(this, &FenceProbe::Level);
+        StructureUpgradeHandler::OnStructureUpgraded(world()).Remove(this, &FenceProbe::Level);
     }
 
 private:

@@ -20,12 +20,14 @@ public:
     bool armed = false;
 
 protected:
-    void OnEnable() override { Unit::OnAnyUnitDead.Add(this, &EndsBattleOnKill::Dead); }
-    void OnDisable() override { Unit::OnAnyUnitDead.Remove(this, &EndsBattleOnKill::Dead); }
+    void OnEnable() override { Unit::OnAnyUnitDead(world()).Add(this, &EndsBattleOnKill::Dead); }
+    void OnDisable() override {
+        Unit::OnAnyUnitDead(world()).Remove(this, &EndsBattleOnKill::Dead);
+    }
 
 private:
     void Dead(Unit*) {
-        if (armed) GameManager::Instance()->ChangeState(GameState::Victory);
+        if (armed) GameManager::Instance(world())->ChangeState(GameState::Victory);
     }
 };
 

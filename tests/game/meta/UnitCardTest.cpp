@@ -35,11 +35,11 @@ protected:
     };
 
     UnitCardTest() {
-        LockObject::OnUnitUnlock.Add(
+        LockObject::OnUnitUnlock(mw.world).Add(
             engine::HandlerKey::Tagged(this, 1), [this](UnitType type, bool unlocked) {
                 unlocks.push_back(std::string(ToString(type)) + (unlocked ? " true" : " false"));
             });
-        UnitUpgradeMenu::OnLevelUpgraded.Add(
+        UnitUpgradeMenu::OnLevelUpgraded(mw.world).Add(
             engine::HandlerKey::Tagged(this, 2),
             [this](UnitType type, Upgrades upgrade, int level) {
                 levels.push_back(std::string(ToString(type)) + " " +
@@ -234,7 +234,7 @@ TEST_F(UnitCardTest, AnEpochChangeRelocksResetsAndRepricesEveryCard) {
     mw.Begin();
     unlocks.clear();
     levels.clear();
-    EpochController::Instance()->UpgradeEpoch();
+    EpochController::Instance(mw.world)->UpgradeEpoch();
     EXPECT_EQ(unlocks, (std::vector<std::string>{"Unit1 false", "Unit1 true", "Unit2 false"}));
     EXPECT_EQ(levels, (std::vector<std::string>{"Unit1 Health 0", "Unit1 Attack 0",
                                                 "Unit2 Health 0", "Unit2 Attack 0"}));

@@ -16,13 +16,13 @@ using namespace meta_testing;
 class WalletsTest : public ::testing::Test {
 protected:
     WalletsTest() {
-        CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
-                                            [this](std::uint32_t balance) {
-                                                // The store is written after the event, so this
-                                                // sees the old text.
-                                                soft.push_back(balance);
-                                            });
-        HardCurrencyManager::HardCurrencyChangeEvent.Add(
+        CoinsManager::MoneyChangedEvent(mw.world).Add(engine::HandlerKey::Tagged(this, 1),
+                                                      [this](std::uint32_t balance) {
+                                                          // The store is written after the event,
+                                                          // so this sees the old text.
+                                                          soft.push_back(balance);
+                                                      });
+        HardCurrencyManager::HardCurrencyChangeEvent(mw.world).Add(
             engine::HandlerKey::Tagged(this, 2),
             [this](std::uint32_t balance) { hard.push_back(balance); });
     }

@@ -21,11 +21,9 @@ using namespace Talgrove;
 class EpochWorld : public testing_support::GameTestWorld {
 public:
     explicit EpochWorld(Epoch epoch = Epoch::Cave) {
-        EpochController::OnEpochChanged.Clear();
         prefs.SetString("currentEpochIndex", std::to_string(static_cast<int>(epoch)));
         epochs = &Spawn("EpochController").AddComponent<EpochController>();
     }
-    ~EpochWorld() { EpochController::OnEpochChanged.Clear(); }
     EpochController* epochs;
 };
 
@@ -74,7 +72,7 @@ TEST(UIContainer, TheFirstCatalogueOfTheCurrentEpochAloneAnswersForUnitIcons) {
         Catalogue(Epoch::Greek, {{UnitType::Boss, "greek_boss", "greek_boss_hidden"}},
                   "greek_bar_late"),
     };
-    EXPECT_EQ(UIContainer::Instance(), &container);
+    EXPECT_EQ(UIContainer::Instance(ew.world), &container);
     EXPECT_EQ(container.EpochUISO(Epoch::Greek)->UnitEpochSprite, "greek_bar");
     EXPECT_EQ(container.EpochUISO(Epoch::Future), nullptr);
     ASSERT_NE(container.EpochUnitUI(UnitType::Unit1), nullptr);

@@ -291,7 +291,7 @@ TEST_F(LevelMapTest, PastTheLastLevelTheMapShowsTheLoopWithRealLevelNumbers) {
         for (int i = 0; i < 3; ++i) sprites.push_back(Sprite(i));
         EXPECT_EQ(sprites, c.sprites);
         ExpectCharacterOn(c.character);
-        int node = LevelManager::Instance()->CurrentLevelDataIndex();
+        int node = LevelManager::Instance(tw->world)->CurrentLevelDataIndex();
         EXPECT_FLOAT_EQ(Track().anchoredPosition().y,
                         200 - (75 + 200 * static_cast<float>(node - 1)));
         if (!c.pending) continue;

@@ -58,17 +58,7 @@ public:
                                                "buyButton",          "otherButton"};
 
     TutorialWorld() {
-        ClearEvents();
         world.RegisterScene(0, "tutorial", [this](engine::World& w) { BuildScene(w); });
-    }
-    ~TutorialWorld() { ClearEvents(); }
-
-    static void ClearEvents() {
-        Managers::CurrencyManager::MoneyChangedEvent.Clear();
-        CoinsManager::MoneyChangedEvent.Clear();
-        HardCurrencyManager::HardCurrencyChangeEvent.Clear();
-        GameManager::OnAfterStateChanged.Clear();
-        GameManager::OnBeforeStateChanged.Clear();
     }
 
     // Loads the scene and runs its first frame.
@@ -114,11 +104,13 @@ public:
     std::string Stored() { return prefs.GetString("TutorialPassed"); }
 
     void Battle(std::uint32_t amount) {
-        Managers::CurrencyManager::MoneyChangedEvent.Invoke(amount);
+        Managers::CurrencyManager::MoneyChangedEvent(world).Invoke(amount);
     }
-    void Soft(std::uint32_t amount) { CoinsManager::MoneyChangedEvent.Invoke(amount); }
-    void Hard(std::uint32_t amount) { HardCurrencyManager::HardCurrencyChangeEvent.Invoke(amount); }
-    void State(GameState state) { GameManager::Instance()->ChangeState(state); }
+    void Soft(std::uint32_t amount) { CoinsManager::MoneyChangedEvent(world).Invoke(amount); }
+    void Hard(std::uint32_t amount) {
+        HardCurrencyManager::HardCurrencyChangeEvent(world).Invoke(amount);
+    }
+    void State(GameState state) { GameManager::Instance(world)->ChangeState(state); }
 
     std::map<std::string, Ref<Button>> buttons;
     std::map<std::string, int> clicks;
@@ -443,7 +435,7 @@ TEST(TutorialControllerTest, WithEveryStepPassedTheControllerIsGoneAfterTheFirst
     TutorialWorld t;
     t.Load(EveryStepPassed());
     EXPECT_EQ(t.Controller(), nullptr);
-    EXPECT_FALSE(Managers::CurrencyManager::MoneyChangedEvent.HasHandlers());
+    EXPECT_FALSE(Managers::CurrencyManager::MoneyChangedEvent(t.world).HasHandlers());
     t.Soft(500);
     t.Hard(500);
     t.Step();

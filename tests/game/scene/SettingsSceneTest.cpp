@@ -31,11 +31,11 @@ using Talgrove::UI::UIController;
 class SettingsSceneTest : public ::testing::Test {
 protected:
     SettingsSceneTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(fw.world);
         services.audio = &audio;
         services.notifications = &notifications;
         services.permissions = &permissions;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(fw.world, services);
         fw.extra = [this](engine::World& w) {
             auto& canvasObject = w.CreateUIObject("Canvas");
             canvasObject.AddComponent<engine::Canvas>();
@@ -83,7 +83,7 @@ protected:
             if (Reachable(name)) found.emplace_back(name);
         return found;
     }
-    GameState State() const { return GameManager::Instance()->State(); }
+    GameState State() const { return GameManager::Instance(fw.world)->State(); }
 
     platform::RecordingAudio audio;
     platform::RecordingNotificationService notifications;
@@ -132,7 +132,7 @@ TEST_F(SettingsSceneTest, TheSceneCarriesTheClipsOfTheSoundList) {
     fw.Start();
     auto* sounds = fw.world.FindObjectOfType<Talgrove::GameSounds>();
     ASSERT_NE(sounds, nullptr);
-    ASSERT_NE(Talgrove::Managers::SoundManager::Instance(), nullptr);
+    ASSERT_NE(Talgrove::Managers::SoundManager::Instance(fw.world), nullptr);
     std::set<std::string> listed;
     for (const auto& entry : Talgrove::SoundClips::ReadList(testing_support::ShippedContent()))
         listed.insert(entry.name);

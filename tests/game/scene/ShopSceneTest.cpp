@@ -53,9 +53,9 @@ struct ShopSceneTest : ::testing::Test {
     IAPManager* manager = nullptr;
 
     ShopSceneTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.store = &store;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
         canvas.AddComponent<engine::Canvas>();
         shopObject.AddComponent<engine::CanvasGroup>();
         static_cast<engine::RectTransform&>(shopObject.transform()).Stretch();

@@ -37,7 +37,7 @@ struct AdsTest : ::testing::Test {
     int builds = 0;
 
     AdsTest() {
-        Talgrove::GameServices::Current().ads = &ads;
+        Talgrove::GameServices::Of(t.world).ads = &ads;
         t.world.RegisterScene(0, "Game", [this](engine::World& w) {
             ++builds;
             w.CreateObject("CustomAnalytics").AddComponent<Talgrove::Ads::CustomAnalytics>();
@@ -59,7 +59,7 @@ struct AdsTest : ::testing::Test {
         ads.Clear();
         t.record.Clear();
     }
-    AdsManager& Manager() { return *AdsManager::Instance(); }
+    AdsManager& Manager() { return *AdsManager::Instance(t.world); }
     void CoolDown() { t.Run(kOffset + 0.1); }
 
     V AnalyticsNames(const std::string& service) const {
@@ -193,7 +193,7 @@ struct GateTest : AdsTest, ::testing::WithParamInterface<std::pair<int, bool>> {
 TEST_P(GateTest, TheLevelGateOpensFromTheFourthLevel) {
     auto [level, opens] = GetParam();
     Start(level);
-    ASSERT_EQ(LevelManager::Instance()->CurrentLevel(), level);
+    ASSERT_EQ(LevelManager::Instance(t.world)->CurrentLevel(), level);
     CoolDown();
     ads.interstitialReady = true;
     Manager().ShowInterstitial();

@@ -199,8 +199,8 @@ TEST_F(CustomAnalyticsTest, LevelNumbersAreTypedPerServiceAndFollowTheCounters) 
 
 TEST_F(CustomAnalyticsTest, OneEventTimePerReportSharedByItsServices) {
     Begin();
-    std::time_t now = Talgrove::GameServices::Current().Now();
-    Talgrove::GameServices::Current().clock = [&now] { return now++; };
+    std::time_t now = Talgrove::GameServices::Of(fw.world).Now();
+    Talgrove::GameServices::Of(fw.world).clock = [&now] { return now++; };
     fw.analyticsEntry().AdsStarted(AdsType::rewarded, PlacementType::CoinsX2);
     fw.analyticsEntry().BoosterUsed(Talgrove::Boosters::Meteor);
     std::vector<std::string> times;
@@ -234,7 +234,7 @@ TEST_F(CustomAnalyticsTest, ACopyAfterAReloadReinitialisesTheServicesAndGoes) {
     Begin();
     CustomAnalytics* first = &fw.analyticsEntry();
     fw.Reload();
-    EXPECT_EQ(CustomAnalytics::Analytics(), first);
+    EXPECT_EQ(CustomAnalytics::Analytics(fw.world), first);
     EXPECT_EQ(fw.world.FindObjectsOfType<CustomAnalytics>().size(), 1u);
     EXPECT_EQ(
         fw.record.Described(),

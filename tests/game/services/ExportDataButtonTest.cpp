@@ -12,7 +12,7 @@ using testing_support::GameTestWorld;
 // end that can export.
 struct ExportScene {
     explicit ExportScene(bool canExport) {
-        if (canExport) Talgrove::GameServices::Current().exportData = [this] { ++exports; };
+        if (canExport) Talgrove::GameServices::Of(tw.world).exportData = [this] { ++exports; };
         auto& canvas = tw.world.CreateUIObject("Canvas");
         canvas.AddComponent<engine::Canvas>();
         auto& object = tw.Ui(canvas, "exportButton", {300, 300});

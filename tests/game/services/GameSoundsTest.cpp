@@ -23,9 +23,9 @@ using Talgrove::Managers::SoundManager;
 class GameSoundsTest : public ::testing::Test {
 protected:
     GameSoundsTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(fw.world);
         services.audio = &audio;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(fw.world, services);
         fw.extra = [this](engine::World& w) {
             w.CreateObject("SoundManager").AddComponent<SoundManager>();
             auto& sounds = w.CreateObject("GameSounds").AddComponent<GameSounds>();
@@ -101,12 +101,12 @@ TEST_F(GameSoundsTest, TheMusicPlaysOncePerBattleAndStopsOutsideIt) {
     fw.game().ChangeState(GameState::GameField);
     EXPECT_FALSE(MusicSource()->playing);
     EXPECT_EQ(sounds().MusicCode(), 0);
-    EXPECT_TRUE(SoundManager::Instance()->SourceMedia().empty());
+    EXPECT_TRUE(SoundManager::Instance(fw.world)->SourceMedia().empty());
 }
 
 TEST_F(GameSoundsTest, AFallenUnitSoundsAHit) {
-    Talgrove::Units::Unit::OnAnyUnitDead.Invoke(nullptr);
-    Talgrove::Units::Unit::OnAnyUnitDead.Invoke(nullptr);
+    Talgrove::Units::Unit::OnAnyUnitDead(fw.world).Invoke(nullptr);
+    Talgrove::Units::Unit::OnAnyUnitDead(fw.world).Invoke(nullptr);
     ASSERT_EQ(audio.Sources().size(), 2u);
     for (const auto& source : audio.Sources()) {
         EXPECT_EQ(source->clip->name(), "hit");
@@ -134,8 +134,8 @@ TEST_F(GameSoundsTest, EveryButtonTapsOnceAlsoThoseMadeLater) {
 }
 
 TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
-    SoundManager::Instance()->SetSoundEnable(false);
-    SoundManager::Instance()->SetMusicEnable(false);
+    SoundManager::Instance(fw.world)->SetSoundEnable(false);
+    SoundManager::Instance(fw.world)->SetMusicEnable(false);
     fw.Tap(*button);
     fw.game().ChangeState(GameState::Game);
     ASSERT_EQ(audio.Sources().size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(GameSoundsTest, WithTheSwitchesOffTheSoundsStartSilent) {
         EXPECT_TRUE(source->playing) << source->clip->name();
         EXPECT_FLOAT_EQ(source->volume, 0) << source->clip->name();
     }
-    SoundManager::Instance()->SetMusicEnable(true);
+    SoundManager::Instance(fw.world)->SetMusicEnable(true);
     EXPECT_FLOAT_EQ(MusicSource()->volume, 0.5f);
 }
 

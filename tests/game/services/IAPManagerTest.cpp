@@ -72,9 +72,9 @@ struct ShopTest : ::testing::Test {
     HardCurrencyManager& gems = t.world.CreateObject("Gems").AddComponent<HardCurrencyManager>();
 
     ShopTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.store = &store;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
         canvas.AddComponent<engine::Canvas>();
         auto& shopRect = static_cast<engine::RectTransform&>(shop.transform());
         shopRect.setAnchors({0, 0}, {0, 0});
@@ -87,11 +87,11 @@ struct ShopTest : ::testing::Test {
         store.catalogue = {RecordingStore::MakeProduct("coins.small", "$0.99", "USD", 0.99),
                            RecordingStore::MakeProduct("gems.big", "4,99 €", "EUR", 4.99),
                            RecordingStore::MakeProduct("coins.big", "$9.99", "USD", 9.99)};
-        CoinsManager::MoneyChangedEvent.Add(engine::HandlerKey::Tagged(this, 1),
-                                            [this](std::uint32_t) { ++softAnnounces; });
+        CoinsManager::MoneyChangedEvent(t.world).Add(engine::HandlerKey::Tagged(this, 1),
+                                                     [this](std::uint32_t) { ++softAnnounces; });
     }
     ~ShopTest() override {
-        CoinsManager::MoneyChangedEvent.Remove(engine::HandlerKey::Tagged(this, 1));
+        CoinsManager::MoneyChangedEvent(t.world).Remove(engine::HandlerKey::Tagged(this, 1));
     }
 
     // Releases the scene and runs its first frame, as a scene load does.
@@ -306,9 +306,9 @@ TEST(PendingPurchasesTest, ManyPendingPurchasesAreCreditedInOneCommitBeforeTheFi
 
     testing_support::GameTestWorld t;
     t.world.setPrefs(prefs);
-    auto services = Talgrove::GameServices::Current();
+    auto services = Talgrove::GameServices::Of(t.world);
     services.store = &store;
-    Talgrove::GameServices::Set(services);
+    Talgrove::GameServices::Set(t.world, services);
     auto& canvas = t.world.CreateUIObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     auto& container = t.world.CreateUIObject("container", &canvas.transform());

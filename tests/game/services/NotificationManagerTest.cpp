@@ -51,15 +51,15 @@ struct NotificationScene {
         Install(&notifications);
     }
     void Install(platform::NotificationService* service) {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.notifications = service;
         services.permissions = &permissions;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
     }
     void PinClock(std::time_t now) {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.clock = [now] { return now; };
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
     }
     void Start() {
         t.world.Release(manager.gameObject());
@@ -156,9 +156,9 @@ TEST(NotificationOrder, NoMessageRepeatsWithinAStartWhateverTheSeed) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         testing_support::GameTestWorld t;
         platform::RecordingNotificationService notifications;
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.notifications = &notifications;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
         t.world.random().Seed(seed);
         auto& manager = t.world.CreateObject("n").AddComponent<NotificationManager>();
         manager.channels = {{"c", "C", platform::Importance::Default, ""}};
@@ -220,7 +220,7 @@ TEST_F(NotificationTest, AnEmptyChannelListSchedulesNothingAndLogsOneLine) {
 }
 
 TEST_F(NotificationTest, ExecuteInitialisesAndCancelsEverything) {
-    NotificationManager::Execute();
+    NotificationManager::Execute(t.world);
     EXPECT_EQ(notifications.calls, (std::vector<std::string>{"initialize", "cancel_all"}));
 }
 

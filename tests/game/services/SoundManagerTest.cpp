@@ -27,9 +27,9 @@ struct SoundTest : ::testing::Test {
     platform::AudioClipPtr music = RecordingAudio::MakeClip("music", 4);
 
     SoundTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.audio = &audio;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
     }
     SoundManager& Make() {
         auto& manager = t.world.CreateObject("SoundManager").AddComponent<SoundManager>();
@@ -186,9 +186,9 @@ TEST_F(SoundTest, StopRemovesTheClipAndUnknownCodesAreIgnored) {
 }
 
 TEST_F(SoundTest, WithoutAnAudioServiceCodesAreStillHandedOut) {
-    auto services = Talgrove::GameServices::Current();
+    auto services = Talgrove::GameServices::Of(t.world);
     services.audio = nullptr;
-    Talgrove::GameServices::Set(services);
+    Talgrove::GameServices::Set(t.world, services);
     auto& sound = Make();
     EXPECT_EQ(sound.PlaySound(tap, 1), 1);
     EXPECT_FALSE(sound.IsClipPlaying(1));

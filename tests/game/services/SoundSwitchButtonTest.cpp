@@ -30,9 +30,9 @@ const SwitchCase kCases[] = {
 class SoundSwitchButtonTest : public ::testing::TestWithParam<SwitchCase> {
 protected:
     SoundSwitchButtonTest() {
-        auto services = Talgrove::GameServices::Current();
+        auto services = Talgrove::GameServices::Of(t.world);
         services.audio = &audio;
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(t.world, services);
     }
 
     void Build() {

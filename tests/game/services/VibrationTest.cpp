@@ -60,8 +60,8 @@ TEST_F(VibrationTest, FreshInstallWithTheButtonTurnsVibrationOn) {
     tw.Step();
     EXPECT_EQ(Shown(), "on");
 
-    VibrationManager::instance()->PlayVibration(HapticKind::LightImpact);
-    VibrationManager::instance()->PlayVibration(HapticKind::MediumImpact);
+    VibrationManager::instance(tw.world)->PlayVibration(HapticKind::LightImpact);
+    VibrationManager::instance(tw.world)->PlayVibration(HapticKind::MediumImpact);
     EXPECT_EQ(tw.haptics.Played(),
               (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::MediumImpact}));
     EXPECT_EQ(engine::Debug::Lines(), (std::vector<std::string>{"Vibrate", "Vibrate"}));
@@ -117,7 +117,7 @@ TEST_F(VibrationTest, TheLastManagerToWakeIsTheInstance) {
     Build(false);
     auto& second = tw.world.CreateObject("VibrationManager2").AddComponent<VibrationManager>();
     tw.world.Release(second.gameObject());
-    EXPECT_EQ(VibrationManager::instance(), &second);
+    EXPECT_EQ(VibrationManager::instance(tw.world), &second);
     tw.Step();
     EXPECT_TRUE(engine::Ref<VibrationManager>(manager));
 }

@@ -71,23 +71,10 @@ struct UnitRecipe {
 class BattleWorld : public testing_support::GameTestWorld {
 public:
     BattleWorld() {
-        ClearEvents();
         Talgrove::SetUpSideContacts(world.physics());  // as the battlefield does
         content.projectiles.push_back({"direct", "projectile_arrow", "", 10, false, {}, ""});
         Talgrove::Curve flat({{0, 0}}, Talgrove::Curve::Interpolation::Linear);
         content.projectiles.push_back({"ballistic", "projectile_shell", "", 10, true, flat, ""});
-    }
-    ~BattleWorld() { ClearEvents(); }
-
-    static void ClearEvents() {
-        Unit::OnAnyUnitDead.Clear();
-        FrozeBooster::OnFrozeBoosterActivated.Clear();
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
-        Talgrove::Managers::CurrencyManager::MoneyChangedEvent.Clear();
-        Talgrove::StructureUpgradeHandler::OnStructureUpgraded.Clear();
-        Talgrove::StructureUpgradeHandler::OnStructureUnlocked.Clear();
-        Talgrove::EpochController::OnEpochChanged.Clear();
     }
 
     static UnitStats Stats(const UnitRecipe& unit) {

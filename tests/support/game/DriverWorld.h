@@ -43,16 +43,7 @@ inline std::shared_ptr<const Talgrove::WavesSO> Level(std::vector<int> waveSizes
 // level counters, epochs, artifacts, the player's base and its trenches.
 class DriverWorld : public BattleWorld {
 public:
-    DriverWorld() { ClearDriverEvents(); }
-    ~DriverWorld() { ClearDriverEvents(); }
-
-    static void ClearDriverEvents() {
-        WaveController::OnWaveHaveBooster.Clear();
-        WaveController::OnWaveSpawned.Clear();
-        UnitSpawner::OnPlayerUnitSpawned.Clear();
-        Talgrove::LockObject::OnUnitUnlock.Clear();
-        Talgrove::UnitUpgradeMenu::OnLevelUpgraded.Clear();
-    }
+    DriverWorld() = default;
 
     // Level manager, epochs and game manager, released in the game's order.
     void AddManagers(std::shared_ptr<const Talgrove::WavesSO> levels = Level({1}),

@@ -33,7 +33,6 @@ inline std::shared_ptr<const Talgrove::WavesSO> SmallLevels(int count) {
 class FlowWorld : public testing_support::GameTestWorld {
 public:
     FlowWorld() {
-        ClearEvents();
         world.RegisterScene(0, "Game", [this](engine::World& w) {
             auto& analytics =
                 w.CreateObject("CustomAnalytics").AddComponent<Talgrove::Ads::CustomAnalytics>();
@@ -49,13 +48,6 @@ public:
             if (extra) extra(w);
         });
     }
-    ~FlowWorld() { ClearEvents(); }
-
-    static void ClearEvents() {
-        GameManager::OnBeforeStateChanged.Clear();
-        GameManager::OnAfterStateChanged.Clear();
-        Talgrove::EpochController::OnEpochChanged.Clear();
-    }
 
     // Builds the scene; its managers wake, nothing has started yet.
     void Load() { world.LoadScene(0); }
@@ -69,10 +61,10 @@ public:
         Step();
     }
 
-    GameManager& game() const { return *GameManager::Instance(); }
-    LevelManager& levelManager() const { return *LevelManager::Instance(); }
+    GameManager& game() const { return *GameManager::Instance(world); }
+    LevelManager& levelManager() const { return *LevelManager::Instance(world); }
     Talgrove::Ads::CustomAnalytics& analyticsEntry() const {
-        return *Talgrove::Ads::CustomAnalytics::Analytics();
+        return *Talgrove::Ads::CustomAnalytics::Analytics(world);
     }
 
     std::string Stored(const std::string& key) const { return prefs.GetString(key, "<absent>"); }

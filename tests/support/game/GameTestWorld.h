@@ -28,12 +28,12 @@ public:
             local.tm_isdst = -1;
             return std::mktime(&local);
         };
-        Talgrove::GameServices::Set(services);
+        Talgrove::GameServices::Set(world, services);
     }
-    ~GameTestWorld() { Talgrove::GameServices::Set({}); }
+    ~GameTestWorld() { Talgrove::GameServices::Set(world, {}); }
 
     // The debug keys and the development panel; off as in a player's game.
-    void SetDeveloperMode(bool on) { Talgrove::GameServices::Current().developerMode = on; }
+    void SetDeveloperMode(bool on) { Talgrove::GameServices::Of(world).developerMode = on; }
 
     platform::RecordingHaptics haptics;
     platform::AnalyticsRecord record;
