@@ -164,6 +164,8 @@ test('the first level is won by taps alone, each buy and the victory vibrating',
 });
 
 test('the reward is claimed', async () => {
+  // The claim button shows once the result screen has come in.
+  await page.waitForTimeout(1500);
   await tap('claimButton');
   await waitForState('GameField', 30);
   const prefs = (await exported()).prefs;
