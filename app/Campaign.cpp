@@ -107,6 +107,7 @@ private:
         app.dataDir = setup.dataDir;
         app.content = setup.content;
         app.memoryPrefs = setup.store;
+        app.writeFiles = false;  // a worker writes only what it reports
         app.seed = seed;
         app.step = setup.options->step;
         return app;
@@ -138,6 +139,8 @@ private:
         base_ = nullptr;
         for (auto* spawner : world_.FindObjectsOfType<Talgrove::Spawners::UnitSpawner>())
             if (!spawner->IsEnemy()) base_ = spawner;
+        // The battle has just begun: the base stands at its full health.
+        baseFull_ = base_ ? base_->HealthPoints() : 0;
     }
 
     void BattleEnded(GameState state, double now) {
@@ -149,6 +152,7 @@ private:
                                                        : "defeat";
         record_.baseHp =
             state == GameState::Victory && base_ ? std::max(0.f, base_->HealthPoints()) : 0;
+        record_.baseHpShare = baseFull_ > 0 ? std::min(1.0, record_.baseHp / baseFull_) : 0;
         record_.units = battle_->unitsBought;
         softBefore_ = StoredAmount(game_.prefs(), "coinsSave");
         hardBefore_ = StoredAmount(game_.prefs(), "hardCurrencySave");
@@ -181,7 +185,7 @@ private:
         record_.seconds = 0;
         record_.soft = record_.hard = 0;
         record_.units = 0;
-        record_.baseHp = 0;
+        record_.baseHp = record_.baseHpShare = 0;
         record_.detail = "no battle started within " + Fixed(kBetweenBattlesLimit, 0) +
                          " simulated seconds (screen " + std::string(Talgrove::ToString(state)) +
                          ")";
@@ -257,6 +261,7 @@ private:
     std::string strayResult_;
     std::uint32_t softBefore_ = 0, hardBefore_ = 0;
     engine::Ref<Talgrove::Spawners::UnitSpawner> base_;
+    double baseFull_ = 0;
 };
 
 }  // namespace

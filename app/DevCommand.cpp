@@ -5,6 +5,10 @@
 
 namespace talgrove_app {
 
+bool IsDevAction(std::string_view action) {
+    return action == "AddSC" || action == "AddHC" || action == "LoseGame" || action == "WinGame";
+}
+
 ScriptRunner::Command DevCommand(engine::World& world) {
     return [&world](const std::string& action) {
         if (!Talgrove::GameServices::Of(world).developerMode)

@@ -94,7 +94,7 @@ bool DeveloperMode(const AppOptions& options, const platform::Settings& settings
     if (auto value = settings.Get("dev.panel")) {
         if (*value == "true" || *value == "1") return true;
         if (*value == "false" || *value == "0") return false;
-        throw platform::SettingsError(settings.File(), "\"dev.panel\" must be true or false");
+        settings.Fail("dev.panel", "\"dev.panel\" must be true or false");
     }
     return options.headless;
 }
@@ -127,10 +127,13 @@ GameApp::GameApp(const AppOptions& options) {
     namespace fs = std::filesystem;
     dataDir_ = options.dataDir.empty() ? platform::DefaultDataDir() : options.dataDir;
     std::error_code error;
-    fs::create_directories(dataDir_, error);
+    if (options.writeFiles) fs::create_directories(dataDir_, error);
     if (error) throw StartupError("data folder " + dataDir_.string() + ": " + error.message());
+    // Where the services write; empty: they keep it in memory. A game that
+    // writes nothing there needs no lock on the folder.
+    const fs::path serviceDir = options.writeFiles ? dataDir_ : fs::path();
     try {
-        dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
+        if (options.writeFiles) dataLock_ = std::make_unique<platform::DataFolderLock>(dataDir_);
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -169,6 +172,7 @@ GameApp::GameApp(const AppOptions& options) {
             storeOptions_ = *options.storeOptions;
             storeOptions_.pendingFile = dataDir_ / "store_pending.json";
         }
+        if (!options.writeFiles) storeOptions_.pendingFile.clear();
         developerMode_ = DeveloperMode(options, platform::Settings());
     } catch (const platform::SettingsError& failure) {
         throw StartupError(failure.what());
@@ -177,7 +181,7 @@ GameApp::GameApp(const AppOptions& options) {
     haptics_ = options.haptics ? options.haptics : std::make_shared<platform::LogHaptics>();
     try {
         analytics_ =
-            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(dataDir_));
+            std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(serviceDir));
     } catch (const std::runtime_error& failure) {
         throw StartupError(failure.what());
     }
@@ -190,7 +194,7 @@ GameApp::GameApp(const AppOptions& options) {
     }
     store_ = std::make_unique<platform::LocalStore>(storeOptions_);
     notifications_ = std::make_unique<platform::FileNotificationService>(
-        dataDir_ / platform::FileNotificationService::kFileName);
+        options.writeFiles ? dataDir_ / platform::FileNotificationService::kFileName : fs::path());
     permissions_ = std::make_unique<platform::GrantingPermissionService>();
     if (!options.headless) {
         std::string why;
@@ -245,8 +249,8 @@ GameApp::GameApp(const AppOptions& options) {
 
 void GameApp::Shutdown() {
     if (!world_) return;
-    // Every object goes through its disable step, so no static event keeps
-    // a handler into an object that the world frees.
+    // Every object goes through its disable step before the world (and its
+    // game context) goes, as a quitting game's would.
     for (engine::GameObject* object : world_->Objects())
         if (!object->transform().parent()) world_->Destroy(*object);
     world_->Quit();

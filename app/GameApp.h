@@ -56,6 +56,10 @@ struct AppOptions {
     std::shared_ptr<platform::Haptics> haptics;
     // --dev / --no-dev; unset: the setting "dev.panel", else on only headless.
     std::optional<bool> developerMode;
+    // False: the services keep what they would write (analytics, the
+    // notification schedule, pending purchases) in memory, and nothing is
+    // written under dataDir; with memoryPrefs the run writes no file at all.
+    bool writeFiles = true;
 };
 
 // Every entry of a store, in key order.

@@ -4,8 +4,12 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -15,6 +19,9 @@
 #include "DevCommand.h"
 #include "engine/Prefs.h"
 #include "game/scene/GameScene.h"
+#include "platform/LocalAds.h"
+#include "platform/LocalStore.h"
+#include "platform/Settings.h"
 
 namespace talgrove_app {
 namespace fs = std::filesystem;
@@ -44,6 +51,8 @@ bool Ignored(const fs::path& relative) {
         std::string name = part.string();
         if (name.empty() || name[0] == '.' || name == "__pycache__") return true;
     }
+    // The designer's target curve is read by the simulator, never by the game.
+    if (relative == "curve.json") return true;
     std::string extension = relative.extension().string();
     return extension == ".py" || extension == ".md";
 }
@@ -87,6 +96,26 @@ json StartJson(const ReplayStart& start) {
     return result;
 }
 
+// The settings of a start line, as texts the settings reader takes: the
+// rules of a value are the same whether it came from a settings file, the
+// environment or a replay.
+platform::Settings::Values StartSettings(const json& in) {
+    platform::Settings::Values values;
+    auto take = [&](const json& group, const std::string& prefix, const char* name) {
+        const json& value = group.at(name);
+        values[prefix + name] = value.is_string() ? value.get<std::string>() : value.dump();
+    };
+    const json& ads = in.at("ads");
+    for (const char* name : {"fill", "load_seconds", "display_failure_rate", "rewarded_seconds",
+                             "interstitial_seconds", "seed"})
+        take(ads, "ads.", name);
+    const json& store = in.at("store");
+    values["store.products"] = store.at("products").dump();
+    for (const char* name : {"confirm_seconds", "failure_rate", "unavailable", "seed"})
+        take(store, "store.", name);
+    return values;
+}
+
 ReplayStart StartFromJson(const json& in) {
     ReplayStart start;
     start.gameVersion = in.at("game").get<std::string>();
@@ -98,23 +127,14 @@ ReplayStart StartFromJson(const json& in) {
     start.window = mode == "window";
     // Older recordings have no "dev": they played in the default of their mode.
     start.developerMode = in.contains("dev") ? in.at("dev").get<bool>() : !start.window;
-    const json& ads = in.at("ads");
-    start.ads.fill = ads.at("fill").get<double>();
-    start.ads.loadSeconds = ads.at("load_seconds").get<double>();
-    start.ads.displayFailureRate = ads.at("display_failure_rate").get<double>();
-    start.ads.rewardedSeconds = ads.at("rewarded_seconds").get<double>();
-    start.ads.interstitialSeconds = ads.at("interstitial_seconds").get<double>();
-    start.ads.seed = ads.at("seed").get<std::uint32_t>();
-    const json& store = in.at("store");
-    for (const json& product : store.at("products"))
-        start.store.catalogue.push_back(
-            {product.at("id").get<std::string>(), product.at("price_text").get<std::string>(),
-             product.at("currency").get<std::string>(), product.at("price").get<double>(),
-             product.at("title").get<std::string>(), product.at("description").get<std::string>()});
-    start.store.confirmSeconds = store.at("confirm_seconds").get<double>();
-    start.store.failureRate = store.at("failure_rate").get<double>();
-    start.store.unavailable = store.at("unavailable").get<bool>();
-    start.store.seed = store.at("seed").get<std::uint32_t>();
+    try {
+        platform::Settings settings(StartSettings(in), "the start line's settings");
+        start.ads = platform::ReadAdSettings(settings);
+        start.store = platform::LocalStoreOptionsFrom(settings, {});
+    } catch (const platform::SettingsError& error) {
+        throw ReplayError(error.what());
+    }
+    start.store.pendingFile.clear();
     if (in.contains("pending_purchases"))
         start.pendingPurchases = in.at("pending_purchases").get<std::string>();
     for (const json& entry : in.at("prefs")) {
@@ -148,8 +168,11 @@ std::uint64_t FrameNumber(const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || text.empty() || text[0] == '-' || value == 0)
-        throw ReplayError("a frame number must be a whole number from 1, got \"" + text + "\"");
+    // The cap of --frames: a frame count past it would run for months.
+    if (used != text.size() || text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+        value == 0 || value > static_cast<unsigned long long>(ScriptRunner::kMaxFrames))
+        throw ReplayError("a frame number must be a whole number from 1 to " +
+                          std::to_string(ScriptRunner::kMaxFrames) + ", got \"" + text + "\"");
     return value;
 }
 
@@ -250,10 +273,13 @@ ReplayRecorder::ReplayRecorder(GameApp& app, bool window, const std::vector<fs::
         auto out = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
         if (!*out) throw ReplayError("replay " + file.string() + ": cannot be written");
         files_.push_back(std::move(out));
+        paths_.push_back(file);
     }
+    errno = 0;
     Write(std::string(kMagic) + " " + std::to_string(kReplayFormat));
     Write("start " + StartJson(start).dump());
     Flush();
+    constructed_ = true;
     world_.setFrameObserver(this);
 }
 
@@ -263,10 +289,28 @@ ReplayRecorder::~ReplayRecorder() {
 
 void ReplayRecorder::Write(const std::string& line) {
     for (auto& file : files_) *file << line << '\n';
+    Check();
 }
 
 void ReplayRecorder::Flush() {
     for (auto& file : files_) file->flush();
+    Check();
+}
+
+void ReplayRecorder::Check() {
+    if (failed_) return;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (*files_[i]) continue;
+        // A cut replay must not pass for a whole one: the run stops as for a failed store write.
+        failed_ = true;
+        std::string why = errno ? std::strerror(errno) : "write failed";
+        std::string message = "replay " + paths_[i].string() + ": cannot be written (" + why + ")";
+        if (constructed_) {
+            world_.StopForWriteFailure(message);
+            return;
+        }
+        throw ReplayError(message);
+    }
 }
 
 void ReplayRecorder::NoteDev(const std::string& action) {
@@ -284,6 +328,8 @@ void ReplayRecorder::FrameStart(const engine::World& world, float unscaledDeltaT
         Write("tap " + frame + " " + FloatText(tap.x) + " " + FloatText(tap.y));
     for (engine::Key key : world.queuedKeys()) Write("key " + frame + " " + KeyName(key));
     for (bool focused : world.queuedFocus()) Write("focus " + frame + " " + (focused ? "1" : "0"));
+    // A run that dies in its first second still leaves a replay that plays.
+    if (frame_ == 1) Flush();
 }
 
 void ReplayRecorder::FrameEnd(const engine::World& world) {
@@ -300,6 +346,8 @@ void ReplayRecorder::Finish() {
     finished_ = true;
     if (frame_ > 0) Write("final " + std::to_string(frame_) + " " + DigestText(DigestOf(world_)));
     Flush();
+    for (auto& file : files_) file->close();
+    Check();
     files_.clear();
     world_.setFrameObserver(nullptr);
 }
@@ -321,11 +369,13 @@ Replay ReadReplay(const fs::path& file, bool force) {
     if (!std::getline(in, line)) throw fail("empty file");
     auto magic = Words(line);
     if (magic.size() != 2 || magic[0] != kMagic) throw fail("not a replay file");
-    try {
-        replay.format = std::stoi(magic[1]);
-    } catch (const std::exception&) {
-        throw fail("not a replay file");
-    }
+    // A version is a whole number: "1.0" or "1x" is not version 1.
+    const std::string& version = magic[1];
+    auto [end, fault] =
+        std::from_chars(version.data(), version.data() + version.size(), replay.format);
+    if (fault != std::errc() || end != version.data() + version.size() || replay.format < 1)
+        throw fail("not a replay file (its format version must be a whole number, got \"" +
+                   version + "\")");
     if (replay.format != kReplayFormat && !force)
         throw ReplayError("replay " + file.string() + " has format version " + magic[1] +
                           "; this game reads version " + std::to_string(kReplayFormat) +
@@ -357,7 +407,9 @@ Replay ReadReplay(const fs::path& file, bool force) {
             if (kind == "step" && words.size() == 3) {
                 input.kind = ReplayInput::Kind::Step;
                 input.step = FloatNumber(words[2]);
-                if (!(input.step > 0)) throw ReplayError("a frame step must be positive");
+                if (!(input.step > 0 && input.step <= ScriptRunner::kMaxStep))
+                    throw ReplayError("a frame step must be above 0 and at most " +
+                                      FloatText(ScriptRunner::kMaxStep) + " seconds");
             } else if (kind == "tap" && words.size() == 4) {
                 input.kind = ReplayInput::Kind::Tap;
                 input.point = {FloatNumber(words[2]), FloatNumber(words[3])};
@@ -373,6 +425,8 @@ Replay ReadReplay(const fs::path& file, bool force) {
             } else if (kind == "dev" && words.size() == 3) {
                 input.kind = ReplayInput::Kind::Dev;
                 input.action = words[2];
+                if (!IsDevAction(input.action))
+                    throw ReplayError("unknown development action \"" + input.action + "\"");
             } else if (kind == "digest" && words.size() >= 3) {
                 ReplayCheck check{frame, 0, DigestFromWords(words, 3)};
                 check.second = std::stol(words[2]);
@@ -397,6 +451,24 @@ Replay ReadReplay(const fs::path& file, bool force) {
         throw ReplayError("replay " + file.string() + ": no frame step before the first frame");
     replay.frames = lastFrame;
     return replay;
+}
+
+std::vector<fs::path> WindowReplayFiles(const fs::path& dataDir, const fs::path& record) {
+    auto folder = dataDir / "replays";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // A run that died before its first frame left nothing to play: the next
+    // run takes its place, and the last playable run stays as the one before.
+    bool playable = false;
+    try {
+        playable = fs::exists(folder / "last.replay", error) &&
+                   ReadReplay(folder / "last.replay", true).frames > 0;
+    } catch (const ReplayError&) {
+    }
+    if (playable) fs::rename(folder / "last.replay", folder / "previous.replay", error);
+    std::vector<fs::path> files{folder / "last.replay"};
+    if (!record.empty()) files.push_back(record);
+    return files;
 }
 
 }  // namespace talgrove_app

@@ -86,8 +86,10 @@ std::string KeyName(engine::Key key);
 
 // Writes a replay of the world's run while it runs, to one or more files.
 // Inputs are taken as each frame starts, from what the world has queued, so
-// taps from the window, a script or a built-in player are recorded alike. Each second's line is
-// flushed, so a crash leaves a replay up to its last second.
+// taps from the window, a script or a built-in player are recorded alike. The
+// first frame and each second's line are flushed, so a crash leaves a replay up
+// to its last second. A write that fails (a full disk) stops the run as a failed
+// store write does (World::storeFailure names the replay).
 class ReplayRecorder final : public engine::FrameObserver {
 public:
     // Throws ReplayError when a file cannot be written.
@@ -105,9 +107,15 @@ public:
 private:
     void Write(const std::string& line);
     void Flush();
+    // A file that could not take a write stops the run (or, while the
+    // recorder is made, throws ReplayError), naming the file.
+    void Check();
 
     engine::World& world_;
     std::vector<std::unique_ptr<std::ofstream>> files_;
+    std::vector<std::filesystem::path> paths_;
+    bool constructed_ = false;
+    bool failed_ = false;
     std::optional<float> step_;
     // Frames are counted here, one a Tick, whatever steps a frame takes inside.
     std::uint64_t frame_ = 0;
@@ -118,6 +126,13 @@ private:
 // Reads a replay; throws ReplayError naming the line at fault. With force, a
 // file of another format version is read as far as it goes.
 Replay ReadReplay(const std::filesystem::path& file, bool force = false);
+
+// The files the window records its run to: replays/last.replay in the data
+// folder, after the last run's replay moved to replays/previous.replay (only
+// when it plays: an unplayable one is overwritten, never the one before), and
+// the --record file when there is one.
+std::vector<std::filesystem::path> WindowReplayFiles(const std::filesystem::path& dataDir,
+                                                     const std::filesystem::path& record);
 
 struct ReplayOptions {
     std::filesystem::path contentDir;  // empty: the default content folder

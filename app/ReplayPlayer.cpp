@@ -1,6 +1,7 @@
 // Plays a replay back on a store of its own and compares its digests.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -164,6 +165,14 @@ int PlayReplay(const fs::path& file, const ReplayOptions& options, std::ostream&
         return 2;
     } catch (const Talgrove::ContentError& error) {
         err << "talgrove: " << error.what() << "\n";
+        return 2;
+    }
+    // A replay cut short (a crash, a full disk) holds no final state: played
+    // back it shows what it can, but it cannot be called verified.
+    if (options.verify && std::none_of(replay.checks.begin(), replay.checks.end(),
+                                       [](const ReplayCheck& check) { return check.second < 0; })) {
+        err << "talgrove: replay " << file.string()
+            << " has no final line (it was cut short); --verify needs the whole replay\n";
         return 2;
     }
     if (replay.start.gameVersion != TALGROVE_VERSION)

@@ -24,6 +24,8 @@ public:
     using Command = std::function<void(const std::string& argument)>;
     // The most frames one command or run may ask for (about 190 days at 60 a second).
     static constexpr long kMaxFrames = 1'000'000'000;
+    // The longest frame step a run may take; the window steps at most 0.1 s.
+    static constexpr float kMaxStep = 1;
 
     ScriptRunner(engine::World& world, float step, std::ostream& out);
 

@@ -199,26 +199,36 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& wavFile, std::string name) {
+platform::AudioClipPtr SdlAudio::LoadClip(const std::filesystem::path& soundFile,
+                                          std::string name) {
     SDL_AudioSpec format{};
-    Uint8* buffer = nullptr;
+    std::vector<Uint8> bytes;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(wavFile.string().c_str(), &format, &buffer, &length))
-        throw platform::AudioError(wavFile, SDL_GetError());
+    if (soundFile.extension() == ".ogg") {
+        platform::DecodedSound sound = platform::DecodeOggVorbis(soundFile);
+        format.format = AUDIO_S16SYS;
+        format.channels = static_cast<Uint8>(sound.channels);
+        format.freq = sound.sampleRate;
+        length = static_cast<Uint32>(sound.samples.size() * sizeof(std::int16_t));
+        bytes.resize(length);
+        std::memcpy(bytes.data(), sound.samples.data(), length);
+    } else {
+        Uint8* buffer = nullptr;
+        if (!SDL_LoadWAV(soundFile.string().c_str(), &format, &buffer, &length))
+            throw platform::AudioError(soundFile, SDL_GetError());
+        bytes.assign(buffer, buffer + length);
+        SDL_FreeWAV(buffer);
+    }
     SDL_AudioCVT convert{};
     if (SDL_BuildAudioCVT(&convert, format.format, format.channels, format.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(mixer_->channels()), mixer_->sampleRate()) < 0) {
-        SDL_FreeWAV(buffer);
-        throw platform::AudioError(wavFile, SDL_GetError());
-    }
-    std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
-                             static_cast<std::size_t>(std::max(1, convert.len_mult)));
-    std::memcpy(bytes.data(), buffer, length);
-    SDL_FreeWAV(buffer);
+                          static_cast<Uint8>(mixer_->channels()), mixer_->sampleRate()) < 0)
+        throw platform::AudioError(soundFile, SDL_GetError());
+    bytes.resize(static_cast<std::size_t>(length) *
+                 static_cast<std::size_t>(std::max(1, convert.len_mult)));
     convert.len = static_cast<int>(length);
     convert.buf = bytes.data();
     if (convert.needed && SDL_ConvertAudio(&convert) != 0)
-        throw platform::AudioError(wavFile, SDL_GetError());
+        throw platform::AudioError(soundFile, SDL_GetError());
     std::size_t converted = convert.needed ? static_cast<std::size_t>(convert.len_cvt) : length;
     std::vector<float> samples(converted / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));

@@ -67,7 +67,7 @@ private:
     std::uint64_t starts_ = 0;
 };
 
-// Sound through the default SDL output device: SDL_LoadWAV clips, converted
+// Sound through the default SDL output device: WAV and Ogg Vorbis clips, converted
 // once to the device's format, mixed by SoundMixer in the device callback.
 class SdlAudio final : public platform::AudioService {
 public:
@@ -76,7 +76,7 @@ public:
     static std::unique_ptr<SdlAudio> Open(std::string* error);
     ~SdlAudio() override;
 
-    platform::AudioClipPtr LoadClip(const std::filesystem::path& wavFile,
+    platform::AudioClipPtr LoadClip(const std::filesystem::path& soundFile,
                                     std::string name) override;
     std::unique_ptr<platform::AudioSource> CreateSource() override;
 

@@ -4,20 +4,55 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "SimulationReport.h"
+#include "Simulator.h"
 
 namespace talgrove_app::simulation {
 
 namespace fs = std::filesystem;
 
-std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels) {
+namespace {
+
+// The target's bands of one figure as rectangles behind the bars, scaled
+// to the panel's axis; "" without a target.
+std::string BandObjects(const RunInfo& info, const CurveCheck* curve,
+                        std::optional<Band> CurveBlock::*figure, double scale) {
+    if (!curve) return "";
+    std::ostringstream out;
+    for (const CurveBlock& block : curve->target.blocks) {
+        const auto& band = block.*figure;
+        int first = std::max(block.first, info.firstLevel);
+        int last = std::min(block.last, info.lastLevel);
+        if (!band || first > last) continue;
+        out << "  set object rect from " << first - 0.5 << ", " << band->low * scale << " to "
+            << last + 0.5 << ", " << band->high * scale
+            << " fc rgb '#b6d7a8' fs solid 0.45 noborder behind\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels,
+                        const CurveCheck* curve, const std::vector<CurveMiss>& misses) {
     std::ostringstream gp;
     std::string title = "Campaigns: " + std::to_string(info.seedsRun.size()) + ", battle " +
                         info.battle + ", spend " + info.spend + ", ads " +
                         (info.watchAds ? "watch" : "skip");
+    std::set<int> outside;
+    for (const CurveMiss& miss : misses) outside.insert(miss.level);
+    if (curve)
+        title += "; target " + curve->source + ": " +
+                 (outside.empty() ? std::string("every level inside")
+                                  : std::to_string(outside.size()) + " levels outside (!)");
     gp << "# Drawn by talgrove simulate from levels.csv; run again with: gnuplot report.gnuplot\n"
        << "set datafile separator ','\n"
        << "set key autotitle columnhead noenhanced\n"
@@ -55,13 +90,25 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
        << "]; set y2tics; set ytics nomirror\n"
        << "  set xlabel ''\n"
        << "  set key outside top center horizontal\n"
-       << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt "
+       << "  unset object\n"
+       << BandObjects(info, curve, &CurveBlock::firstAttemptWinRate, 100);
+    // Tagged from 1000, so the epoch names (numbered from 1) outlive their removal.
+    int tag = 1000;
+    for (int level : outside)
+        gp << "  set label " << tag++ << " '!' at " << level
+           << ", 112 center font ',14' tc rgb '#cc0000'\n";
+    gp << "  plot 'levels.csv' using 1:($4*100) with boxes lc rgb '#6fa8dc' title 'first-attempt "
           "win rate', \\\n"
        << "       '' using 1:5 axes x1y2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '#38761d' title "
           "'mean attempts', \\\n"
        << "       '' using 1:($13 > 0 ? 108 : NaN) with points pt 9 ps 1.6 lc rgb '#cc0000' title "
-          "'wall'\n"
+          "'wall'"
+       << (curve ? ", \\\n       NaN with boxes fc rgb '#b6d7a8' fs solid 0.45 title 'target'\n"
+                 : "\n")
        << "  unset y2label; unset y2tics; set ytics mirror\n"
+       << "  unset object\n";
+    for (int t = 1000; t < tag; ++t) gp << "  unset label " << t << "\n";
+    gp << BandObjects(info, curve, &CurveBlock::seconds, 1)
        << "  set ylabel 'battle length (simulated s)'; set autoscale y; set yrange [0:*]\n"
        << "  set offsets 0, 0, graph 0.08, 0\n"
        << "  set xlabel 'level'\n"
@@ -75,6 +122,33 @@ std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& 
        << "  unset multiplot\n"
        << "}\n";
     return gp.str();
+}
+
+namespace {
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string ChartFault(const fs::path& dir) {
+    // A PNG begins with its signature and ends with its IEND chunk.
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    static constexpr std::string_view kEnd = "IEND\xae\x42\x60\x82";
+    std::string png = FileText(dir / "report.png");
+    if (png.size() < kSignature.size() + kEnd.size() ||
+        png.compare(0, kSignature.size(), kSignature) != 0 ||
+        png.compare(png.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+        return (dir / "report.png").string() + " is not a whole PNG (" +
+               std::to_string(png.size()) + " bytes)";
+    std::string svg = FileText(dir / "report.svg");
+    auto end = svg.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos || end < 5 || svg.compare(end - 5, 6, "</svg>") != 0)
+        return (dir / "report.svg").string() + " is not a whole SVG (" +
+               std::to_string(svg.size()) + " bytes)";
+    return "";
 }
 
 void DrawChart(const fs::path& dir, std::ostream& log) {
@@ -95,13 +169,25 @@ void DrawChart(const fs::path& dir, std::ostream& log) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     std::error_code error;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
         log << "report: gnuplot is not installed (apt-get install gnuplot-nox); no report.png or "
                "report.svg\n";
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        log << "report: gnuplot failed; see " << (dir / "report.log").string() << "\n";
-    else
+        return;
+    }
+    bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // gnuplot ends with status 0 after writes that failed (a full disk): the
+    // files themselves say whether they are whole.
+    std::string broken = ChartFault(dir);
+    if (ran && broken.empty()) {
         fs::remove(dir / "report.log", error);
+        return;
+    }
+    for (const char* name : {"report.png", "report.svg"}) fs::remove(dir / name, error);
+    if (!broken.empty())
+        throw SimulateError(broken +
+                            "; gnuplot could not write the chart (a full disk?), so "
+                            "neither report.png nor report.svg is kept");
+    log << "report: gnuplot failed; see " << (dir / "report.log").string() << "\n";
 }
 
 }  // namespace talgrove_app::simulation

@@ -35,6 +35,8 @@ void Notes(std::ostream& body, const std::vector<std::string>& notes,
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
+    // Closed before the check: a full disk shows when the buffer goes out.
+    out.close();
     if (!out) throw SimulateError(file.string() + ": cannot be written");
 }
 
@@ -54,6 +56,7 @@ std::map<int, LevelFigures> Figures(const RunInfo& info, const std::vector<Battl
         if (record.result == "victory") {
             level.attemptsToPass.push_back(record.attempt);
             level.baseHp += record.baseHp;
+            level.baseHpShare += record.baseHpShare;
             ++level.wins;
         }
         if (record.result == "stalemate" || record.result == "stuck") {
@@ -89,7 +92,7 @@ std::string LevelsCsv(const RunInfo& info, const std::map<int, LevelFigures>& le
     std::ostringstream csv;
     csv << "level,epoch,reached,first_attempt_win_rate,mean_attempts,worst_attempts,mean_seconds,"
            "p95_seconds,mean_soft,mean_hard,mean_units,mean_base_hp_on_win,walls,stalemates,"
-           "crashes\n";
+           "crashes,mean_base_hp_share_on_win\n";
     for (const auto& [number, level] : levels) {
         int index = number - info.firstLevel;
         std::string epoch = index >= 0 && index < static_cast<int>(info.epochs.size())
@@ -119,13 +122,14 @@ std::string LevelsCsv(const RunInfo& info, const std::map<int, LevelFigures>& le
             << ',' << p95 << ',' << Mean(level.soft, level.played, 1) << ','
             << Mean(level.hard, level.played, 1) << ',' << Mean(level.units, level.played, 1) << ','
             << Mean(level.baseHp, level.wins, 1) << ',' << level.walls << ',' << level.stalemates
-            << ',' << level.crashes << '\n';
+            << ',' << level.crashes << ',' << Mean(level.baseHpShare, level.wins, 3) << '\n';
     }
     return csv.str();
 }
 
 std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& records,
-                        const std::map<int, LevelFigures>& levels) {
+                        const std::map<int, LevelFigures>& levels, const CurveCheck* curve,
+                        const std::vector<CurveMiss>& misses) {
     std::ostringstream out;
     int campaigns = static_cast<int>(info.seedsRun.size());
     out << "talgrove simulate: " << campaigns << " campaign" << (campaigns == 1 ? "" : "s")
@@ -185,6 +189,20 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
                          << " battles per campaign against " << Fixed(around, 2) << " around it\n";
             });
 
+    if (curve) {
+        std::set<int> outside;
+        for (const CurveMiss& miss : misses) outside.insert(miss.level);
+        out << "Target curve (" << curve->source << ", battle " << curve->target.battle
+            << ", spend " << curve->target.spend << "): ";
+        if (misses.empty())
+            out << "every level inside its bands\n";
+        else
+            out << outside.size() << " level" << (outside.size() == 1 ? "" : "s") << " outside\n";
+        for (const CurveMiss& miss : misses)
+            out << "  level " << miss.level << ": " << miss.what << '\n';
+        out << '\n';
+    }
+
     int wins = 0, defeats = 0, stalemates = 0, faults = 0, finished = 0, walls = 0, crashed = 0;
     double seconds = 0;
     std::map<std::uint32_t, const BattleRecord*> last;
@@ -222,17 +240,24 @@ std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& re
     return out.str();
 }
 
-void WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,
-                  const fs::path& dir, std::ostream& log) {
+std::vector<CurveMiss> WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,
+                                    const fs::path& dir, std::ostream& log,
+                                    const CurveCheck* curve) {
     auto levels = Figures(info, records);
     std::string jsonl;
     for (const BattleRecord& record : records) jsonl += record.ToJson() + '\n';
     WriteFile(dir / "battles.jsonl", jsonl);
     WriteFile(dir / "levels.csv", LevelsCsv(info, levels));
-    WriteFile(dir / "summary.txt", SummaryText(info, records, levels));
+    // Held against the file a designer reads, rounding and all.
+    std::vector<CurveMiss> misses;
+    if (curve)
+        misses = CompareCurve(curve->target, ReadLevelsCsv(dir / "levels.csv"), info.firstLevel,
+                              info.lastLevel);
+    WriteFile(dir / "summary.txt", SummaryText(info, records, levels, curve, misses));
     WriteFile(dir / "run.json", info.ToJson().dump(1) + '\n');
-    WriteFile(dir / "report.gnuplot", ChartScript(info, levels));
+    WriteFile(dir / "report.gnuplot", ChartScript(info, levels, curve, misses));
     DrawChart(dir, log);
+    return misses;
 }
 
 }  // namespace talgrove_app::simulation

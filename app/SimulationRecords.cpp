@@ -27,6 +27,7 @@ std::string BattleRecord::ToJson() const {
     line["units"] = units;
     line["purchases"] = purchases;
     line["baseHp"] = nlohmann::ordered_json::parse(Fixed(baseHp, 1));
+    line["baseHpShare"] = nlohmann::ordered_json::parse(Fixed(baseHpShare, 3));
     if (!detail.empty()) line["detail"] = detail;
     return line.dump();
 }
@@ -46,6 +47,7 @@ BattleRecord BattleRecord::FromJson(const std::string& text) {
     record.units = line.at("units").get<int>();
     record.purchases = line.at("purchases").get<int>();
     record.baseHp = line.at("baseHp").get<double>();
+    record.baseHpShare = line.at("baseHpShare").get<double>();
     if (line.contains("detail")) record.detail = line.at("detail").get<std::string>();
     return record;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CurveTarget.h"
 #include "Simulator.h"
 
 // What a simulation writes: the figures of each level, levels.csv, the
@@ -51,7 +52,7 @@ struct LevelFigures {
     std::vector<double> lengths;
     double soft = 0, hard = 0, units = 0;
     int played = 0;
-    double baseHp = 0;
+    double baseHp = 0, baseHpShare = 0;
     int wins = 0;
     std::vector<std::string> notes;     // stalemates, crashes: by seed
     std::vector<std::string> oddities;  // battles the game ended strangely
@@ -60,18 +61,30 @@ struct LevelFigures {
 // By level number, every level of the run present even if nobody reached it.
 std::map<int, LevelFigures> Figures(const RunInfo& info, const std::vector<BattleRecord>& records);
 std::string LevelsCsv(const RunInfo& info, const std::map<int, LevelFigures>& levels);
+// With a target, a section lists the levels outside it (`misses`).
 std::string SummaryText(const RunInfo& info, const std::vector<BattleRecord>& records,
-                        const std::map<int, LevelFigures>& levels);
+                        const std::map<int, LevelFigures>& levels,
+                        const CurveCheck* curve = nullptr,
+                        const std::vector<CurveMiss>& misses = {});
 
 // The chart's gnuplot script: it reads levels.csv beside it, so a designer
 // can change the script and draw it again with `gnuplot report.gnuplot`.
-std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels);
+// With a target, its bands are drawn behind the bars and the levels outside
+// them marked.
+std::string ChartScript(const RunInfo& info, const std::map<int, LevelFigures>& levels,
+                        const CurveCheck* curve = nullptr,
+                        const std::vector<CurveMiss>& misses = {});
 // Runs gnuplot on the chart script in the output folder; a line on `log`
-// when it cannot (the files are written all the same).
+// when it cannot (the files are written all the same). A chart gnuplot left
+// empty or cut is removed, and SimulateError names it.
 void DrawChart(const std::filesystem::path& dir, std::ostream& log);
+// What is wrong with the chart files in `dir` ("" when both are whole).
+std::string ChartFault(const std::filesystem::path& dir);
 
-// Every file of the output into `dir`, the records in the order given.
-void WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,
-                  const std::filesystem::path& dir, std::ostream& log);
+// Every file of the output into `dir`, the records in the order given;
+// returns the levels outside the target, if there is one.
+std::vector<CurveMiss> WriteOutputs(const RunInfo& info, const std::vector<BattleRecord>& records,
+                                    const std::filesystem::path& dir, std::ostream& log,
+                                    const CurveCheck* curve = nullptr);
 
 }  // namespace talgrove_app::simulation

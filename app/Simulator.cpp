@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "GameApp.h"
 #include "Policies.h"
+#include "ScriptRunner.h"
 #include "SimulationReport.h"
 #include "WorkerPool.h"
 #include "engine/Prefs.h"
@@ -112,6 +116,35 @@ std::vector<std::uint32_t> ShardSeeds(const SimulateOptions& options) {
     return queue;
 }
 
+// The target a run is held against: the one asked for, else the content's
+// own when it was written for the run's players.
+std::optional<CurveCheck> TargetFor(const SimulateOptions& options) {
+    bool asked = !options.target.empty();
+    fs::path content = Talgrove::FindContentDir(options.contentDir, options.executableDir);
+    fs::path file = asked ? options.target : content / "curve.json";
+    std::error_code error;
+    if (!asked && !fs::exists(file, error)) {
+        if (options.check)
+            throw SimulateError("--check: no target curve (give --target, or put curve.json in " +
+                                content.string() + ")");
+        return std::nullopt;
+    }
+    CurveCheck curve;
+    try {
+        curve.target = CurveTarget::Read(file);
+    } catch (const CurveError& failure) {
+        throw SimulateError(failure.what());
+    }
+    curve.source = asked ? file.string() : (content.filename() / "curve.json").string();
+    if (curve.target.battle != options.battle || curve.target.spend != options.spend) {
+        if (!asked && !options.check) return std::nullopt;
+        throw SimulateError(file.string() + ": a target for battle " + curve.target.battle +
+                            ", spend " + curve.target.spend + "; this run plays battle " +
+                            options.battle + ", spend " + options.spend);
+    }
+    return curve;
+}
+
 double ChildrenCpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
@@ -128,6 +161,18 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
         throw SimulateError("--spend: unknown policy \"" + options.spend + "\"");
     if (options.shard < 1 || options.shard > options.shards)
         throw SimulateError("--shard: K/N needs 1 <= K <= N");
+    // The runner's rules: a NaN passes every "above 0" check and would turn
+    // the stalemate limit or the hang watchdog off, a tiny step never ends.
+    if (!(std::isfinite(options.step) && options.step > 0 &&
+          options.step <= ScriptRunner::kMaxStep))
+        throw SimulateError("--step needs a number of seconds above 0 and at most 1");
+    if (!(std::isfinite(options.battleLimit) && options.battleLimit > 0))
+        throw SimulateError("--battle-limit needs a finite number of seconds above 0");
+    if (!(options.battleLimit / options.step <= static_cast<double>(ScriptRunner::kMaxFrames)))
+        throw SimulateError("--step and --battle-limit: a battle may last at most " +
+                            std::to_string(ScriptRunner::kMaxFrames) + " frames");
+    if (!(std::isfinite(options.hangSeconds) && options.hangSeconds > 0))
+        throw SimulateError("--hang-seconds needs a finite number of seconds above 0");
     auto start = Clock::now();
     std::error_code error;
     fs::create_directories(options.out, error);
@@ -138,6 +183,7 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     if (error) throw SimulateError(scratch.string() + ": " + error.message());
 
     CampaignSetup setup = PrepareSetup(options, scratch);
+    std::optional<CurveCheck> curve = TargetFor(options);
     RunInfo info = DescribeRun(options, setup);
     std::vector<std::uint32_t> queue = ShardSeeds(options);
     info.seedsRun = queue;
@@ -148,17 +194,34 @@ int Simulate(const SimulateOptions& options, std::ostream& log) {
     info.jobs = jobs;
 
     PoolResult played = RunWorkerPool(setup, queue, jobs, scratch, log);
+    if (played.stoppedBy) {
+        // What finished is written as a run of those seeds; a merge will not take it for a shard.
+        info.seedsRun.clear();
+        for (const auto& [seed, list] : played.bySeed) info.seedsRun.push_back(seed);
+        log << "talgrove simulate: stopped by signal " << played.stoppedBy << " ("
+            << strsignal(played.stoppedBy) << "); " << played.bySeed.size()
+            << " finished campaigns written, " << played.stoppedCampaigns
+            << " stopped or not started\n";
+    }
     info.simulatedSeconds = played.simulatedSeconds;
     std::vector<BattleRecord> records;
     for (auto& [seed, list] : played.bySeed)
         records.insert(records.end(), list.begin(), list.end());
     info.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     info.cpuSeconds = ChildrenCpuSeconds();
-    simulation::WriteOutputs(info, records, options.out, log);
+    std::vector<CurveMiss> misses;
+    try {
+        misses =
+            simulation::WriteOutputs(info, records, options.out, log, curve ? &*curve : nullptr);
+    } catch (const SimulateError&) {
+        fs::remove_all(scratch, error);
+        throw;
+    }
     fs::remove_all(scratch, error);
     std::ifstream summary(options.out / "summary.txt");
     log << summary.rdbuf();
-    return played.workerFailed ? 1 : 0;
+    if (played.stoppedBy) return 128 + played.stoppedBy;
+    return played.workerFailed || (options.check && !misses.empty()) ? 1 : 0;
 }
 
 }  // namespace talgrove_app

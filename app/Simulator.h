@@ -37,6 +37,10 @@ struct SimulateOptions {
     double hangSeconds = 300;
     // Progress on a terminal: a bar; otherwise plain lines; none at all.
     enum class Progress { Auto, Bar, Lines, None } progress = Progress::Auto;
+    // The curve the run is held against; empty: the content's curve.json,
+    // when its profile is the run's.
+    std::filesystem::path target;
+    bool check = false;  // exit 1 when a level lies outside the target
     // Runs in the worker before each battle's preparations (tests break a
     // worker here to see it reported).
     std::function<void(std::uint32_t seed, int level, int attempt)> beforeBattle;
@@ -60,6 +64,7 @@ struct BattleRecord {
     int units = 0;                     // units bought in the battle
     int purchases = 0;                 // purchases between the previous battle and this one
     double baseHp = 0;                 // base hit points left (victories)
+    double baseHpShare = 0;            // the same as a share of the base's full health
     std::string detail;                // what went wrong, for crashes and hangs
 
     // One line of battles.jsonl, members in this order, fixed decimals.
@@ -86,7 +91,10 @@ double RunCampaign(const CampaignSetup& setup, std::uint32_t seed,
 // options.out. Returns the exit status (0, or 1 when a worker crashed).
 int Simulate(const SimulateOptions& options, std::ostream& log);
 // Joins the outputs of shards into one, as a single run writes it.
+// With a target the merged files are held against it; `check` makes a
+// level outside it exit 1.
 int MergeSimulations(const std::vector<std::filesystem::path>& dirs,
-                     const std::filesystem::path& out, std::ostream& log);
+                     const std::filesystem::path& out, std::ostream& log,
+                     const std::filesystem::path& target = {}, bool check = false);
 
 }  // namespace talgrove_app

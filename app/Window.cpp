@@ -167,6 +167,11 @@ void HandleEvent(const SDL_Event& event, engine::World& world, SDL_Window* windo
 
 }  // namespace
 
+void ShowStartupFailure(const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Talgrove cannot start", message.c_str(),
+                             nullptr);
+}
+
 int RunWindowed(engine::World& world, const WindowOptions& options) {
     WindowSession session;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -32,6 +32,10 @@ struct WindowOptions {
 // the preference store down.
 int RunWindowed(engine::World& world, const WindowOptions& options);
 
+// Tells the player in a dialog why the game could not start (a data folder in
+// use, a damaged store); where no dialog can be shown, nothing happens.
+void ShowStartupFailure(const std::string& message);
+
 // Draws the current frame offscreen (no window or display) into a PNG.
 bool SaveScreenshot(const engine::World& world, const std::string& path, std::string* error);
 

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -39,6 +41,41 @@ void WriteAll(int fd, const std::string& text) {
         left -= static_cast<std::size_t>(done);
     }
 }
+
+// The signal that asks the pool to stop; set by the handler, read by the loop.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void AskToStop(int signal) {
+    stopSignal = signal;
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The pool's handlers while it runs; the ones before come back after.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = AskToStop;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i], &action, &before_[i]);
+    }
+    ~StopSignals() {
+        for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+            ::sigaction(kStopSignals[i], &before_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    // A worker dies of these signals as any program does.
+    static void DefaultInWorker() {
+        for (int signal : kStopSignals) ::signal(signal, SIG_DFL);
+    }
+
+private:
+    struct sigaction before_[std::size(kStopSignals)]{};
+};
 
 struct Worker {
     pid_t pid = -1;
@@ -138,7 +175,12 @@ public:
 
     PoolResult Run() {
         ::signal(SIGPIPE, SIG_IGN);
+        StopSignals signals;
         while (nextSeed_ < queue_.size() || !running_.empty()) {
+            if (stopSignal) {
+                StopAll();
+                break;
+            }
             while (static_cast<int>(running_.size()) < jobs_ && nextSeed_ < queue_.size())
                 Launch(queue_[nextSeed_++]);
             Poll();
@@ -162,6 +204,24 @@ public:
     }
 
 private:
+    // The campaigns still running are stopped and left out: a half-played
+    // campaign would count as a wall where it was cut.
+    void StopAll() {
+        result_.stoppedBy = stopSignal;
+        for (Worker& worker : running_) ::kill(worker.pid, SIGKILL);
+        for (Worker& worker : running_) {
+            int status = 0;
+            while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ::close(worker.fd);
+            result_.bySeed.erase(worker.seed);
+            std::error_code ignored;
+            fs::remove_all(scratch_ / ("seed-" + std::to_string(worker.seed)), ignored);
+        }
+        result_.stoppedCampaigns = static_cast<int>(running_.size() + (queue_.size() - nextSeed_));
+        running_.clear();
+    }
+
     void Launch(std::uint32_t seed) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) throw SimulateError(std::string("pipe: ") + std::strerror(errno));
@@ -169,6 +229,7 @@ private:
         pid_t pid = ::fork();
         if (pid < 0) throw SimulateError(std::string("fork: ") + std::strerror(errno));
         if (pid == 0) {
+            StopSignals::DefaultInWorker();
             ::close(pipeFds[0]);
             for (const Worker& other : running_) ::close(other.fd);
             PlayInWorker(seed, pipeFds[1]);
@@ -182,7 +243,10 @@ private:
         running_.push_back(std::move(worker));
     }
 
-    // The child's side: plays the campaign, writes its lines to `out`, never returns.
+    // The child's side: plays the campaign and never returns. Its lines to the
+    // parent: "B level attempt" before a battle's preparations, "R <record>"
+    // when it has ended, "E <simulated seconds>" at the end, "X <what>" when
+    // the campaign threw.
     [[noreturn]] void PlayInWorker(std::uint32_t seed, int out) {
         const SimulateOptions& options = options_;
         CampaignSetup mine = setup_;

@@ -12,8 +12,10 @@
 #include "Replay.h"
 #include "ScriptRunner.h"
 #include "Simulator.h"
+#include "Tuner.h"
 #include "Window.h"
 #include "engine/Debug.h"
+#include "game/data/Content.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -34,19 +36,6 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     if (in.bad()) throw talgrove_app::StartupError("script " + file.string() + ": cannot be read");
     return lines;
-}
-
-// The window keeps its latest run and the one before for a player to send.
-std::vector<std::filesystem::path> WindowReplayFiles(const std::filesystem::path& dataDir,
-                                                     const std::filesystem::path& record) {
-    auto folder = dataDir / "replays";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (std::filesystem::exists(folder / "last.replay", error))
-        std::filesystem::rename(folder / "last.replay", folder / "previous.replay", error);
-    std::vector<std::filesystem::path> files{folder / "last.replay"};
-    if (!record.empty()) files.push_back(record);
-    return files;
 }
 
 // The flags of the game itself: the window, the headless runner and replays.
@@ -95,9 +84,11 @@ void AddPlayFlags(CLI::App& cli, PlayFlags& flags) {
                                    "No developer mode, as a player's game (headless too)");
     devFlag->excludes(noDevFlag);
     cli.add_option("--store-json", flags.storeJson,
-                   "Write the keys of this JSON object into the store first");
+                   "Write the keys of this JSON object into the store first")
+        ->check(nonEmpty);
     auto* recordOption =
-        cli.add_option("--record", flags.record, "Write a replay of this run to FILE");
+        cli.add_option("--record", flags.record, "Write a replay of this run to FILE")
+            ->check(nonEmpty);
     auto* replayOption = cli.add_option("--replay", flags.replay, "Play a replay back (headless)");
     replayOption->excludes(recordOption)
         ->excludes(flags.secondsOption)
@@ -112,6 +103,17 @@ void AddPlayFlags(CLI::App& cli, PlayFlags& flags) {
                    "Write each frame's times to this CSV file (window)");
 }
 
+// "K/N" into k and n; false, with a line, when it is not 1 <= K <= N.
+bool ParseShard(const std::string& text, int& k, int& n) {
+    char slash = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' ||
+        n < 1 || k < 1 || k > n) {
+        std::cerr << "talgrove: --shard needs K/N with 1 <= K <= N, got \"" << text << "\"\n";
+        return false;
+    }
+    return true;
+}
+
 // `talgrove simulate` and `talgrove simulate merge`.
 struct SimulateFlags {
     talgrove_app::SimulateOptions sim;
@@ -119,7 +121,8 @@ struct SimulateFlags {
     int until = 0;
     CLI::Option* untilOption = nullptr;
     std::vector<std::string> mergeDirs;
-    std::string mergeOut;
+    std::string mergeOut, target;
+    bool check = false;
     CLI::App* command = nullptr;
     CLI::App* merge = nullptr;
 };
@@ -167,10 +170,17 @@ void AddSimulateCommand(CLI::App& cli, SimulateFlags& flags) {
         ->check(CLI::PositiveNumber);
     simulate->add_option("--progress", flags.progress, "auto, bar, lines or none")
         ->check(CLI::IsMember({"auto", "bar", "lines", "none"}));
+    simulate->add_option("--target", flags.target,
+                         "Target curve (default: the content's curve.json, when it is for the "
+                         "run's battle and spend policies)");
+    simulate->add_flag("--check", flags.check, "Exit 1 when a level is outside the target curve");
     flags.merge = simulate->add_subcommand(
         "merge", "Join the outputs of shards into the files one run writes");
     flags.merge->add_option("dirs", flags.mergeDirs, "Shard output folders")->required();
     flags.merge->add_option("--out", flags.mergeOut, "Output folder")->required();
+    flags.merge->add_option("--target", flags.target, "Target curve to hold the merge against");
+    flags.merge->add_flag("--check", flags.check,
+                          "Exit 1 when a level is outside the target curve");
 }
 
 int RunSimulate(SimulateFlags& flags) {
@@ -179,31 +189,77 @@ int RunSimulate(SimulateFlags& flags) {
     try {
         if (flags.merge->parsed()) {
             std::vector<std::filesystem::path> dirs(flags.mergeDirs.begin(), flags.mergeDirs.end());
-            return MergeSimulations(dirs, flags.mergeOut, std::cout);
+            return MergeSimulations(dirs, flags.mergeOut, std::cout, flags.target, flags.check);
         }
         sim.contentDir = flags.content;
         sim.fromStore = flags.store;
         sim.out = flags.out;
         sim.watchAds = flags.ads == "watch";
+        sim.target = flags.target;
+        sim.check = flags.check;
         if (flags.untilOption->count()) sim.until = flags.until;
         sim.progress = flags.progress == "bar"     ? SimulateOptions::Progress::Bar
                        : flags.progress == "lines" ? SimulateOptions::Progress::Lines
                        : flags.progress == "none"  ? SimulateOptions::Progress::None
                                                    : SimulateOptions::Progress::Auto;
-        if (!flags.shard.empty()) {
-            int k = 0, n = 0;
-            char slash = 0, extra = 0;
-            if (std::sscanf(flags.shard.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 ||
-                slash != '/' || n < 1 || k < 1 || k > n) {
-                std::cerr << "talgrove: --shard needs K/N with 1 <= K <= N, got \"" << flags.shard
-                          << "\"\n";
-                return 2;
-            }
-            sim.shard = k;
-            sim.shards = n;
-        }
+        if (!flags.shard.empty() && !ParseShard(flags.shard, sim.shard, sim.shards)) return 2;
         return Simulate(sim, std::cout);
     } catch (const SimulateError& error) {
+        std::cerr << "talgrove: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+// `talgrove tune` and `talgrove tune eval`.
+struct TuneFlags {
+    talgrove_app::TuneOptions tune;
+    std::string content, round, shard = "1/1";
+    int jobs = 0;
+    CLI::App* command = nullptr;
+    CLI::App* eval = nullptr;
+};
+
+void AddTuneCommand(CLI::App& cli, TuneFlags& flags) {
+    auto& tune = flags.tune;
+    auto* command = cli.add_subcommand(
+        "tune", "Search the target curve's knobs for content whose campaigns meet the curve");
+    flags.command = command;
+    command->add_option("--target", tune.target, "Target curve with its knobs (curve.json)");
+    command->add_option("--content", flags.content, "Content the knobs turn (never written)");
+    command->add_option("--out", tune.out, "Output folder: tuned content, tune.csv, best run");
+    command->add_option("--budget", tune.budget, "Candidates to try at most")
+        ->check(CLI::Range(1, 100000));
+    command
+        ->add_option("--seeds", tune.seeds, "Campaigns a candidate plays (default: the target's)")
+        ->check(CLI::Range(1, 100000));
+    command->add_option("--jobs", tune.jobs, "Cores in all (default: every core)")
+        ->check(CLI::Range(1, 4096));
+    command->add_option("--evaluate-with", tune.evaluateWith,
+                        "Command that plays a round's folder (appended) instead of this machine, "
+                        "e.g. scripts/slurm.sh tune-round 4");
+    flags.eval = command->add_subcommand(
+        "eval", "Play a slice of a round's candidates (what a batch engine's task runs)");
+    flags.eval->add_option("round", flags.round, "Round folder")->required();
+    flags.eval->add_option("--shard", flags.shard, "K/N: play candidates K, K+N, ...");
+    flags.eval->add_option("--jobs", flags.jobs, "Worker processes per candidate")
+        ->check(CLI::Range(1, 4096));
+}
+
+int RunTune(TuneFlags& flags, const std::filesystem::path& executableDir) {
+    using namespace talgrove_app;
+    try {
+        if (flags.eval->parsed()) {
+            int k = 1, n = 1;
+            if (!ParseShard(flags.shard, k, n)) return 2;
+            return EvaluateRound(flags.round, k, n, flags.jobs, std::cout);
+        }
+        if (flags.tune.target.empty()) {
+            std::cerr << "talgrove: tune needs --target (a curve.json with knobs)\n";
+            return 2;
+        }
+        flags.tune.contentDir = Talgrove::FindContentDir(flags.content, executableDir);
+        return Tune(flags.tune, std::cout);
+    } catch (const TuneError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
         return 2;
     }
@@ -220,8 +276,9 @@ std::string ApplyPlayFlags(PlayFlags& flags) {
     options.logFile = flags.log;
     options.storeJson = flags.storeJson;
     // A step or a run that does not fit the frame counter would run no frame at all.
-    if (!std::isfinite(options.step) || !(options.step > 0))
-        return "--step needs a finite number of seconds above 0";
+    if (!std::isfinite(options.step) || !(options.step > 0) ||
+        options.step > ScriptRunner::kMaxStep)
+        return "--step needs a number of seconds above 0 and at most 1";
     if (flags.secondsOption->count() &&
         !(std::isfinite(flags.seconds) &&
           flags.seconds / options.step <= static_cast<double>(ScriptRunner::kMaxFrames)))
@@ -327,9 +384,12 @@ int RunGame(PlayFlags& flags) {
         return RunHeadless(app, lines, flags);
     } catch (const StartupError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
+        // A player who started the window from a menu sees no terminal.
+        if (!options.headless) ShowStartupFailure(error.what());
         return 2;
     } catch (const ReplayError& error) {
         std::cerr << "talgrove: " << error.what() << "\n";
+        if (!options.headless) ShowStartupFailure(error.what());
         return 2;
     }
 }
@@ -344,6 +404,8 @@ int main(int argc, char** argv) {
     SimulateFlags simulate;
     simulate.sim.executableDir = play.options.executableDir;
     AddSimulateCommand(cli, simulate);
+    TuneFlags tune;
+    AddTuneCommand(cli, tune);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -353,5 +415,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (simulate.command->parsed()) return RunSimulate(simulate);
+    if (tune.command->parsed()) return RunTune(tune, play.options.executableDir);
     return RunGame(play);
 }

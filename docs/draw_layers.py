@@ -9,7 +9,8 @@
 Each arrow is "files here include headers there", labelled with the number
 of includes. Layers: app, game (one box per folder), platform, engine and
 engine/render; arrows into and out of game are summed at its box. An arrow
-that runs up the order of game's folders below is drawn red.
+that runs up the order of game's folders (the one the configure step checks,
+read from the top CMakeLists.txt) is drawn red.
 """
 import argparse
 import collections
@@ -23,8 +24,19 @@ DOCS = os.path.join(ROOT, "docs")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCES = (".cpp", ".h")
 
-# Game's folders from the bottom up: a folder may include those below it.
-GAME_ORDER = ["data", "foundation", "services", "flow", "presentation", "meta", "battle", "scene"]
+
+
+def game_order():
+    """Game's folders from the bottom up, as the configure step checks them
+    (talgrove_check_folder_order in the top CMakeLists.txt)."""
+    text = open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8").read()
+    found = re.search(r"talgrove_check_folder_order\(PREFIX game\s+ORDER([\w ]+)\n", text)
+    if not found:
+        sys.exit("draw_layers.py: no game folder order in CMakeLists.txt")
+    return found.group(1).split()
+
+
+GAME_ORDER = game_order()
 
 
 def node_of_file(rel):

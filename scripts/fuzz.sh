@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS (default 60) under the address and
+# scripts/fuzz.sh [SECONDS [TARGET...]]
+# Runs every fuzz target (or the ones named) for SECONDS (default 60) under the address and
 # undefined-behaviour sanitizers, TALGROVE_FUZZ_JOBS targets at a time
 # (default 4). Each target keeps its corpus and what it finds under
 # fuzz-runs/<target>/ (corpus/, findings/, log.txt), which later runs go on
@@ -28,6 +29,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz -j "${TALGROVE_JOBS:-$(nproc)}"
 
 targets=(content replay script store_json settings pending saved_values)
+[ $# -gt 1 ] && targets=("${@:2}")
 runs=fuzz-runs
 python3 - "$runs" <<'PY'
 # Seed corpora from the tests and the shipped content.

@@ -5,7 +5,8 @@ packages=(cmake ninja-build g++ pkg-config
   libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libcli11-dev googletest libgtest-dev libbenchmark-dev gnuplot-nox libxxhash-dev python3 clang-format
-  locales)
+  locales libstb-dev
+  python3-mido fluidsynth fluid-soundfont-gm vorbis-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -29,6 +29,7 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
+#include "game/services/SoundManager.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -384,6 +385,25 @@ EMSCRIPTEN_KEEPALIVE double talgrove_web_frames(int what) {
 // Developer mode (?dev=1 is the page's own): the export link shows.
 EMSCRIPTEN_KEEPALIVE int talgrove_web_developer() {
     return game && game->app->developerMode() ? 1 : 0;
+}
+
+// The clips sounding now, one a line: "music NAME VOLUME" or "effect NAME
+// VOLUME" (the volume the source plays at, switches and fades applied). For
+// the page's test, which listens for the sound after the first touch.
+EMSCRIPTEN_KEEPALIVE const char* talgrove_web_sounds() {
+    static std::string text;
+    text.clear();
+    if (!game) return text.c_str();
+    auto* manager = Talgrove::Managers::SoundManager::Instance(game->app->world());
+    if (!manager) return text.c_str();
+    for (const auto& [code, data] : manager->SourceMedia()) {
+        if (!manager->IsClipPlaying(code) || !data.Source) continue;
+        const platform::AudioSource* source = data.Source->source();
+        if (!source || !source->Clip()) continue;
+        text += (data.IsMusic ? "music " : "effect ") + source->Clip()->name() + ' ' +
+                std::to_string(source->Volume()) + '\n';
+    }
+    return text.c_str();
 }
 
 // Writes the data folder back to IndexedDB now (the page's test, before it reloads).

@@ -556,6 +556,79 @@ def write_bases():
     save("base_ruin", svg(300, 300, rubble))
 
 
+def fence_picture(epoch):
+    """One fence section on a 64 x 128 box, standing on y = 124."""
+    if epoch == "cave":
+        logs = "".join(path(f"M{x},124 L{x+2},30 L{x+7},10 L{x+12},30 L{x+14},124 Z", FUR if i % 2 else WOOD)
+                       for i, x in enumerate(range(2, 60, 15)))
+        return logs + limb(0, 60, 64, 56, "#e9e2cf", 5) + limb(0, 98, 64, 102, "#e9e2cf", 5)
+    if epoch == "greek":
+        blocks = "".join(rect(2 + (r % 2) * 14 + c * 28 - 14, 124 - (r + 1) * 22, 28, 22, "#efe6d2" if (r + c) % 2 else "#e3d8bf", 2)
+                         for r in range(4) for c in range(3))
+        return (f'<defs><clipPath id="wall"><rect x="2" y="30" width="60" height="96"/></clipPath></defs>'
+                f'<g clip-path="url(#wall)">{blocks}</g>' + rect(0, 24, 64, 10, "#d6c9ab", 2))
+    if epoch == "middleages":
+        posts = "".join(path(f"M{x},124 L{x},24 L{x+8},12 L{x+16},24 L{x+16},124 Z", WOOD if i % 2 == 0 else "#9c6a38")
+                        for i, x in enumerate(range(4, 60, 18)))
+        return posts + rect(0, 50, 64, 8, WOOD_DARK, 2) + rect(0, 92, 64, 8, WOOD_DARK, 2)
+    if epoch == "renaissance":
+        bricks = "".join(rect(2 + (r % 2) * 10 + c * 20 - 10, 124 - (r + 1) * 14, 20, 14, "#b5543b" if (r + c) % 3 else "#9c4530", 1)
+                         for r in range(6) for c in range(4))
+        return (f'<defs><clipPath id="brick"><rect x="2" y="40" width="60" height="86"/></clipPath></defs>'
+                f'<g clip-path="url(#brick)">{bricks}</g>' + rect(0, 32, 64, 12, "#c9b79b", 2) +
+                "".join(rect(4 + i * 22, 20, 12, 14, "#c9b79b", 1) for i in range(3)))
+    if epoch == "ww1":
+        wire = "".join(path(f"M0,{y} Q8,{y-8} 16,{y} T32,{y} T48,{y} T64,{y}", "none", "#8d949c", 2.5) for y in (44, 70, 96))
+        return rect(6, 30, 8, 94, WOOD_DARK, 1) + rect(50, 30, 8, 94, WOOD_DARK, 1) + wire + \
+            "".join(limb(x, y - 4, x + 4, y + 4, "#6b7178", 2) for x in range(4, 64, 10) for y in (44, 70, 96))
+    if epoch == "ww2":
+        bags = "".join(ellipse(14 + (r % 2) * 12 + c * 24, 116 - r * 16, 13, 9, "#c8b58a") for r in range(5) for c in range(2))
+        return bags + limb(8, 30, 56, 46, GUN, 5) + limb(56, 30, 8, 46, GUN, 5)
+    if epoch == "modernity":
+        return (path("M6,124 L14,40 L50,40 L58,124 Z", "#b0b5ba") + rect(12, 34, 40, 10, "#9aa0a6", 2) +
+                rect(10, 70, 44, 10, "#f2c94c", 0, None) + rect(10, 90, 44, 10, "#f2c94c", 0, None))
+    # future: an energy screen between two emitters
+    glow = SIDES["player"]["glow"]
+    return (rect(8, 40, 48, 80, glow, 6, None, extra='opacity="0.45"') +
+            "".join(limb(8, y, 56, y, glow, 2) for y in range(50, 120, 14)) +
+            rect(0, 24, 14, 100, "#e8edf3", 4) + rect(50, 24, 14, 100, "#e8edf3", 4) +
+            circle(7, 30, 5, glow, None) + circle(57, 30, 5, glow, None))
+
+
+def tower_picture(epoch):
+    """A tower on a 96 x 192 box, its top platform at y = 58 where the turret sits."""
+    if epoch == "cave":
+        return (limb(26, 190, 34, 64, WOOD, 8) + limb(70, 190, 62, 64, WOOD, 8) +
+                limb(28, 150, 68, 110, WOOD_DARK, 5) + limb(68, 150, 28, 110, WOOD_DARK, 5) +
+                rect(18, 56, 60, 12, FUR, 3) + path("M18,56 L48,30 L78,56 Z", "#c9b38a"))
+    if epoch == "greek":
+        return (rect(30, 74, 36, 116, "#f4eee0") + "".join(limb(x, 78, x, 186, "#e3d8bf", 2) for x in (38, 48, 58)) +
+                rect(22, 58, 52, 16, "#e3d8bf", 2) + rect(24, 180, 48, 10, "#d6c9ab", 2))
+    if epoch == "middleages":
+        return (poly([(20, 190), (30, 70), (66, 70), (76, 190)], "#a8a398") + rect(22, 58, 52, 16, "#9a958a", 2) +
+                "".join(rect(22 + i * 14, 46, 10, 14, "#9a958a", 1) for i in range(4)) +
+                rect(42, 100, 12, 20, OUT, 5, stroke=None) + rect(40, 150, 16, 40, WOOD_DARK, 6))
+    if epoch == "renaissance":
+        return (poly([(22, 190), (28, 74), (68, 74), (74, 190)], "#b5543b") + rect(20, 60, 56, 16, "#c9b79b", 2) +
+                path("M28,60 Q48,28 68,60 Z", "#8a4b3a") + rect(42, 96, 12, 18, OUT, 6, stroke=None) +
+                "".join(limb(24, y, 72, y, "#9c4530", 2) for y in (120, 150, 176)))
+    if epoch == "ww1":
+        return (limb(24, 190, 36, 66, WOOD, 6) + limb(72, 190, 60, 66, WOOD, 6) + limb(30, 128, 66, 128, WOOD_DARK, 4) +
+                limb(28, 160, 68, 100, WOOD_DARK, 4) + rect(18, 58, 60, 14, WOOD_DARK, 2) +
+                "".join(ellipse(26 + i * 15, 52, 8, 6, "#c8b58a") for i in range(4)))
+    if epoch == "ww2":
+        return (rect(24, 72, 48, 118, "#8e9484", 4) + rect(30, 96, 36, 8, OUT, 3, stroke=None) +
+                rect(18, 58, 60, 16, "#7a8070", 3) + rect(24, 180, 48, 10, "#6e7466", 2))
+    if epoch == "modernity":
+        return ("".join(limb(a, 190, b, 72, "#7d8794", 4) for a, b in ((24, 36), (72, 60))) +
+                "".join(limb(30 + (i % 2) * 0, 186 - i * 28, 66, 172 - i * 28, METAL_DARK, 2) +
+                        limb(66, 186 - i * 28, 30, 172 - i * 28, METAL_DARK, 2) for i in range(4)) +
+                rect(20, 58, 56, 14, "#8a9096", 2) + circle(48, 46, 5, "#fa5252", None))
+    glow = SIDES["player"]["glow"]
+    return (path("M30,190 L40,74 L56,74 L66,190 Z", "#e8edf3") + rect(44, 90, 8, 90, glow, 3, None) +
+            path("M22,72 Q48,50 74,72 Z", "#cfd6df") + circle(48, 62, 6, glow, None))
+
+
 def write_structures():
     # The fence: a palisade the enemies must break.
     posts = "".join(path(f"M{x},124 L{x},24 L{x+8},12 L{x+16},24 L{x+16},124 Z", WOOD if i % 2 == 0 else "#9c6a38")
@@ -573,6 +646,17 @@ def write_structures():
     save("tower", svg(96, 192, tower))
     save("tower_turret", svg(64, 48, circle(24, 28, 16, GUN) + rect(24, 22, 36, 10, GUN_DARK, 3) +
                               circle(24, 28, 6, METAL_DARK, sw=1.5)))
+    # Each epoch builds its own fence and tower; the fence's broken look is the
+    # same drawing snapped off low, so a fallen fence still reads as itself.
+    snap = "M0,128 L0,84 L10,72 L20,90 L30,66 L40,86 L50,70 L64,80 L64,128 Z"
+    for epoch in EPOCHS:
+        picture = fence_picture(epoch)
+        save(f"fence_{epoch}", svg(64, 128, picture))
+        save(f"fence_{epoch}_broken", svg(64, 128,
+             f'<defs><clipPath id="snap"><path d="{snap}"/></clipPath></defs>'
+             f'<g clip-path="url(#snap)">{picture}</g>' +
+             group(picture, "translate(60 122) rotate(96) scale(0.45)")))
+        save(f"tower_{epoch}", svg(96, 192, tower_picture(epoch)))
     # Trench: dug earth with sandbags; slot: a position marker on it.
     bags = "".join(ellipse(16 + i * 28, 18, 15, 9, "#c8b58a") for i in range(9))
     save("trench", svg(256, 48, path("M0,24 Q128,54 256,24 L256,48 L0,48 Z", "#5e4630", None) + bags))
@@ -658,6 +742,14 @@ def write_items():
                   ellipse(64, 44, 48, 10, "#ffe08a", None) + poly(star(64, 30, 22, 9, 4), "#fff6c8", None) +
                   rect(8, 40, 112, 10, "#d9a62e", 2, OUT, 3))
     save("chest_open", svg(128, 112, chest_open))
+    # The light of an opened chest and of an evolution: soft rays on a warm halo.
+    rays = "".join(poly([(128, 128), (128 + 124 * math.cos(math.radians(a - 6)), 128 + 124 * math.sin(math.radians(a - 6))),
+                         (128 + 124 * math.cos(math.radians(a + 6)), 128 + 124 * math.sin(math.radians(a + 6)))],
+                        "#fff3bf", None, extra='opacity="0.55"') for a in range(0, 360, 30))
+    save("glow", svg(256, 256, '<defs><radialGradient id="halo"><stop offset="0" stop-color="#fff9db"/>'
+                               '<stop offset="0.45" stop-color="#ffd43b" stop-opacity="0.7"/>'
+                               '<stop offset="1" stop-color="#ffd43b" stop-opacity="0"/></radialGradient></defs>' +
+                     rays + circle(128, 128, 124, "url(#halo)", None)))
     def artifact(colour, symbol):
         return svg(96, 96, path("M48,4 L88,28 L88,68 L48,92 L8,68 L8,28 Z", colour, OUT, 4) +
                    path("M48,14 L78,32 L78,64 L48,82 L18,64 L18,32 Z", "#ffffff", None, extra='opacity="0.2"') + symbol)
@@ -782,6 +874,10 @@ def write_interface():
     save("map_path_dot", svg(24, 24, circle(12, 12, 8, "#fff3bf", OUT, 2.5)))
     hero = unit("unit1", "cave", "player")
     save("map_character", svg(96, 96, ellipse(50, 94, 24, 5, "#000000", None, extra='opacity="0.3"') + hero, "0 0 100 100"))
+    # The walker of the map dresses in the army's epoch.
+    for epoch in EPOCHS:
+        save(f"map_character_{epoch}", svg(96, 96, ellipse(50, 94, 24, 5, "#000000", None, extra='opacity="0.3"') +
+                                           unit("unit1", epoch, "player"), "0 0 100 100"))
     save("arrow_hint", svg(96, 128, poly([(30, 4), (66, 4), (66, 64), (90, 64), (48, 124), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))
     # The same arrow pointing up, for a hint below its button.
     save("arrow_hint_up", svg(96, 128, poly([(30, 124), (66, 124), (66, 64), (90, 64), (48, 4), (6, 64), (30, 64)], "#ffd43b", OUT, 5)))

@@ -4,18 +4,16 @@
 
 #include "engine/World.h"
 
-#include "ListedByWorld.h"
-
 namespace engine {
 
 const std::vector<Camera*>& Camera::Listed(const World& world) {
-    return detail::Lists<Camera>()[&world];
+    return world.cameras();
 }
 void Camera::OnEnable() {
-    detail::Lists<Camera>()[&world()].push_back(this);
+    world().cameras().push_back(this);
 }
 void Camera::OnDisable() {
-    std::erase(detail::Lists<Camera>()[&world()], this);
+    std::erase(world().cameras(), this);
 }
 
 }  // namespace engine

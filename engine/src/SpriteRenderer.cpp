@@ -5,8 +5,6 @@
 
 #include "engine/World.h"
 
-#include "ListedByWorld.h"
-
 namespace engine {
 
 namespace {
@@ -57,15 +55,15 @@ bool SpriteRenderer::HasProperty(MaterialProperty property) const {
 }
 
 const std::vector<SpriteRenderer*>& SpriteRenderer::Listed(const World& world) {
-    return detail::Lists<SpriteRenderer>()[&world];
+    return world.spriteRenderers();
 }
 void SpriteRenderer::OnEnable() {
-    auto& list = detail::Lists<SpriteRenderer>()[&world()];
+    auto& list = world().spriteRenderers();
     registrySlot_ = static_cast<std::uint32_t>(list.size());
     list.push_back(this);
 }
 void SpriteRenderer::OnDisable() {
-    auto& list = detail::Lists<SpriteRenderer>()[&world()];
+    auto& list = world().spriteRenderers();
     if (registrySlot_ >= list.size() || list[registrySlot_] != this) return;
     list[registrySlot_] = list.back();
     list[registrySlot_]->registrySlot_ = registrySlot_;

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/battle/Booster.h"
 #include "game/data/Enums.h"

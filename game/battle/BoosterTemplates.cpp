@@ -153,7 +153,18 @@ engine::Template<engine::Transform> MakeMeteorTemplate(const MeteorLook& look) {
                 auto& fall = root.AddComponent<MeteorFall>();
                 for (glm::vec2 point : look.path) fall.path.emplace_back(point, 0);
                 auto& clip = root.AddComponent<engine::Animation>();
-                clip.clips = {{"Fall", look.fallTime, false, {{look.fallTime, "ClearMeteor"}}}};
+                // It meets the ground at the path's second point, the clip
+                // moving it at one speed along the whole path.
+                float total = 0, toGround = 0;
+                for (std::size_t i = 1; i < look.path.size(); ++i) {
+                    total += glm::distance(look.path[i - 1], look.path[i]);
+                    if (i == 1) toGround = total;
+                }
+                float impact = total > 0 ? look.fallTime * toGround / total : 0;
+                clip.clips = {{"Fall",
+                               look.fallTime,
+                               false,
+                               {{impact, "Impact"}, {look.fallTime, "ClearMeteor"}}}};
                 clip.playAutomatically = true;
                 fall.clip = &clip;
 

@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/battle/IStructure.h"
 #include "game/data/CostSO.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::Managers {
 

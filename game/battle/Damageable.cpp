@@ -1,5 +1,4 @@
 #include "game/battle/Damageable.h"
-
 #include "game/foundation/GameContext.h"
 
 namespace Talgrove {
@@ -56,6 +55,20 @@ void Damageable::UnregisterColliders() {
             table.byCollider.erase(found);
         }
     }
+}
+
+}  // namespace Talgrove
+
+namespace Talgrove {
+namespace {
+// Damageable's events, one set per world.
+struct DamageableEvents {
+    engine::Event<Damageable*, float> OnAnyDamageTaken;
+};
+}  // namespace
+
+engine::Event<Damageable*, float>& Damageable::OnAnyDamageTaken(engine::World& world) {
+    return GameContext::Of(world).Get<DamageableEvents>().OnAnyDamageTaken;
 }
 
 }  // namespace Talgrove

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "engine/Event.h"
 #include "engine/Physics2D.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/World.h"
@@ -44,6 +45,9 @@ inline void SetUpSideContacts(engine::PhysicsWorld& physics) {
 // Anything that can be attacked: units, the fence and the bases.
 class Damageable : public engine::Behaviour {
 public:
+    // Every blow taken, with its damage: the floating numbers show them.
+    static engine::Event<Damageable*, float>& OnAnyDamageTaken(engine::World& world);
+
     // True for the enemy side.
     virtual bool IsEnemy() const = 0;
     virtual void TakeDamage(float damage) = 0;

@@ -1,8 +1,11 @@
 #include "game/battle/EnemyUnitSpawner.h"
 
 #include "engine/Random.h"
+#include "game/battle/BossBar.h"
 #include "game/battle/Unit.h"
 #include "game/battle/UnitSpawner.h"
+#include "game/foundation/GameContext.h"
+#include "game/presentation/UIContainer.h"
 
 namespace Talgrove::Spawners {
 
@@ -28,6 +31,13 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
     glm::vec3 position = GetRandomPosition();
     auto enemyTemplate = unitsCollection->GetUnit(epoch, type, true);
     Units::Unit& enemy = world().Instantiate(enemyTemplate, position);
+    if (type == UnitType::Boss) OnBossSpawned(world()).Invoke(&enemy);
+    if (type == UnitType::Boss && bossBar) {
+        auto* container = UIContainer::Instance(world());
+        const auto* catalogue = container ? container->EpochUISO(epoch) : nullptr;
+        const auto* pictures = catalogue ? catalogue->GetEpochUnitUI(type) : nullptr;
+        bossBar->Show(enemy, pictures ? pictures->Name : std::string());
+    }
     // Without a base (it fell) the enemy has nowhere to go and stays where it appeared.
     engine::Transform* point =
         playerUnitSpawner ? playerUnitSpawner->FindClosestTransformByX(enemy) : nullptr;
@@ -38,6 +48,20 @@ Units::Unit& EnemyUnitSpawner::SpawnEnemy(Epoch epoch, UnitType type) {
         if (sent && base) sent->MoveToPlayerSpawn(*base);
     });
     return enemy;
+}
+
+}  // namespace Talgrove::Spawners
+
+namespace Talgrove::Spawners {
+namespace {
+// EnemyUnitSpawner's events, one set per world.
+struct EnemyUnitSpawnerEvents {
+    engine::Event<Units::Unit*> OnBossSpawned;
+};
+}  // namespace
+
+engine::Event<Units::Unit*>& EnemyUnitSpawner::OnBossSpawned(engine::World& world) {
+    return GameContext::Of(world).Get<EnemyUnitSpawnerEvents>().OnBossSpawned;
 }
 
 }  // namespace Talgrove::Spawners

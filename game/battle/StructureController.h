@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 

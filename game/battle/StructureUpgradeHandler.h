@@ -11,9 +11,10 @@
 
 namespace Talgrove {
 
-// Buys and levels one structure kind between battles. Its static events
-// carry a kind's unlock and level: raised for every kind at each scene start
-// (the unlock first, for unlocked kinds only) and again on every purchase.
+// Buys and levels one structure kind between battles. Its events (one pair
+// per world) carry a kind's unlock and level: raised for every kind at each
+// scene start (the unlock first, for unlocked kinds only) and again on every
+// purchase.
 class StructureUpgradeHandler : public engine::Behaviour {
 public:
     static engine::Event<int, StructureUpgrade>& OnStructureUpgraded(engine::World& world);

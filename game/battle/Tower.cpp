@@ -115,12 +115,15 @@ void Fence::StructureUpgradeOnOnStructureUpgraded(int level, StructureUpgrade st
 }
 
 void Fence::TakeDamage(float damage) {
+    OnAnyDamageTaken(world()).Invoke(this, damage);
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hitClips) _hitClips->Play("GateHit");
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
     if (_healthPoints <= 0) {
         _healthPoints = 0;
+        if (brokenTemplate)
+            world().Instantiate(brokenTemplate, transform().position(), transform().rotation());
         world().Destroy(gameObject());
     }
 }

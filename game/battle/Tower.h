@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/battle/Damageable.h"
 #include "game/battle/IStructure.h"
@@ -63,6 +63,8 @@ public:
     bool isEnemy = false;
     StructureUpgrade structureType = StructureUpgrade::Fence;
     std::shared_ptr<const FloatListValuesSO> hpValuesSO;
+    // Left where the fence stood when it falls.
+    engine::Template<engine::Transform> brokenTemplate;
 
     bool IsEnemy() const override { return isEnemy; }
     void TakeDamage(float damage) override;

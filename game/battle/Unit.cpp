@@ -144,6 +144,7 @@ Damageable* Unit::NearestTarget() const {
 }
 
 void Unit::AttackEvent() {
+    OnAnyUnitAttack(world()).Invoke(this);
     glm::vec3 muzzle = weapon ? weapon->position() : transform().position();
     if (shootParticle) world().Instantiate(shootParticle, muzzle);
     if (attackProjectile) {
@@ -181,6 +182,7 @@ void Unit::GetSplashInfo(float& area, float& damage, bool& enemy) const {
 }
 
 void Unit::TakeDamage(float damage) {
+    OnAnyDamageTaken(world()).Invoke(this, damage);
     if (_damageFlash) _damageFlash->CallDamageFlash();
     healthPoints -= damage;
     if (healthPoints <= 0) {
@@ -270,11 +272,16 @@ namespace {
 // Unit's events, one set per world.
 struct UnitEvents {
     engine::Event<Unit*> OnAnyUnitDead;
+    engine::Event<Unit*> OnAnyUnitAttack;
 };
 }  // namespace
 
 engine::Event<Unit*>& Unit::OnAnyUnitDead(engine::World& world) {
     return GameContext::Of(world).Get<UnitEvents>().OnAnyUnitDead;
+}
+
+engine::Event<Unit*>& Unit::OnAnyUnitAttack(engine::World& world) {
+    return GameContext::Of(world).Get<UnitEvents>().OnAnyUnitAttack;
 }
 
 }  // namespace Talgrove::Units

@@ -31,6 +31,8 @@ class Unit : public Damageable, public IUnit {
 public:
     // Once per unit, before its object goes.
     static engine::Event<Unit*>& OnAnyUnitDead(engine::World& world);
+    // A unit's blow at its hit moment: a shot for a unit with a projectile.
+    static engine::Event<Unit*>& OnAnyUnitAttack(engine::World& world);
 
     // Attack Settings
     engine::Ref<engine::Transform> character;

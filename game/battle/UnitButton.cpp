@@ -35,9 +35,12 @@ void UnitButton::Start() {
 void UnitButton::Setup(const UnitSpawnCostSO& costSO) {
     engine::Debug::Log("Setup");
     if (auto* container = UIContainer::Instance(world()))
-        if (const auto* visual = container->EpochUnitUI(unitType); visual && icon) {
-            icon->sprite = visual->Icon;
-            icon->SetNativeSize();
+        if (const auto* visual = container->EpochUnitUI(unitType)) {
+            if (icon) {
+                icon->sprite = visual->Icon;
+                icon->SetNativeSize();
+            }
+            if (nameText) nameText->text = visual->Name;
         }
     engine::Debug::Log(std::string(ToString(EpochController::Instance(world())->currentEpoch)));
     cost = costSO.GetSpawnCost(EpochController::Instance(world())->currentEpoch, unitType);

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -36,6 +36,8 @@ public:
     engine::Ref<ButtonCooldown> cooldown;
     // The player's base; a click while it is gone or switched off spawns nothing.
     engine::Ref<Spawners::UnitSpawner> playerUnitSpawner;
+    // The unit's name in the current epoch.
+    engine::Ref<engine::Text> nameText;
 
     void Setup(const UnitSpawnCostSO& costSO);
     void CheckForAvailable();

@@ -1,5 +1,6 @@
 #include "game/battle/UnitSpawner.h"
 
+#include "game/battle/BossBar.h"
 #include "game/battle/DamageFlash.h"
 #include "game/battle/HPBar.h"
 #include "game/battle/Trench.h"
@@ -59,6 +60,7 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
     _healthPoints = HealthPointsFor(EpochController::Instance(world())->currentEpoch);
     float p = Percentage(world(), ArtifactType::StructuresHP, ArtifactType::StructuresHP2);
     _healthPoints = _healthPoints + _healthPoints * (p / 100.f);
+    _startHealthPoints = _healthPoints;
     // The base's bar is shown from the start of the battle, full.
     if (_hpBar) {
         _hpBar->Setup(_healthPoints);
@@ -69,9 +71,11 @@ void UnitSpawner::GameManagerOnOnAfterStateChanged(GameState state) {
 void UnitSpawner::TakeDamage(float damage) {
     // Fallen, it waits for the end of the frame to go; later blows must not lose the battle again.
     if (gameObject().destroyPending()) return;
+    OnAnyDamageTaken(world()).Invoke(this, damage);
     _healthPoints -= damage;
     if (_damageFlash) _damageFlash->CallDamageFlash();
     if (_hpBar) _hpBar->UpdateHPBar(_healthPoints);
+    if (underAttack) underAttack->Raise();
     if (_healthPoints > 0) return;
     Fall();
 }
@@ -88,6 +92,7 @@ void UnitSpawner::Fall() {
 
 void UnitSpawner::SpawnUnit(UnitType type) {
     OnPlayerUnitSpawned(world()).Invoke();
+    OnPlayerUnitTypeSpawned(world()).Invoke(type);
     auto unitTemplate =
         unitsCollection->GetUnit(EpochController::Instance(world())->currentEpoch, type, false);
     Units::Unit& unit =
@@ -132,11 +137,16 @@ namespace {
 // UnitSpawner's events, one set per world.
 struct UnitSpawnerEvents {
     engine::Event<> OnPlayerUnitSpawned;
+    engine::Event<UnitType> OnPlayerUnitTypeSpawned;
 };
 }  // namespace
 
 engine::Event<>& UnitSpawner::OnPlayerUnitSpawned(engine::World& world) {
     return GameContext::Of(world).Get<UnitSpawnerEvents>().OnPlayerUnitSpawned;
+}
+
+engine::Event<UnitType>& UnitSpawner::OnPlayerUnitTypeSpawned(engine::World& world) {
+    return GameContext::Of(world).Get<UnitSpawnerEvents>().OnPlayerUnitTypeSpawned;
 }
 
 }  // namespace Talgrove::Spawners

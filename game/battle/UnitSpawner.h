@@ -13,6 +13,10 @@ class Trench;
 class UpgradeUnitsListener;
 }  // namespace Talgrove
 
+namespace Talgrove::Core {
+class BaseAlarm;
+}
+
 namespace Talgrove::Units {
 class DamageFlash;
 class HPBar;
@@ -24,6 +28,8 @@ namespace Talgrove::Spawners {
 class UnitSpawner : public Damageable {
 public:
     static engine::Event<>& OnPlayerUnitSpawned(engine::World& world);
+    // The same moment with the type bought, for its sound and its button's flash.
+    static engine::Event<UnitType>& OnPlayerUnitTypeSpawned(engine::World& world);
 
     bool isEnemy = false;
     float healthPointsCave = 10;
@@ -49,6 +55,8 @@ public:
     engine::Ref<Trench> secondTrench;
     std::shared_ptr<const Units::UnitsCollection> unitsCollection;
     engine::Ref<UpgradeUnitsListener> upgradeUnitsListener;
+    // Told of every hit, so the player sees the base is under attack.
+    engine::Ref<Core::BaseAlarm> underAttack;
 
     bool IsEnemy() const override { return isEnemy; }
     void TakeDamage(float damage) override;
@@ -60,6 +68,8 @@ public:
     engine::Transform* FindClosestTransformByX(const Units::Unit& unit) const;
 
     float HealthPoints() const { return _healthPoints; }
+    // The hit points it started the battle with.
+    float StartHealthPoints() const { return _startHealthPoints; }
     float HealthPointsFor(Epoch epoch) const;
     const engine::Template<engine::Transform>& RuinFor(Epoch epoch) const;
 
@@ -72,6 +82,7 @@ private:
     void GameManagerOnOnAfterStateChanged(Managers::GameState state);
 
     float _healthPoints = 0;
+    float _startHealthPoints = 0;
     // Among its children, found once: every hit shows on them.
     engine::Ref<Units::DamageFlash> _damageFlash;
     engine::Ref<Units::HPBar> _hpBar;

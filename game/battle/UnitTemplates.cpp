@@ -143,6 +143,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
     std::string name = std::string(ToString(stats.epoch)) + " " +
                        std::string(ToString(stats.type)) + (isEnemy ? " enemy" : " player");
 
+    const float drawn = content.drawScale;
     return Template<Unit>(name, [=](World& world) -> Unit& {
         const float size = stats.size;
         const bool ranged = static_cast<bool>(projectile);
@@ -164,7 +165,9 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         if (isEnemy)
             character.transform().setLocalRotation(
                 glm::angleAxis(glm::radians(180.f), glm::vec3(0, 1, 0)));
-        GameObject& body = Child(world, "body", character.transform(), {0, 0.5f * size, 0});
+        // Scaled up from its feet, which stay where the rules put the unit.
+        GameObject& body = Child(world, "body", character.transform(), {0, 0.5f * size * drawn, 0});
+        body.transform().setLocalScale(glm::vec3(drawn));
         layers.body = &Sprite(body, sprite);
         if (ranged) {
             GameObject& hand =
@@ -179,10 +182,11 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         auto& iceAnimator = ice.AddComponent<engine::Animator>();
         iceAnimator.setController(IceController());
         auto& overlay = ice.AddComponent<IceOverlay>();
-        GameObject& iceBack = Child(world, "iceBack", ice.transform(), {0, 0.5f * size, 0});
-        GameObject& iceFront = Child(world, "iceFront", ice.transform(), {0, 0.5f * size, 0});
-        iceBack.transform().setLocalScale(glm::vec3(0.85f * size));
-        iceFront.transform().setLocalScale(glm::vec3(0.85f * size));
+        const glm::vec3 iceAt{0, 0.5f * size * drawn, 0};
+        GameObject& iceBack = Child(world, "iceBack", ice.transform(), iceAt);
+        GameObject& iceFront = Child(world, "iceFront", ice.transform(), iceAt);
+        iceBack.transform().setLocalScale(glm::vec3(0.85f * size * drawn));
+        iceFront.transform().setLocalScale(glm::vec3(0.85f * size * drawn));
         // Hidden by the overlay's first "IceOff", before anything is drawn.
         auto& back = Sprite(iceBack, "ice_back");
         auto& front = Sprite(iceFront, "ice");
@@ -190,7 +194,7 @@ Template<Unit> MakeUnitTemplate(const UnitsContent& content, const UnitStats& st
         layers.iceBack = &back;
         layers.iceFront = &front;
 
-        HPBarParts hpBar = MakeHPBar(world, root.transform(), {0, 1.1f * size, 0}, isEnemy);
+        HPBarParts hpBar = MakeHPBar(world, root.transform(), {0, 1.1f * size * drawn, 0}, isEnemy);
         layers.barBG = &hpBar.back;
         layers.bar = &hpBar.fill;
 

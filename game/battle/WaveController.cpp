@@ -1,5 +1,7 @@
 #include "game/battle/WaveController.h"
 
+#include <cmath>
+
 #include "engine/Time.h"
 #include "game/battle/EnemyUnitSpawner.h"
 #include "game/battle/Unit.h"
@@ -31,7 +33,10 @@ void WaveController::GameManagerOnOnAfterStateChanged(GameState state) {
     auto* levels = LevelManager::Instance(world());
     int total =
         levels->GetLevels().ReturnWholeAmountOfUnitsInLevel(levels->CurrentLevelDataIndex());
-    if (levelVisual) levelVisual->SetLevelVisual(total);
+    if (levelVisual) {
+        levelVisual->SetLevelVisual(total);
+        levelVisual->SetWaves(0, levels->GetLevels().WavesCount(levels->CurrentLevelDataIndex()));
+    }
 }
 
 void WaveController::Update() {
@@ -70,11 +75,17 @@ engine::Routine WaveController::WaveSequence(int level, int wave) {
     if (OnWaveHaveBooster(world()).HasHandlers())
         OnWaveHaveBooster(world()).Invoke(waves.GetBoosterOnWave(level, wave));
     _waveCount = wave + 1;
+    if (levelVisual) levelVisual->SetWaves(_waveCount, waves.WavesCount(level));
     _enemyCount = static_cast<int>(units.size());
     auto* spawner = GetComponent<Spawners::EnemyUnitSpawner>();
+    const Level& strength = waves.GetLevel(level);
     for (const UnitToSpawn& unit : units) {
         if (!InBattle()) co_return;
-        spawner->SpawnEnemy(unit.epoch, unit.type);
+        Units::Unit& enemy = spawner->SpawnEnemy(unit.epoch, unit.type);
+        // Before its first Start, so its health bar starts full at the scaled figure.
+        enemy.healthPoints *= strength.enemyHealthScale;
+        enemy.coinsPerKill = static_cast<std::uint32_t>(
+            std::lround(static_cast<float>(enemy.coinsPerKill) * strength.killCoinsScale));
         co_await engine::WaitForSeconds(0.6);
     }
 }

@@ -71,6 +71,10 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
     content.cameraSize = static_cast<float>(reader.Number(camera, "orthographicSize", "camera"));
     if (content.cameraSize <= 0) reader.Fail("camera.orthographicSize", "must be above 0");
     content.cameraPosition = Point(reader, camera, "position", "camera");
+    const json& clouds = reader.Array(camera, "clouds", "camera");
+    for (std::size_t i = 0; i < clouds.size(); ++i)
+        content.clouds.push_back(
+            PointAt(reader, clouds[i], "camera.clouds[" + std::to_string(i) + "]"));
 
     const json& base = reader.Member(root, "base", "root");
     content.basePosition = Point(reader, base, "position", "base");
@@ -159,6 +163,53 @@ BattlefieldContent ReadBattlefield(const ContentReader& reader) {
         table->UnitsSpawnCost.push_back(std::move(entry));
     }
     content.spawnCosts = table;
+
+    // Texts, stars, epoch looks and alerts keep their defaults where a file leaves them out.
+    if (const json* texts = reader.Optional(root, "texts")) {
+        BattleTexts& t = content.texts;
+        for (auto [key, field] : {std::pair{"wave", &t.wave},
+                                  {"enemies", &t.enemies},
+                                  {"time", &t.time},
+                                  {"base", &t.base},
+                                  {"hintUnlock", &t.hintUnlock},
+                                  {"hintHealth", &t.hintHealth},
+                                  {"hintStructure", &t.hintStructure},
+                                  {"hintBooster", &t.hintBooster}})
+            if (reader.Optional(*texts, key)) *field = reader.Text(*texts, key, "texts");
+    }
+    if (const json* result = reader.Optional(root, "result")) {
+        const json& stars = reader.Array(*result, "starShares", "result");
+        if (stars.size() != 3)
+            reader.Fail("result.starShares", "needs three shares: one, two, three stars");
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string at = "result.starShares[" + std::to_string(i) + "]";
+            if (!stars[i].is_number()) reader.Fail(at, "expected a number");
+            float share = stars[i].get<float>();
+            if (share < 0 || share > 1) reader.Fail(at, "must be from 0 to 1");
+            if (i > 0 && share < content.starShares[i - 1])
+                reader.Fail(at, "must not be below the one before");
+            content.starShares[i] = share;
+        }
+    }
+    if (const json* looks = reader.Optional(root, "epochLooks")) {
+        EpochLooks& l = content.looks;
+        for (auto [key, field] : {std::pair{"base", &l.base},
+                                  {"enemyBase", &l.enemyBase},
+                                  {"fence", &l.fence},
+                                  {"fenceBroken", &l.fenceBroken},
+                                  {"tower", &l.tower}})
+            if (reader.Optional(*looks, key)) *field = reader.Text(*looks, key, "epochLooks");
+    }
+    if (const json* alerts = reader.Optional(root, "alerts")) {
+        content.baseAlarmSeconds = static_cast<float>(
+            reader.Number(*alerts, "baseUnderAttackSeconds", "alerts", content.baseAlarmSeconds));
+        content.bossBannerSeconds = static_cast<float>(
+            reader.Number(*alerts, "bossBannerSeconds", "alerts", content.bossBannerSeconds));
+        if (!(content.baseAlarmSeconds > 0))
+            reader.Fail("alerts.baseUnderAttackSeconds", "must be above 0");
+        if (!(content.bossBannerSeconds > 0))
+            reader.Fail("alerts.bossBannerSeconds", "must be above 0");
+    }
     return content;
 }
 

@@ -21,9 +21,33 @@ struct TrenchLayout {
 
 // Where everything of the battle stands and the stats of the battle
 // structures, from battlefield.json.
+// What the battle and its result say, with "{name}" places the code fills.
+struct BattleTexts {
+    std::string wave = "Wave {wave}/{waves}";
+    std::string enemies = "Enemies defeated: {count}";
+    std::string time = "Time: {time}";
+    std::string base = "Base health left: {percent}%";
+    // The defeat's next step: the cheapest affordable one, else the booster.
+    std::string hintUnlock = "Next: unlock the {name} for {cost} coins";
+    std::string hintHealth = "Next: upgrade the {name} for {cost} coins";
+    std::string hintStructure = "Next: upgrade {name} for {cost} coins";
+    std::string hintBooster = "Two defeats in a row start the next battle with a currency booster";
+};
+
+// The pictures that follow the army's epoch: "{epoch}" is the epoch's
+// sprite name (cave, greek, ..., future).
+struct EpochLooks {
+    std::string base = "base_{epoch}";
+    std::string enemyBase = "base_enemy_{epoch}";
+    std::string fence = "fence_{epoch}";
+    std::string fenceBroken = "fence_{epoch}_broken";
+    std::string tower = "tower_{epoch}";
+};
+
 struct BattlefieldContent {
     float cameraSize = 15;
     glm::vec2 cameraPosition{0};
+    std::vector<glm::vec2> clouds;  // drawn in the sky the camera shows
     glm::vec2 basePosition{0};
     glm::vec2 baseCollider{2, 2};
     std::array<float, 8> baseHealthPoints{};  // by epoch
@@ -47,6 +71,13 @@ struct BattlefieldContent {
     std::shared_ptr<const FloatListValuesSO> income;
     float unitButtonCooldown = 1;
     std::shared_ptr<const UnitSpawnCostSO> spawnCosts;
+    BattleTexts texts;
+    // The base health left (a share of the start) a victory needs for one,
+    // two and three stars.
+    std::array<float, 3> starShares{0, 0.5f, 0.8f};
+    EpochLooks looks;
+    float baseAlarmSeconds = 1.5f;
+    float bossBannerSeconds = 2;
 };
 
 // Reads and checks battlefield.json: at least two enemy spawn points, two

@@ -135,6 +135,13 @@ LevelsContent LoadLevels(const std::filesystem::path& contentDir) {
             if (enemies == 0) reader.Fail(waveAt, "a wave needs at least one enemy");
             level.waves.push_back(std::move(wave));
         }
+        for (auto [key, scale] : {std::pair{"enemyHealthScale", &level.enemyHealthScale},
+                                  std::pair{"killCoinsScale", &level.killCoinsScale}}) {
+            double value = reader.Number(list[l], key, levelAt, 1.0);
+            if (!(value > 0 && value <= 100))
+                reader.Fail(levelAt + "." + key, "must be above 0 and at most 100");
+            *scale = static_cast<float>(value);
+        }
         levels.push_back(std::move(level));
     }
     content.levelLoopStart = reader.Integer(root, "levelLoopStart", "root", 0);

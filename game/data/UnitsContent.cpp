@@ -195,6 +195,7 @@ UnitsContent ReadUnits(const std::filesystem::path& file, const json& document) 
     const json& clips = reader.Member(root, "clips", "root");
     content.idleSeconds = Bounded(reader, clips, "idle", "clips", 0, true);
     content.walkSeconds = Bounded(reader, clips, "walk", "clips", 0, true);
+    content.drawScale = Bounded(reader, root, "drawScale", "root", 0, true, 4, 1);
 
     const json& epochs = reader.Array(root, "epochs", "root");
     for (std::size_t i = 0; i < epochs.size(); ++i) {

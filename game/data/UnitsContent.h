@@ -82,6 +82,9 @@ struct UnitsContent {
     std::string blood;         // effect shown where a unit dies, or empty
     float idleSeconds = 1;     // one loop of every unit's idle clip
     float walkSeconds = 0.6f;  // one loop of every unit's walk clip
+    // How much larger a unit is drawn than it stands in the rules: its body,
+    // ice and bar only, never its collider, reach or muzzle.
+    float drawScale = 1;
     std::vector<UnitStats> units;
     std::vector<SpecialUnitData> specials;
 

@@ -18,6 +18,9 @@ struct Wave {
 
 struct Level {
     std::vector<Wave> waves;
+    // The designer's knobs on this level's enemies, over their epoch's figures.
+    float enemyHealthScale = 1;
+    float killCoinsScale = 1;
 };
 
 // One enemy to spawn.
@@ -38,6 +41,7 @@ public:
     Boosters GetBoosterOnWave(int level, int waveCount) const;
     std::vector<UnitToSpawn> GetUnits(int level, int waveCount) const;
     int ReturnWholeAmountOfUnitsInLevel(int level) const;
+    const Level& GetLevel(int level) const { return LevelAt(level); }
 
     const std::vector<Level>& levels() const { return _levels; }
 

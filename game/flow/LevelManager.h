@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "game/data/Enums.h"
 #include "game/data/WavesSO.h"
 #include "game/foundation/SavableValue.h"

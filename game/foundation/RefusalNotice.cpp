@@ -1,5 +1,6 @@
 #include "game/foundation/RefusalNotice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Time.h"
@@ -26,8 +27,28 @@ void RefusalNotice::Refuse(engine::RectTransform& control, Currency currency,
     if (auto at = text.find("{amount}"); at != std::string::npos)
         text.replace(at, 8, std::to_string(missing));
     label->text = text;
-    if (notice) notice->SetActive(true);
+    if (notice) {
+        PlaceBeside(control);
+        notice->SetActive(true);
+    }
     _shownLeft = seconds;
+}
+
+void RefusalNotice::PlaceBeside(const engine::RectTransform& control) {
+    auto* panel = dynamic_cast<engine::RectTransform*>(&notice->transform());
+    auto* area = panel ? dynamic_cast<engine::RectTransform*>(panel->parent()) : nullptr;
+    if (!area) return;
+    // World units are screen pixels; the panel sits at the area's centre.
+    float scale = std::max(1e-3f, std::abs(area->lossyScale().y));
+    engine::Rect screen = area->WorldRect(), target = control.WorldRect();
+    glm::vec2 half = panel->sizeDelta() * scale / 2.f;
+    float margin = gap * scale;
+    float x = std::clamp(target.x + target.width / 2, screen.x + half.x + margin,
+                         screen.x + screen.width - half.x - margin);
+    float y = target.y + target.height + margin + half.y;
+    if (y + half.y > screen.y + screen.height - topMargin * scale) y = target.y - margin - half.y;
+    glm::vec2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+    panel->setAnchoredPosition((glm::vec2{x, y} - centre) / scale);
 }
 
 void RefusalNotice::Shake(engine::RectTransform& control) {

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 
 namespace Talgrove::HCTalgroveCore {
 
@@ -24,6 +24,10 @@ public:
     float seconds = 1.5f;
     float shakeSeconds = 0.3f;
     float shakeDistance = 16;
+    // The line's distance from the control it answers, above it where it
+    // fits below `topMargin` (the menu bar), else below it.
+    float gap = 24;
+    float topMargin = 360;
 
     static RefusalNotice* Instance(const engine::World& world) {
         return GameContext::Of(world).Instance<RefusalNotice>();
@@ -42,6 +46,7 @@ protected:
 
 private:
     void StopShake();
+    void PlaceBeside(const engine::RectTransform& control);
 
     float _shownLeft = 0;
     float _shakeLeft = 0;

@@ -18,7 +18,7 @@ public:
 protected:
     void Awake() override { GameContext::Of(world()).SetInstance(static_cast<T*>(this)); }
     void OnApplicationQuit() override {
-        GameContext::Of(world()).template SetInstance<T>(nullptr);
+        GameContext::Of(world()).SetInstance(static_cast<T*>(nullptr));
         world().Destroy(gameObject());
     }
 };

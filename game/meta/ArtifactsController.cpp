@@ -143,8 +143,9 @@ void ArtifactsController::OnBuyButtonClick() {
 
 void ArtifactsController::ShowChest(ArtifactType type) {
     if (buyButton) buyButton->gameObject().SetActive(false);
-    if (chest)
-        chest->SpawnChest(type, artifactsSo->GetIcon(type), artifactsSo->GetDescription(type));
+    if (!chest) return;
+    chest->SpawnChest(type, artifactsSo->GetIcon(type), artifactsSo->GetDescription(type));
+    chest->SetName(artifactsSo->GetName(type));
 }
 
 ArtifactType ArtifactsController::DrawArtifact() const {

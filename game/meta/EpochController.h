@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
-#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/SavableValue.h"
 
 namespace Talgrove {

@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Time.h"
+#include "game/foundation/TextFill.h"
 #include "game/meta/EpochController.h"
 #include "game/presentation/UIContainer.h"
 
@@ -35,6 +36,7 @@ void EvolutionBar::Start() {
     if (CurrentEpoch(world()) == Epoch::Cave) maxEvolutionPoints = kFirstEpochThreshold;
     UpdateBar();
     UpdateIcons();
+    UpdateLabel();
 }
 
 void EvolutionBar::Update() {
@@ -51,14 +53,25 @@ void EvolutionBar::AddEvolutionPoint() {
     if (epochs && epochs->IsLastEpoch()) {
         // Nothing lies beyond the last epoch: the bar fills and stays full.
         _evolutionPoints->SetValue(std::min(points, maxEvolutionPoints));
+        UpdateLabel();
+        OnPointsChanged.Invoke();
         return;
     }
     _evolutionPoints->SetValue(points);
-    if (points < maxEvolutionPoints) return;
-    // The advance and the emptied bar are stored together, the epoch first;
-    // the animation only shows it.
-    if (epochs) epochs->StoreNextEpoch();
+    if (points < maxEvolutionPoints) {
+        UpdateLabel();
+        OnPointsChanged.Invoke();
+        return;
+    }
+    // The advance, its reveal and the emptied bar are stored together, the
+    // epoch first; the animation only shows it.
+    if (epochs) {
+        epochs->StoreNextEpoch();
+        world().prefs().SetInt(kRevealKey, static_cast<int>(CurrentEpoch(world())) + 1);
+    }
     Reset();
+    UpdateLabel();
+    OnPointsChanged.Invoke();
     if (auto* animator = GetComponent<engine::Animator>()) {
         animator->SetInteger("Epoche", static_cast<int>(CurrentEpoch(world())));
         animator->SetTrigger("Evolution");
@@ -69,6 +82,33 @@ void EvolutionBar::Evolution() {
     if (auto* epochs = EpochController::Instance(world())) epochs->UpgradeEpoch();
     UpdateIcons();
     if (CurrentEpoch(world()) != Epoch::Cave) maxEvolutionPoints = kEvolvedThreshold;
+    UpdateLabel();
+    OnPointsChanged.Invoke();
+}
+
+bool EvolutionBar::WouldEvolve(int points) const {
+    auto* epochs = EpochController::Instance(world());
+    if (epochs && epochs->IsLastEpoch()) return false;
+    return _evolutionPoints->Value() + points >= maxEvolutionPoints;
+}
+
+std::string EvolutionBar::NextEpochName() const {
+    auto* epochs = EpochController::Instance(world());
+    if (epochs && epochs->IsLastEpoch()) return {};
+    auto next = static_cast<Epoch>(static_cast<int>(CurrentEpoch(world())) + 1);
+    auto* container = UIContainer::Instance(world());
+    const EpochUISO* catalogue = container ? container->EpochUISO(next) : nullptr;
+    return catalogue && !catalogue->Name.empty() ? catalogue->Name : std::string(ToString(next));
+}
+
+void EvolutionBar::UpdateLabel() {
+    if (!pointsText) return;
+    std::string next = NextEpochName();
+    pointsText->text =
+        HCTalgroveCore::FillText(next.empty() ? lastEpochFormat : pointsFormat,
+                                 {{"points", std::to_string(_evolutionPoints->Value())},
+                                  {"max", std::to_string(maxEvolutionPoints)},
+                                  {"epoch", next}});
 }
 
 void EvolutionBar::OnAnimationEvent(std::string_view function) {

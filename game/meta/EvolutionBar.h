@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
-#include "game/foundation/GameContext.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/SavableValue.h"
 
 namespace Talgrove {
@@ -16,6 +18,8 @@ class EvolutionBar : public engine::Behaviour {
 public:
     static constexpr int kFirstEpochThreshold = 10;
     static constexpr int kEvolvedThreshold = 40;
+    // The epoch whose reveal the player is still owed, stored with the advance.
+    static constexpr const char* kRevealKey = "evolutionReveal";
 
     static EvolutionBar* Instance(const engine::World& world) {
         return Talgrove::GameContext::Of(world).Instance<EvolutionBar>();
@@ -27,6 +31,12 @@ public:
     engine::Ref<engine::Image> fillImage;
     engine::Ref<engine::Image> unitEpochImage;
     engine::Ref<engine::Image> unitNextEpochImageHidden;
+    // "7/10  Next: Greek"; in the last epoch only the points.
+    engine::Ref<engine::Text> pointsText;
+    std::string pointsFormat = "{points}/{max}  Next: {epoch}";
+    std::string lastEpochFormat = "{points}/{max}";
+    // Raised after every change of the points, once they are stored.
+    engine::Event<> OnPointsChanged;
 
     void AddEvolutionPoint();
     void SetUpdateToTrue() { _isUpdating = true; }
@@ -34,6 +44,10 @@ public:
     void Evolution();
 
     int EvolutionPoints() const { return _evolutionPoints->Value(); }
+    // Whether adding `points` now would fill the bar and start the next epoch.
+    bool WouldEvolve(int points) const;
+    // The next epoch's name as the player reads it; empty in the last.
+    std::string NextEpochName() const;
     bool IsUpdating() const { return _isUpdating; }
 
 protected:
@@ -46,6 +60,7 @@ private:
     void Reset();
     void UpdateBar();
     void UpdateIcons();
+    void UpdateLabel();
     float Target() const;
 
     std::unique_ptr<HCTalgroveCore::SavableValue<int>> _evolutionPoints;

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include "game/foundation/GameContext.h"
 
 #include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/foundation/SavableValue.h"
 
 namespace Talgrove {

@@ -225,6 +225,15 @@ MetaContent ReadMetaContent(const ContentReader& reader) {
         flight.moveSpeed = Positive(reader, *orbs, "moveSpeed", at, flight.moveSpeed);
         flight.rest = static_cast<float>(reader.Number(*orbs, "rest", at, flight.rest));
     }
+    if (const json* texts = reader.Optional(evolution, "texts")) {
+        EvolutionTexts& t = content.evolutionTexts;
+        for (auto [key, field] : {std::pair{"bar", &t.bar},
+                                  {"barLast", &t.barLast},
+                                  {"warning", &t.warning},
+                                  {"revealTitle", &t.revealTitle},
+                                  {"revealBody", &t.revealBody}})
+            if (reader.Optional(*texts, key)) *field = reader.Text(*texts, key, "evolution.texts");
+    }
     return content;
 }
 

@@ -29,6 +29,15 @@ struct UnitCard {
 };
 
 // The orb flight of an evolution point.
+// What the evolution says, with "{name}" places the code fills.
+struct EvolutionTexts {
+    std::string bar = "{points}/{max}  Next: {epoch}";
+    std::string barLast = "{points}/{max}";
+    std::string warning = "This upgrade starts the {epoch} age";
+    std::string revealTitle = "The {epoch} age begins";
+    std::string revealBody = "Your army has evolved. Units must be unlocked and upgraded again.";
+};
+
 struct OrbFlight {
     int orbs = 5;
     float scatterRadius = 120;
@@ -46,6 +55,7 @@ struct MetaContent {
     std::uint32_t chestCost = 100;
     int maxEvolutionPoints = 40;
     OrbFlight orbFlight;
+    EvolutionTexts evolutionTexts;
 };
 
 // Reads and checks meta.json; a fault stops start-up with a ContentError

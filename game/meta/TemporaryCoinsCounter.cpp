@@ -49,6 +49,8 @@ void TemporaryCoinsCounter::RemoveCurrency(std::uint32_t amount) {
     if (_count != 0) return;
     if (loseScreenCoinsTextMesh) loseScreenCoinsTextMesh->gameObject().SetActive(false);
     if (winScreenCoinsTextMesh) winScreenCoinsTextMesh->gameObject().SetActive(false);
+    if (loseScreenCoinsBox) loseScreenCoinsBox->SetActive(false);
+    if (winScreenCoinsBox) winScreenCoinsBox->SetActive(false);
 }
 
 std::uint32_t TemporaryCoinsCounter::GetCount() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
@@ -17,6 +17,10 @@ class TemporaryCoinsCounter : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> loseScreenCoinsTextMesh;
     engine::Ref<engine::Text> winScreenCoinsTextMesh;
+    // The boxes the amounts sit in, hidden with them: nothing stays on
+    // screen without its content.
+    engine::Ref<engine::GameObject> winScreenCoinsBox;
+    engine::Ref<engine::GameObject> loseScreenCoinsBox;
     engine::Ref<engine::Text> coinsCollectedTextMesh;
 
     void AnyUnitDead(Units::Unit* unit);
@@ -24,6 +28,8 @@ public:
     void Multiply(std::uint32_t multiplier);
     std::uint32_t GetCount();
     std::uint32_t Count() const { return _count; }
+    // What a plain claim pays now: the count, raised to the minimum.
+    std::uint32_t ClaimAmount() const { return _count < _minValue ? _minValue : _count; }
     void UpdateText(Managers::GameState state);
 
 protected:

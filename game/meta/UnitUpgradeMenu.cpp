@@ -6,6 +6,7 @@
 
 #include "game/foundation/GameContext.h"
 #include "game/foundation/RefusalNotice.h"
+#include "game/foundation/TextFill.h"
 #include "game/meta/ArtifactsController.h"
 #include "game/meta/ClaimExp.h"
 #include "game/meta/CoinsManager.h"
@@ -56,11 +57,15 @@ void UnitUpgradeMenu::OnEnable() {
         CoinsManager::MoneyChangedEvent(world()).Connect(this, &UnitUpgradeMenu::MoneyChangedEvent);
     _onEpochChanged =
         EpochController::OnEpochChanged(world()).Connect(this, &UnitUpgradeMenu::OnEpochChanged);
+    if (auto* bar = EvolutionBar::Instance(world()))
+        _onPointsChanged =
+            bar->OnPointsChanged.Connect(this, &UnitUpgradeMenu::UpdateEvolutionWarning);
 }
 
 void UnitUpgradeMenu::OnDisable() {
     _moneyChangedEvent.Disconnect();
     _onEpochChanged.Disconnect();
+    _onPointsChanged.Disconnect();
 }
 
 void UnitUpgradeMenu::Start() {
@@ -168,6 +173,7 @@ void UnitUpgradeMenu::UpdateVisual() {
         lockedIcon->sprite = pictures->HidedIcon;
         lockedIcon->SetNativeSize();
     }
+    if (titleTextMesh && !pictures->Name.empty()) titleTextMesh->text = pictures->Name;
 }
 
 void UnitUpgradeMenu::CheckAvailable() {
@@ -183,6 +189,21 @@ void UnitUpgradeMenu::CheckAvailable() {
     // A control at the top of the table does nothing, so it is never offered.
     if (attackIncrease) attackIncrease->interactable = !attackAtMax && affordable(_attackLevel);
     if (healthIncrease) healthIncrease->interactable = !hpAtMax && affordable(_hpLevel);
+    UpdateEvolutionWarning();
+}
+
+void UnitUpgradeMenu::UpdateEvolutionWarning() {
+    if (!evolutionWarning) return;
+    auto* bar = EvolutionBar::Instance(world());
+    auto* lock = GetComponent<LockObject>();
+    // A health press adds its own point and, while attack can still rise, attack's.
+    int points = 1 + (IsMaxLevel(_attackLevel) ? 0 : 1);
+    bool warn =
+        bar && !IsMaxLevel(_hpLevel) && (!lock || lock->IsUnlocked()) && bar->WouldEvolve(points);
+    if (warn && evolutionWarningLabel)
+        evolutionWarningLabel->text =
+            HCTalgroveCore::FillText(evolutionWarningText, {{"epoch", bar->NextEpochName()}});
+    if (evolutionWarning->activeSelf() != warn) evolutionWarning->SetActive(warn);
 }
 
 void UnitUpgradeMenu::Refused(engine::Button& control, int level) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Event.h"
 #include "engine/UI.h"
@@ -11,6 +12,8 @@
 #include "game/meta/UnitUpgradesSO.h"
 
 namespace Talgrove {
+
+class EvolutionBar;
 
 // A unit card's health and attack upgrades for the current epoch. The
 // health control raises both stats for the health price; the attack control
@@ -33,6 +36,13 @@ public:
     engine::Ref<engine::Text> attackLvlTextMesh;
     engine::Ref<engine::GameObject> maxAttackGO;
     engine::Ref<engine::GameObject> maxHPGo;
+    // The unit's name in the current epoch.
+    engine::Ref<engine::Text> titleTextMesh;
+    // Shown while a press on the health control would fill the evolution bar;
+    // its label names the age the press starts.
+    engine::Ref<engine::GameObject> evolutionWarning;
+    engine::Ref<engine::Text> evolutionWarningLabel;
+    std::string evolutionWarningText = "This upgrade starts the {epoch} age";
     // What the card says of the unit: its stats before upgrades by epoch
     // (indexed by the epoch) and the flat gains by level. The labels keep
     // their content text as the stat's name ("HP 30").
@@ -55,6 +65,9 @@ public:
     // the artifacts' share.
     float Stat(Upgrades upgrade, int level) const;
     int HpLevel() const { return _hpLevel; }
+    // The next health press: its price, and whether there is one.
+    std::uint32_t HealthCost() const { return GetCost(_hpLevel); }
+    bool HealthAtMax() const { return IsMaxLevel(_hpLevel); }
     int AttackLevel() const { return _attackLevel; }
 
 protected:
@@ -77,6 +90,7 @@ private:
     void Refused(engine::Button& control, int level);
     void ResetValues();
     void OnEpochChanged();
+    void UpdateEvolutionWarning();
 
     std::string _hpName, _attackName;
     int _hpLevel = 0;
@@ -88,6 +102,7 @@ private:
     // Subscriptions, each ended with this behaviour.
     engine::Connection _moneyChangedEvent;
     engine::Connection _onEpochChanged;
+    engine::Connection _onPointsChanged;
 };
 
 }  // namespace Talgrove

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"
 #include "game/meta/UnitUpgradesSO.h"

@@ -19,6 +19,7 @@ std::vector<std::shared_ptr<const EpochUISO>> LoadEpochUI(const std::filesystem:
         std::string at = "epochs[" + std::to_string(i) + "]";
         auto catalogue = std::make_shared<EpochUISO>();
         catalogue->Epoch = reader.Enum<Epoch>(list[i], "epoch", at);
+        catalogue->Name = reader.Text(list[i], "name", at);
         catalogue->UnitEpochSprite = reader.Text(list[i], "unitEpochSprite", at);
         catalogue->UnitNextEpochSpriteHiden = reader.Text(list[i], "unitNextEpochSpriteHidden", at);
         const auto& units = reader.Array(list[i], "units", at);
@@ -26,6 +27,7 @@ std::vector<std::shared_ptr<const EpochUISO>> LoadEpochUI(const std::filesystem:
             std::string unitAt = at + ".units[" + std::to_string(u) + "]";
             Talgrove::EpochUnitUI record;
             record.Type = reader.Enum<UnitType>(units[u], "type", unitAt);
+            record.Name = reader.Text(units[u], "name", unitAt);
             record.Icon = reader.Text(units[u], "icon", unitAt);
             record.HidedIcon = reader.Text(units[u], "hiddenIcon", unitAt);
             catalogue->EpochUnitUI.push_back(std::move(record));

@@ -15,6 +15,8 @@ struct EpochUISO {
     std::string UnitEpochSprite;
     std::string UnitNextEpochSpriteHiden;
     std::vector<Talgrove::EpochUnitUI> EpochUnitUI;
+    // The epoch's name as the player reads it.
+    std::string Name;
 
     // The first record of the type; none when there is none.
     const Talgrove::EpochUnitUI* GetEpochUnitUI(UnitType type) const;

@@ -11,6 +11,8 @@ struct EpochUnitUI {
     std::string Icon;
     // Shown while the unit is hidden or locked.
     std::string HidedIcon;
+    // The unit's name in this epoch, on its card and its buy button.
+    std::string Name;
 };
 
 }  // namespace Talgrove

@@ -82,4 +82,14 @@ engine::Routine LevelGridUI::Swell() {
     _swelling = {};
 }
 
+void LevelGridUI::MarkBoss() {
+    if (bossMark) bossMark->SetActive(true);
+}
+
+void LevelGridUI::ShowStars(int count) {
+    if (starsRow) starsRow->SetActive(count > 0);
+    for (int i = 0; i < 3; ++i)
+        if (stars[i]) stars[i]->SetActive(i < count);
+}
+
 }  // namespace Talgrove

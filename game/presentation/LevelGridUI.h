@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "engine/Animation.h"
@@ -17,6 +18,10 @@ public:
     engine::Ref<engine::RectTransform> connectImage;
     engine::Ref<engine::Image> fillConnectionImage;
     engine::Ref<engine::Image> levelImage;
+    // The boss badge, and the row of stars with its lit ones.
+    engine::Ref<engine::GameObject> bossMark;
+    engine::Ref<engine::GameObject> starsRow;
+    std::array<engine::Ref<engine::GameObject>, 3> stars;
 
     // The number text becomes count + 1.
     void SetupGrid(int count);
@@ -29,6 +34,9 @@ public:
     void SetPosition(const glm::vec3& position);
     void Pump();
     void ChangeLevelSprite(const std::string& sprite);
+    void MarkBoss();
+    // A won level's stars, 1 to 3; 0 shows none.
+    void ShowStars(int count);
 
     engine::Text* TextMesh() const;
 

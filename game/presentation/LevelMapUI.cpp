@@ -1,6 +1,9 @@
 #include "game/presentation/LevelMapUI.h"
 
+#include <algorithm>
+
 #include "game/flow/LevelManager.h"
+#include "game/meta/LevelStars.h"
 
 namespace Talgrove {
 
@@ -14,6 +17,7 @@ void LevelMapUI::Start() {
     int current = LevelManager::Instance(world())->CurrentLevel();
     int node = NodeIndex(current);
     BuildGrids(current - node);
+    MarkGrids();
     if (!_grids.empty()) {
         SetGridStates(current);
         ScrollMap(node);
@@ -36,6 +40,23 @@ void LevelMapUI::BuildGrids(int labelOffset) {
     map->setAnchoredPosition({0, map->anchoredPosition().y});
     engine::Transform& self = character->transform();
     if (auto* parent = self.parent()) self.SetSiblingIndex(parent->childCount() - 1);
+}
+
+void LevelMapUI::MarkGrids() {
+    const WavesSO& levels = LevelManager::Instance(world())->GetLevels();
+    std::vector<int> stars = LevelStars::Read(world().prefs());
+    for (std::size_t i = 0; i < _grids.size(); ++i) {
+        int level = static_cast<int>(i);
+        for (int wave = 0; wave < levels.WavesCount(level); ++wave) {
+            auto units = levels.GetUnits(level, wave);
+            if (std::any_of(units.begin(), units.end(),
+                            [](const UnitToSpawn& unit) { return unit.type == UnitType::Boss; })) {
+                _grids[i]->MarkBoss();
+                break;
+            }
+        }
+        if (i < stars.size()) _grids[i]->ShowStars(stars[i]);
+    }
 }
 
 void LevelMapUI::SetGridStates(int current) {

@@ -49,6 +49,8 @@ protected:
 
 private:
     void BuildGrids(int labelOffset);
+    // Boss levels' badges and won levels' stars.
+    void MarkGrids();
     void SetGridStates(int current);
     void ScrollMap(int node);
     void BuildBackground();

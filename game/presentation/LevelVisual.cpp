@@ -1,7 +1,10 @@
 #include "game/presentation/LevelVisual.h"
 
+#include <algorithm>
+
 #include "game/battle/Unit.h"
 #include "game/flow/LevelManager.h"
+#include "game/foundation/TextFill.h"
 
 namespace Talgrove::Core {
 
@@ -24,6 +27,13 @@ void LevelVisual::SetLevelVisual(int amount) {
     _wholeAmountOfEnemyUnits = amount;
     _enemyUnitsCount = amount;
     Refresh();
+}
+
+void LevelVisual::SetWaves(int started, int total) {
+    if (!waveText) return;
+    int shown = std::clamp(started, std::min(1, total), total);
+    waveText->text = HCTalgroveCore::FillText(
+        waveFormat, {{"wave", std::to_string(shown)}, {"waves", std::to_string(total)}});
 }
 
 void LevelVisual::UnitOnOnAnyUnitDead(Units::Unit* unit) {

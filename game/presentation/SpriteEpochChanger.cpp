@@ -23,10 +23,13 @@ void SpriteEpochChanger::EpochControllerOnOnEpochChanged() {
 
 void SpriteEpochChanger::ChangeSprite() {
     auto* epochs = EpochController::Instance(world());
-    if (!epochs || !renderer) return;
+    if (!epochs || (!renderer && !image)) return;
     // The last matching entry wins; none leaves the picture as it is.
-    for (const EpochSprite& entry : epochSprites)
-        if (entry.Epoch == epochs->currentEpoch) renderer->sprite = entry.Sprite;
+    for (const EpochSprite& entry : epochSprites) {
+        if (entry.Epoch != epochs->currentEpoch) continue;
+        if (renderer) renderer->sprite = entry.Sprite;
+        if (image) image->sprite = entry.Sprite;
+    }
 }
 
 }  // namespace Talgrove

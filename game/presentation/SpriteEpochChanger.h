@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UI.h"
 #include "engine/World.h"
 #include "game/presentation/EpochSprite.h"
 
@@ -14,6 +15,8 @@ class SpriteEpochChanger : public engine::Behaviour {
 public:
     engine::Ref<engine::SpriteRenderer> renderer;
     std::vector<EpochSprite> epochSprites;
+    // A screen picture that follows the epoch the same way.
+    engine::Ref<engine::Image> image;
 
     void EpochControllerOnOnEpochChanged();
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 #include <vector>
-#include "game/foundation/GameContext.h"
 
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/presentation/EpochUISO.h"
 
 namespace Talgrove {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/World.h"
 #include "game/data/BattlefieldContent.h"
+#include "game/data/FeedbackContent.h"
 #include "game/data/UnitsContent.h"
 #include "game/scene/MetaScene.h"
 #include "game/scene/UiBuilder.h"
@@ -29,6 +30,6 @@ void BuildBattlefield(engine::World& world, const BattlefieldContent& field,
                       const UnitsContent& units,
                       std::shared_ptr<const Units::UnitsCollection> collection,
                       const MetaSceneParts& meta, const BattleScreens& screens,
-                      float firstWaveDelay);
+                      float firstWaveDelay, const FeedbackContent& feedback);
 
 }  // namespace Talgrove

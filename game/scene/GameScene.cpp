@@ -100,7 +100,7 @@ ScreenStyle ReadScreen(const ContentReader& reader, const nlohmann::json& screen
 // How a refused purchase answers: its lines and timings.
 struct RefusalStyle {
     std::string coins, gems, battle;
-    float seconds, shakeSeconds, shakeDistance;
+    float seconds, shakeSeconds, shakeDistance, gap, topMargin;
 };
 
 RefusalStyle ReadRefusal(const ContentReader& reader) {
@@ -112,6 +112,8 @@ RefusalStyle ReadRefusal(const ContentReader& reader) {
     style.seconds = static_cast<float>(reader.Number(entry, "seconds", "refusal"));
     style.shakeSeconds = static_cast<float>(reader.Number(entry, "shakeSeconds", "refusal"));
     style.shakeDistance = static_cast<float>(reader.Number(entry, "shakeDistance", "refusal"));
+    style.gap = static_cast<float>(reader.Number(entry, "gap", "refusal"));
+    style.topMargin = static_cast<float>(reader.Number(entry, "topMargin", "refusal"));
     if (style.seconds <= 0 || style.shakeSeconds <= 0)
         reader.Fail("refusal", "seconds and shakeSeconds must be above 0");
     return style;
@@ -124,6 +126,8 @@ void ApplyRefusal(const RefusalStyle& style, HCTalgroveCore::RefusalNotice& noti
     notice.seconds = style.seconds;
     notice.shakeSeconds = style.shakeSeconds;
     notice.shakeDistance = style.shakeDistance;
+    notice.gap = style.gap;
+    notice.topMargin = style.topMargin;
 }
 
 // A full-screen element driven by the screen controller (or the size its
@@ -192,6 +196,7 @@ GameContent LoadGameContent(const std::filesystem::path& contentDir) {
     content.ads = LoadAdsContent(contentDir);
     content.units = LoadUnits(contentDir);
     content.battlefield = LoadBattlefield(contentDir);
+    content.feedback = LoadFeedback(contentDir);
     CheckEnemiesInReach(content.units, content.battlefield, contentDir / "units.json");
     content.unitsCollection = Units::BuildUnitsCollection(content.units);
     content.epochUI = LoadEpochUI(contentDir);
@@ -310,7 +315,7 @@ void BuildGameScene(World& world, const GameContent& content) {
     BuildBattlefield(
         world, content.battlefield, content.units, content.unitsCollection, meta,
         {mainGame.transform(), victory.transform(), defeat.transform(), content.battleUi},
-        content.levels.timeToSpawnNextWave);
+        content.levels.timeToSpawnNextWave, content.feedback);
     BuildBoosters(world, LoadBoosterContent(content.dir), mainGame.transform());
     BuildBattleControls(world, *content.settingsUi, canvas, mainGame.transform());
     BuildLevelMap(world, levelMap.transform(), content.levelMap);

@@ -7,6 +7,7 @@
 #include "game/battle/UnitsCollection.h"
 #include "game/data/BattlefieldContent.h"
 #include "game/data/Content.h"
+#include "game/data/FeedbackContent.h"
 #include "game/data/UnitsContent.h"
 #include "game/meta/MetaContent.h"
 #include "game/presentation/EpochUISO.h"
@@ -43,6 +44,7 @@ struct GameContent {
     AdsContent ads;
     UnitsContent units;
     BattlefieldContent battlefield;
+    FeedbackContent feedback;
     std::shared_ptr<const Units::UnitsCollection> unitsCollection;
     std::vector<std::shared_ptr<const EpochUISO>> epochUI;
 };

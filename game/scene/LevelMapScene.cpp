@@ -1,12 +1,15 @@
 #include "game/scene/LevelMapScene.h"
 
+#include <cctype>
 #include <memory>
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "game/foundation/TextFill.h"
 #include "game/presentation/CharacterLevelMapUI.h"
 #include "game/presentation/LevelGridUI.h"
 #include "game/presentation/LevelMapUI.h"
+#include "game/presentation/SpriteEpochChanger.h"
 #include "game/scene/UiKit.h"
 
 namespace Talgrove {
@@ -79,6 +82,35 @@ engine::Template<LevelGridUI> NodeTemplate(const LevelMapContent& content) {
                                            content.numberSize, content.numberColor);
             number.bold = true;
 
+            // Under the node: its stars, unlit until the level is won; at its
+            // shoulder: the boss badge.
+            float star = content.starSize;
+            Place row{{0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 4}, {star * 3, star}};
+            auto& stars = SceneKit::Node(world, "stars", root.transform(), row);
+            for (int i = 0; i < 3; ++i) {
+                Place at{{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {star * (i + 0.5f), 0}, {star, star}};
+                auto& unlit =
+                    SceneKit::Panel(world, "star" + std::to_string(i + 1), stars.transform(), at,
+                                    content.starOffColor, content.starSprite);
+                unlit.raycastTarget = false;
+                auto& lit = SceneKit::Panel(world, "lit", unlit.transform(), Place::Fill(),
+                                            Color::White(), content.starSprite);
+                lit.raycastTarget = false;
+                lit.gameObject().SetActive(false);
+                grid.stars[i] = &lit.gameObject();
+            }
+            stars.SetActive(false);
+            grid.starsRow = &stars;
+            float boss = content.bossSize;
+            // The left shoulder: a completed node's check takes the right one.
+            Place shoulder{
+                {0, 1}, {0, 1}, {0.5f, 0.5f}, {boss * 0.15f, -boss * 0.15f}, {boss, boss}};
+            auto& badge = SceneKit::Panel(world, "bossMark", root.transform(), shoulder,
+                                          Color::White(), content.bossSprite);
+            badge.raycastTarget = false;
+            badge.gameObject().SetActive(false);
+            grid.bossMark = &badge.gameObject();
+
             grid.connectImage = &connector.rectTransform();
             grid.fillConnectionImage = &fill;
             grid.levelImage = &picture;
@@ -131,6 +163,16 @@ LevelMapContent LoadLevelMapContent(const std::filesystem::path& contentDir) {
     content.characterIdleSeconds =
         Positive(reader, character, "idleClipSeconds", "character", content.characterIdleSeconds);
 
+    if (const json* marks = reader.Optional(root, "marks")) {
+        content.bossSprite = Sprite(reader, *marks, "bossSprite", "marks");
+        content.bossSize = Positive(reader, *marks, "bossSize", "marks", content.bossSize);
+        content.starSprite = Sprite(reader, *marks, "starSprite", "marks");
+        content.starSize = Positive(reader, *marks, "starSize", "marks", content.starSize);
+        content.starOffColor =
+            ReadColor(reader, *marks, "starOffColor", "marks", content.starOffColor);
+    }
+    content.characterEpochSprite = Sprite(reader, character, "epochSprite", "character");
+
     const json& bands = reader.Array(root, "bands", at);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         std::string bandAt = "bands[" + std::to_string(i) + "]";
@@ -172,6 +214,16 @@ LevelMapUI& BuildLevelMap(World& world, engine::Transform& levelMapScreen,
     characterImage.raycastTarget = false;
     characterImage.preserveAspect = true;
     auto& character = characterImage.gameObject().AddComponent<CharacterLevelMapUI>();
+    if (!content.characterEpochSprite.empty()) {
+        auto& look = characterImage.gameObject().AddComponent<SpriteEpochChanger>();
+        look.image = &characterImage;
+        for (Epoch epoch : AllValues<Epoch>()) {
+            std::string name(ToString(epoch));
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            look.epochSprites.push_back(
+                {epoch, HCTalgroveCore::FillText(content.characterEpochSprite, {{"epoch", name}})});
+        }
+    }
     auto& animator = characterImage.gameObject().AddComponent<engine::Animator>();
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->clips.push_back({"Idle", content.characterIdleSeconds, true, {}});

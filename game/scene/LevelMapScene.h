@@ -45,6 +45,15 @@ struct LevelMapContent {
     float characterIdleSeconds = 1;
 
     std::vector<EpochLevelSettings> bands;
+
+    // A boss level's badge on its node, and a won level's stars under it.
+    std::string bossSprite;
+    float bossSize = 72;
+    std::string starSprite;
+    float starSize = 48;
+    engine::Color starOffColor{0, 0, 0, 0.45f};
+    // The walker's picture in each epoch: "{epoch}" is the epoch's sprite name.
+    std::string characterEpochSprite;
 };
 
 // Reads <contentDir>/levelmap.json; a bad file throws ContentError.

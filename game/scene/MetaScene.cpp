@@ -22,6 +22,7 @@
 #include "game/meta/UnitUpgradeMenu.h"
 #include "game/meta/UpgradeMenu.h"
 #include "game/meta/UpgradeUnitsListener.h"
+#include "game/presentation/EvolutionReveal.h"
 #include "game/scene/UiBuilder.h"
 #include "game/services/GameServices.h"
 
@@ -78,8 +79,23 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"evolution", "evolutionFill", WidgetKind::Image},
     {"evolution", "unitEpochImage", WidgetKind::Image},
     {"evolution", "unitNextEpochImageHidden", WidgetKind::Image},
+    {"evolution", "evolutionLabel", WidgetKind::Label},
+    {"evolutionReveal", "evolutionReveal", WidgetKind::Node},
+    {"evolutionReveal", "evolutionRevealPanel", WidgetKind::Image},
+    {"evolutionReveal", "evolutionRevealTitle", WidgetKind::Label},
+    {"evolutionReveal", "evolutionRevealBody", WidgetKind::Label},
+    {"evolutionReveal", "evolutionRevealUnit1", WidgetKind::Image},
+    {"evolutionReveal", "evolutionRevealUnit2", WidgetKind::Image},
+    {"evolutionReveal", "evolutionRevealUnit3", WidgetKind::Image},
+    {"evolutionReveal", "evolutionRevealName1", WidgetKind::Label},
+    {"evolutionReveal", "evolutionRevealName2", WidgetKind::Label},
+    {"evolutionReveal", "evolutionRevealName3", WidgetKind::Label},
+    {"evolutionReveal", "evolutionContinueButton", WidgetKind::Button},
     {"unitCard", "{prefix}card", WidgetKind::Image},
     {"unitCard", "{prefix}icon", WidgetKind::Image},
+    {"unitCard", "{prefix}title", WidgetKind::Label},
+    {"unitCard", "{prefix}evolutionRibbon", WidgetKind::Image},
+    {"unitCard", "{prefix}evolutionWarning", WidgetKind::Label},
     {"unitCard", "{prefix}healthIncrease", WidgetKind::Button},
     {"unitCard", "{prefix}healthIncreaseShade", WidgetKind::Image},
     {"unitCard", "{prefix}hpCost", WidgetKind::Label},
@@ -136,6 +152,9 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"chestReveal", "chest", WidgetKind::Image},
     {"chestReveal", "chestArtifact", WidgetKind::Image},
     {"chestReveal", "chestDescription", WidgetKind::Label},
+    {"chestReveal", "chestBox", WidgetKind::Image},
+    {"chestReveal", "chestGlow", WidgetKind::Image},
+    {"chestReveal", "chestName", WidgetKind::Label},
     {"chestReveal", "claimButton", WidgetKind::Button},
     {"artifactWidget", "artifactWidget", WidgetKind::Image},
     {"artifactWidget", "artifactIcon", WidgetKind::Image},
@@ -233,13 +252,34 @@ EvolutionBar& BuildEvolutionBar(World& world, const UiScreen& ui, Transform& men
     bar.fillImage = &built.Image("evolutionFill");
     bar.unitEpochImage = &built.Image("unitEpochImage");
     bar.unitNextEpochImageHidden = &built.Image("unitNextEpochImageHidden");
+    bar.pointsText = &built.Label("evolutionLabel");
+    bar.pointsFormat = content.evolutionTexts.bar;
+    bar.lastEpochFormat = content.evolutionTexts.barLast;
     return bar;
+}
+
+// Above every screen and bar, so the whole view is the moment's.
+void BuildEvolutionReveal(World& world, const UiScreen& ui, Transform& canvas,
+                          const EvolutionTexts& texts) {
+    BuiltWidgets built = SceneKit::Build(world, ui, "evolutionReveal", &canvas);
+    auto& reveal = built.Object("evolutionReveal").AddComponent<EvolutionReveal>();
+    reveal.panel = &built.Object("evolutionRevealPanel");
+    reveal.titleText = &built.Label("evolutionRevealTitle");
+    reveal.bodyText = &built.Label("evolutionRevealBody");
+    for (int i = 0; i < 3; ++i) {
+        reveal.unitIcons[i] = &built.Image("evolutionRevealUnit" + std::to_string(i + 1));
+        reveal.unitNames[i] = &built.Label("evolutionRevealName" + std::to_string(i + 1));
+    }
+    reveal.continueButton = &built.Button("evolutionContinueButton");
+    reveal.titleFormat = texts.revealTitle;
+    reveal.body = texts.revealBody;
 }
 
 // ------------------------------------------------------------ unit cards
 
-void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const UnitCard& card,
-                   int index, const MetaContent& content, const UnitsContent* stats) {
+BattleSummary::UnitCardRefs BuildUnitCard(World& world, const UiScreen& ui, Transform& menu,
+                                          const UnitCard& card, int index,
+                                          const MetaContent& content, const UnitsContent* stats) {
     std::string prefix = std::string(ToString(card.type)) + "_";
     BuiltWidgets built = SceneKit::Build(world, ui, "unitCard", &menu,
                                          {{"prefix", prefix}, {"title", card.title}}, index);
@@ -286,12 +326,19 @@ void BuildUnitCard(World& world, const UiScreen& ui, Transform& menu, const Unit
     menuCard.hpGainTextMesh = &label("hpGain");
     menuCard.hpAttackGainTextMesh = &label("hpAttackGain");
     menuCard.attackGainTextMesh = &label("attackGain");
+    menuCard.titleTextMesh = &label("title");
+    menuCard.evolutionWarning = &part("evolutionRibbon");
+    menuCard.evolutionWarningLabel = &label("evolutionWarning");
+    menuCard.evolutionWarningText = content.evolutionTexts.warning;
+    return {engine::Ref<LockObject>(&lockObject), engine::Ref<UnitUpgradeMenu>(&menuCard)};
 }
 
 // ------------------------------------------------------------ structures
 
-void BuildStructures(World& world, const UiScreen& ui, Transform& menu,
-                     const MetaContent& content) {
+std::vector<BattleSummary::StructureCardRefs> BuildStructures(World& world, const UiScreen& ui,
+                                                              Transform& menu,
+                                                              const MetaContent& content) {
+    std::vector<BattleSummary::StructureCardRefs> cards;
     Transform& panel = SceneKit::Build(world, ui, "structurePanel", &menu).Root().transform();
     int index = 0;
     for (const StructureOffer& offer : content.structures) {
@@ -311,7 +358,9 @@ void BuildStructures(World& world, const UiScreen& ui, Transform& menu,
         handler.lockObject = &built.Object(prefix + "lock");
         handler.maxLevelGO = &built.Object(prefix + "max");
         handler.isUnlockedByDefault = offer.unlockedByDefault;
+        cards.push_back({engine::Ref<StructureUpgradeHandler>(&handler), offer.title});
     }
+    return cards;
 }
 
 // ------------------------------------------------------------ artifacts
@@ -364,6 +413,9 @@ ArtifactsController& BuildArtifacts(World& world, const std::shared_ptr<const Ui
     chest.claimButton = &reveal.Button("claimButton");
     chest.artifactImage = &reveal.Image("chestArtifact");
     chest.descriptionTextMesh = &reveal.Label("chestDescription");
+    chest.chestBox = &reveal.Image("chestBox");
+    chest.glow = &reveal.Object("chestGlow");
+    chest.nameText = &reveal.Label("chestName");
 
     auto& controller =
         world.CreateObject("ArtifactsController").AddComponent<ArtifactsController>();
@@ -471,8 +523,9 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     EvolutionBar& bar = BuildEvolutionBar(world, ui, upgradeRoot, content);
     int index = 0;
     for (const UnitCard& card : content.units)
-        BuildUnitCard(world, ui, upgradeRoot, card, index++, content, screens.unitStats);
-    BuildStructures(world, ui, upgradeRoot, content);
+        parts.unitCards.push_back(
+            BuildUnitCard(world, ui, upgradeRoot, card, index++, content, screens.unitStats));
+    parts.structureCards = BuildStructures(world, ui, upgradeRoot, content);
     auto& notifier = screens.upgradeMenu.gameObject().AddComponent<UpgradeMenu>();
 
     Tabs tabs = BuildTabs(world, ui, screens.mainMenu.transform());
@@ -485,6 +538,7 @@ MetaSceneParts BuildMetaScene(World& world, const MetaContent& content,
     parts.coinsWalletIcon = wallets.coinsIcon;
     parts.hardCurrencyWalletIcon = wallets.hardIcon;
     BuildOrbFlight(world, uiShared, screens.canvas, content, bar);
+    BuildEvolutionReveal(world, ui, screens.canvas, content.evolutionTexts);
     // A player's game has no trace of the designer tools.
     if (GameServices::Of(world).developerMode)
         parts.development = &BuildDevelopmentPanel(world, ui, screens.canvas);

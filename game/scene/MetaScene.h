@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/World.h"
+#include "game/battle/BattleSummary.h"
 #include "game/data/UnitsContent.h"
 #include "game/foundation/UIElement.h"
 #include "game/meta/MetaContent.h"
@@ -36,6 +37,9 @@ struct MetaSceneParts {
     // Where the claim's coins land (BuildClaim).
     engine::RectTransform* coinsWalletIcon = nullptr;
     engine::RectTransform* hardCurrencyWalletIcon = nullptr;
+    // The cards a defeat's next step is chosen from.
+    std::vector<BattleSummary::UnitCardRefs> unitCards;
+    std::vector<BattleSummary::StructureCardRefs> structureCards;
 };
 
 // Builds the wallets, the unit cards, the structure panel, the evolution

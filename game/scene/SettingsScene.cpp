@@ -8,10 +8,11 @@
 #include "game/flow/PauseMenu.h"
 #include "game/flow/SettingsPanel.h"
 #include "game/foundation/UIHider.h"
+#include "game/scene/GameSounds.h"
 #include "game/scene/UiBuilder.h"
 #include "game/services/ExportDataButton.h"
 #include "game/services/GameServices.h"
-#include "game/services/GameSounds.h"
+#include "game/services/ScreenShakeButton.h"
 #include "game/services/SoundClips.h"
 #include "game/services/SoundManager.h"
 #include "game/services/SoundSwitchButton.h"
@@ -55,7 +56,8 @@ constexpr SwitchWidget kSwitchWidgets[] = {
     {"soundButton/off", WidgetKind::Label},     {"musicButton", WidgetKind::Button},
     {"musicButton/on", WidgetKind::Label},      {"musicButton/off", WidgetKind::Label},
     {"vibrationButton", WidgetKind::Button},    {"vibrationButton/on", WidgetKind::Label},
-    {"vibrationButton/off", WidgetKind::Label},
+    {"vibrationButton/off", WidgetKind::Label}, {"shakeButton", WidgetKind::Button},
+    {"shakeButton/on", WidgetKind::Label},      {"shakeButton/off", WidgetKind::Label},
 };
 constexpr const char* kSwitchPanels[] = {"settingsPanel", "pausePanel"};
 
@@ -83,6 +85,10 @@ void WireSwitches(const BuiltWidgets& built) {
     auto& vibration = built.Object("vibrationButton").AddComponent<VibrationButton>();
     vibration.on = &built.Rect("vibrationButton/on");
     vibration.off = &built.Rect("vibrationButton/off");
+
+    auto& shake = built.Object("shakeButton").AddComponent<ScreenShakeButton>();
+    shake.on = &built.Rect("shakeButton/on");
+    shake.off = &built.Rect("shakeButton/off");
 }
 
 void BuildSound(World& world, const std::filesystem::path& contentDir) {
@@ -91,14 +97,38 @@ void BuildSound(World& world, const std::filesystem::path& contentDir) {
     auto* audio = GameServices::Of(world).audio;
     if (!audio) {
         SoundClips::ReadList(contentDir);
+        SoundClips::ReadMix(contentDir);
         return;
     }
     SoundClips clips = SoundClips::Load(contentDir, *audio);
+    const SoundMix& mix = clips.Mix();
+    sounds.musicVolume = mix.musicVolume;
+    sounds.musicFadeSeconds = mix.musicFadeSeconds;
+    sounds.duckVolume = mix.duckVolume;
+    sounds.duckSeconds = mix.duckSeconds;
+    sounds.duckFadeSeconds = mix.duckFadeSeconds;
+    sounds.minGapSeconds = mix.minGapSeconds;
     sounds.tapClip = clips.Get("tap");
+    sounds.refusedClip = clips.Get("refused");
+    sounds.spawnClips = {clips.Get("spawn_light"), clips.Get("spawn_ranged"),
+                         clips.Get("spawn_heavy")};
     sounds.hitClip = clips.Get("hit");
+    sounds.shotClip = clips.Get("shot");
+    sounds.coinClip = clips.Get("coin");
+    sounds.upgradeClip = clips.Get("upgrade");
+    sounds.unlockClip = clips.Get("unlock");
+    sounds.boosterClip = clips.Get("booster");
+    sounds.meteorClip = clips.Get("meteor");
+    sounds.freezeClip = clips.Get("freeze");
+    sounds.bossClip = clips.Get("boss");
+    sounds.evolutionClip = clips.Get("evolution");
+    sounds.chestClip = clips.Get("chest");
     sounds.victoryClip = clips.Get("victory");
     sounds.defeatClip = clips.Get("defeat");
-    sounds.musicClip = clips.Get("music");
+    sounds.battleMusicClip = clips.Get("music_battle");
+    sounds.menuMusicClip = clips.Get("music_menu");
+    for (const auto& entry : clips.Entries())
+        if (entry.loud) sounds.loudClips.push_back(clips.Get(entry.name));
 }
 
 }  // namespace

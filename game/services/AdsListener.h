@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "engine/Event.h"
 
+#include "engine/Event.h"
 #include "engine/UI.h"
 #include "engine/World.h"
 #include "game/data/Enums.h"

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include "game/foundation/GameContext.h"
 
 #include "engine/World.h"
 #include "game/data/Enums.h"
+#include "game/foundation/GameContext.h"
 #include "platform/Analytics.h"
 
 namespace Talgrove::Ads {

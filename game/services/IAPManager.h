@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "game/foundation/GameContext.h"
 
 #include "engine/UI.h"
 #include "engine/World.h"
+#include "game/foundation/GameContext.h"
 #include "game/services/ConsumableItem.h"
 #include "game/services/IAPButtonCustom.h"
 #include "platform/Store.h"

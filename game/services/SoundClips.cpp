@@ -19,9 +19,30 @@ std::vector<SoundClipEntry> SoundClips::ReadList(const std::filesystem::path& co
                 reader.Fail(where + ".name", "\"" + entry.name + "\" is given twice");
         entry.file = folder / reader.Text(clips[i], "file", where);
         entry.music = reader.Flag(clips[i], "music", where, false);
+        entry.loud = reader.Flag(clips[i], "loud", where, false);
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+SoundMix SoundClips::ReadMix(const std::filesystem::path& contentDir) {
+    auto reader = ContentReader::Open(contentDir / "audio" / "sounds.json");
+    SoundMix mix;
+    auto share = [&](const nlohmann::json& at, const char* field, const std::string& where,
+                     float& value, float most) {
+        value = static_cast<float>(reader.Number(at, field, where));
+        if (!(value >= 0 && value <= most))
+            reader.Fail(where + "." + field, "must be from 0 to " + std::to_string(int(most)));
+    };
+    const auto& music = reader.Member(reader.root(), "music", "root");
+    share(music, "volume", "music", mix.musicVolume, 1);
+    share(music, "fadeSeconds", "music", mix.musicFadeSeconds, 10);
+    const auto& duck = reader.Member(reader.root(), "duck", "root");
+    share(duck, "volume", "duck", mix.duckVolume, 1);
+    share(duck, "seconds", "duck", mix.duckSeconds, 10);
+    share(duck, "fadeSeconds", "duck", mix.duckFadeSeconds, 10);
+    share(reader.root(), "minGapSeconds", "root", mix.minGapSeconds, 1);
+    return mix;
 }
 
 SoundClips SoundClips::Load(const std::filesystem::path& contentDir,
@@ -36,6 +57,7 @@ SoundClips SoundClips::Load(const std::filesystem::path& contentDir,
                                entry.name + "\": " + error.what());
         }
     }
+    clips._mix = ReadMix(contentDir);
     return clips;
 }
 

@@ -113,6 +113,16 @@ float SoundManager::VolumeOf(const AudioSourceData& data, bool on) const {
     return data.IsMusic ? data.RequestedVolume * _musicLevel : data.RequestedVolume;
 }
 
+void SoundManager::SetRequestedVolume(int code, float volume) {
+    auto it = sourceMedia.find(code);
+    if (it == sourceMedia.end()) return;
+    AudioSourceData& data = it->second;
+    data.RequestedVolume = std::clamp(volume, 0.f, 1.f);
+    if (!data.Source) return;
+    if (auto* audio = data.Source->source())
+        audio->SetVolume(VolumeOf(data, data.IsMusic ? MusicEnable() : SoundEnable()));
+}
+
 void SoundManager::SetMusicLevel(float level) {
     _musicLevel = std::clamp(level, 0.f, 1.f);
     ApplySwitch(true, MusicEnable());

@@ -39,6 +39,9 @@ public:
     // Music plays at its requested volume times this level (clamped to
     // [0, 1]); a pause lowers it. Sound effects are not touched.
     void SetMusicLevel(float level);
+    // A new requested volume for a playing clip (clamped to [0, 1]), heard
+    // at once if its switch is on: fades and ducking move it.
+    void SetRequestedVolume(int code, float volume);
     float MusicLevel() const { return _musicLevel; }
 
     const std::map<int, AudioSourceData>& SourceMedia() const { return sourceMedia; }

@@ -1,18 +1,24 @@
 #include "platform/Settings.h"
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/NumberText.h"
 #include "platform/JsonText.h"
 #include "platform/Paths.h"
 
 namespace platform {
 
 SettingsError::SettingsError(const std::filesystem::path& file, const std::string& what)
-    : std::runtime_error("settings file " + file.string() + ": " + what), _file(file) {}
+    : SettingsError("settings file " + file.string(), file, what) {}
+
+SettingsError::SettingsError(const std::string& source, const std::filesystem::path& file,
+                             const std::string& what)
+    : std::runtime_error(source + ": " + what), _file(file) {}
 
 std::filesystem::path Settings::DefaultFile(const Environment& env) {
     std::filesystem::path base;
@@ -35,8 +41,43 @@ std::string Settings::EnvName(std::string_view key) {
 Settings::Settings(Environment env) : Settings(DefaultFile(env), env) {}
 
 Settings::Settings(std::filesystem::path file, Environment env)
-    : _file(std::move(file)), _env(std::move(env)) {
+    : _file(std::move(file)), _env(std::move(env)), _source("settings file " + _file.string()) {
     Load();
+}
+
+Settings::Settings(Values values, std::string source)
+    : _env([](const std::string&) { return std::optional<std::string>(); }),
+      _source(std::move(source)),
+      _fileValues(std::move(values)) {}
+
+std::string Settings::Source(std::string_view key) const {
+    std::string name = EnvName(key);
+    if (auto value = _env(name); value && !value->empty()) return "environment variable " + name;
+    return _source;
+}
+
+void Settings::Fail(std::string_view key, const std::string& what) const {
+    throw SettingsError(Source(key), _file, what);
+}
+
+double Settings::Number(std::string_view key, double fallback, double low, double high,
+                        const std::string& range) const {
+    auto text = Get(key);
+    if (!text) return fallback;
+    double value = 0;
+    auto [end, error] = engine::ReadNumber(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || !std::isfinite(value) ||
+        !(value >= low && value <= high))
+        Fail(key, "\"" + std::string(key) + "\" must be " + range);
+    return value;
+}
+
+bool Settings::Flag(std::string_view key, bool fallback) const {
+    auto text = Get(key);
+    if (!text) return fallback;
+    if (*text == "true") return true;
+    if (*text == "false") return false;
+    Fail(key, "\"" + std::string(key) + "\" must be true or false");
 }
 
 std::optional<std::string> Settings::Get(std::string_view key) const {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTesting.h"
+#include "Autoplay.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
 #include "engine/Debug.h"
@@ -91,6 +92,42 @@ TEST_F(GameAppTest, TheStartButtonBeginsTheBattleAndReportsTheLevelStart) {
         }
     }
     EXPECT_TRUE(found) << attribution;
+}
+
+// A campaign worker's game: the same play, with nothing written anywhere.
+TEST_F(GameAppTest, AGameThatWritesNoFilesPlaysTheSameAndLeavesNoFile) {
+    const std::vector<std::string> script = {"wait 0.5",
+                                             "click startGameButton",
+                                             "autoplay on",
+                                             "until 300 state Victory",
+                                             "wait 1",
+                                             "click claimButton",
+                                             "until 30 state GameField",
+                                             "digest"};
+    std::string digests[2];
+    for (bool writeFiles : {true, false}) {
+        TempDir run;
+        AppOptions options = HeadlessOptions(run / "data", ContentDir(), 3);
+        options.memoryPrefs = engine::PrefMap{};
+        options.writeFiles = writeFiles;
+        {
+            GameApp app(options);
+            ScriptRunner runner(app.world(), 1.f / 60.f, out);
+            talgrove_app::Autoplay autoplay;
+            talgrove_app::AddAutoplayCommand(runner, autoplay, app.world());
+            out.str("");
+            ASSERT_EQ(RunLines(runner, script), "") << writeFiles;
+            digests[writeFiles] = out.str();
+        }
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::exists(run / "data" / "notifications.json", error), writeFiles);
+        EXPECT_EQ(std::filesystem::exists(run / "data" / "analytics", error), writeFiles);
+        if (!writeFiles) {
+            EXPECT_FALSE(std::filesystem::exists(run / "data", error));
+        }
+    }
+    EXPECT_FALSE(digests[0].empty());
+    EXPECT_EQ(digests[0], digests[1]);
 }
 
 // A later game in the same process starts from its own events and

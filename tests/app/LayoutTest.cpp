@@ -256,6 +256,17 @@ TEST_F(LayoutTest, EveryScreenKeepsItsWidgetsOnScreenClearOfTheBarsAndItsTitleUn
     Check(app, "shop");
     Play(app, {"click mapTab", "wait 1", "expect state LevelMap"});
     Check(app, "level map");
+    Play(app, {"click settingsButton", "wait 1", "expect state SettingsMenu"});
+    Check(app, "settings over the level map");
+    // The panel covers the map; the bars stay in place under its dimmer.
+    for (const char* bar : {"menuBar", "menuTabs"}) {
+        auto widgets = Visible(app.world());
+        EXPECT_TRUE(
+            std::any_of(widgets.begin(), widgets.end(),
+                        [&](const Widget& w) { return w.graphic->gameObject().name() == bar; }))
+            << bar << " is gone under the settings";
+    }
+    Play(app, {"click settingsCloseButton", "wait 1"});
     Play(app,
          {"click battleTab", "wait 1", "click startGameButton", "wait 5", "expect state Game"});
     Check(app, "battle");

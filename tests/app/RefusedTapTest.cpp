@@ -74,15 +74,18 @@ protected:
     std::ostringstream out;
 };
 
-TEST_F(RefusedTapTest, AnUpgradeAndAnUnlockOutOfReachSayWhatIsMissingAndChargeNothing) {
+TEST_F(RefusedTapTest, AnUpgradeAnUnlockAndAStructureOutOfReachSayWhatIsMissingAndChargeNothing) {
     GameApp app(HeadlessOptions(dir / "data", ContentDir(), 3));
     Run(app, {"wait 1", "click upgradeTab", "wait 1", "expect state UpgradeMenu"});
     int health = Number(app, "Unit1_hpCost"), unlock = Number(app, "Unit2_unlockCost");
+    int fence = Number(app, "Fence_cost");
     ASSERT_GT(health, 3);
     ASSERT_GT(unlock, 3);
     ExpectRefused(app, "Unit1_healthIncrease", "Need " + std::to_string(health - 3) + " more coins",
                   true);
     ExpectRefused(app, "Unit2_unlockButton", "Need " + std::to_string(unlock - 3) + " more coins",
+                  true);
+    ExpectRefused(app, "Fence_upgradeButton", "Need " + std::to_string(fence - 3) + " more coins",
                   true);
     EXPECT_EQ(Talgrove::CoinsManager::Instance(app.world())->Currency(), 3u);
     Run(app, {"expect text Unit1_hpLvl Lvl. 1", "expect active Unit2_lock"});

@@ -202,9 +202,13 @@ TEST_F(ReplayTest, AReplayCutShortByACrashPlaysAsFarAsItGoes) {
     auto text = ReadText(replay);
     // Cut inside the final line, as a crash would leave it.
     WriteText(replay, text.substr(0, text.rfind("final ") + 12));
-    auto result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    auto result = Run("--headless --replay " + Quoted(replay));
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("replay verified: 3 digests"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("second 3 frame"), std::string::npos) << result.out;
+    // Without its final state it is never called verified.
+    result = Run("--headless --replay " + Quoted(replay) + " --verify");
+    EXPECT_EQ(result.code, 2) << result.err;
+    EXPECT_EQ(result.out.find("replay verified"), std::string::npos) << result.out;
     // A damaged line with more after it is still refused.
     WriteText(replay,
               text.substr(0, text.rfind("final ") + 12) + "\n" + text.substr(text.rfind("final ")));
@@ -370,6 +374,31 @@ TEST(Window, TheWindowKeepsItsLastTwoRunsAsReplays) {
     auto replay =
         RunBinary(dir.Path(), "--replay " + Quoted(data / "replays" / "last.replay") + " --verify");
     EXPECT_EQ(replay.code, 0) << replay.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The content digest follows what the game reads: a designer's notes, tools
+// and the simulator's target leave it as it was; a level does not.
+TEST(ReplayContentDigest, CoversWhatTheGameReadsOnly) {
+    app_testing::TempDir dir;
+    app_testing::WriteText(dir / "levels.json", R"({"levels": []})");
+    app_testing::WriteText(dir / "ui" / "base.json", "{}");
+    std::string before = talgrove_app::ContentDigest(dir.Path());
+    struct Case {
+        const char* file;
+        bool counts;
+    };
+    for (Case c : {Case{"curve.json", false}, Case{"README.md", false},
+                   Case{"sprites/make_sprites.py", false}, Case{".hidden.json", false},
+                   Case{"ui/curve.json", true}, Case{"levels.json", true}}) {
+        app_testing::TempDir copy;
+        std::filesystem::copy(dir.Path(), copy.Path(), std::filesystem::copy_options::recursive);
+        app_testing::WriteText(copy / c.file, "changed");
+        EXPECT_EQ(talgrove_app::ContentDigest(copy.Path()) != before, c.counts) << c.file;
+    }
 }
 
 }  // namespace

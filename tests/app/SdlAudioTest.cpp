@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -94,14 +96,22 @@ TEST(SdlAudio, LoadsTheShippedClipsThroughTheDummyDriver) {
         GTEST_SKIP() << "no SDL audio: " << why;
     }
     std::filesystem::path content = testing_support::ShippedContent();
-    auto clip = audio->LoadClip(content / "audio" / "tap.wav", "tap");
-    EXPECT_EQ(clip->name(), "tap");
-    EXPECT_NEAR(clip->length(), 0.06, 0.005);
+    // Decoded from Ogg Vorbis: as long as its headers say.
+    auto file = content / "audio" / "coin.ogg";
+    auto clip = audio->LoadClip(file, "coin");
+    EXPECT_EQ(clip->name(), "coin");
+    EXPECT_NEAR(clip->length(), platform::SoundFileSeconds(file), 0.002);
+    EXPECT_GT(clip->length(), 0.5);
     // Converted to the device's format: one float per channel per frame.
     auto converted = std::dynamic_pointer_cast<const MixerClip>(clip);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->channels(), audio->mixer()->channels());
+    // Heard: the decoded samples are not silence.
+    float loudest = 0;
+    for (float sample : converted->samples()) loudest = std::max(loudest, std::abs(sample));
+    EXPECT_GT(loudest, 0.3f);
     EXPECT_THROW(audio->LoadClip(content / "audio" / "missing.wav", "x"), platform::AudioError);
+    EXPECT_THROW(audio->LoadClip(content / "audio" / "sounds.json", "x"), platform::AudioError);
     audio.reset();
     unsetenv("SDL_AUDIODRIVER");
 }

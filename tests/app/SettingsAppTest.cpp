@@ -80,18 +80,19 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
             Play(app, {"wait 1", "click settingsButton", "expect state SettingsMenu", "wait 0.5"}),
             "");
         auto open = Clickable(app);
-        for (const char* name :
-             {"soundButton", "musicButton", "vibrationButton", "settingsCloseButton"})
+        for (const char* name : {"soundButton", "musicButton", "vibrationButton", "shakeButton",
+                                 "settingsCloseButton"})
             EXPECT_TRUE(Has(open, name)) << name << " in " << out.str();
         for (const char* name :
              {"settingsButton", "startGameButton", "upgradeMenuButton", "shopTab"})
             EXPECT_FALSE(Has(open, name)) << name << " reachable under the panel";
 
-        EXPECT_EQ(Play(app, {"click soundButton", "expect pref Sound false", "click musicButton",
-                             "expect pref Music false", "click vibrationButton",
-                             "expect pref vibration 0", "click settingsCloseButton",
-                             "expect state GameField", "wait 0.5"}),
-                  "");
+        EXPECT_EQ(
+            Play(app, {"click soundButton", "expect pref Sound false", "click musicButton",
+                       "expect pref Music false", "click vibrationButton",
+                       "expect pref vibration 0", "click shakeButton", "expect pref ScreenShake 0",
+                       "click settingsCloseButton", "expect state GameField", "wait 0.5"}),
+            "");
         auto closed = Clickable(app);
         EXPECT_FALSE(Has(closed, "soundButton"));
         for (const char* name :
@@ -101,34 +102,47 @@ TEST_F(SettingsAppTest, TheSettingsOpenFromTheMenuAndTheirSwitchesHoldAfterARest
     }
 
     GameApp app(Options());
-    ASSERT_EQ(Play(app, {"wait 1", "expect pref Sound false", "expect pref Music false"}), "");
+    ASSERT_EQ(Play(app, {"wait 1", "expect pref Sound false", "expect pref Music false",
+                         "expect pref ScreenShake 0"}),
+              "");
     ASSERT_NE(SoundManager::Instance(app.world()), nullptr);
     EXPECT_FALSE(SoundManager::Instance(app.world())->SoundEnable());
     EXPECT_FALSE(SoundManager::Instance(app.world())->MusicEnable());
-    for (const char* row : {"soundButton", "musicButton", "vibrationButton"}) {
+    for (const char* row : {"soundButton", "musicButton", "vibrationButton", "shakeButton"}) {
         std::string at = std::string("settingsWindow/") + row;
         EXPECT_TRUE(Shown(app, at + "/off")) << row;
         EXPECT_FALSE(Shown(app, at + "/on")) << row;
     }
     // The battle's music and the button's tap play, silenced.
-    ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game"}), "");
+    ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "frames 1"}), "");
     auto clips = Clips(app);
     ASSERT_NE(Music(clips), nullptr);
-    for (const auto& clip : clips) EXPECT_EQ(clip.volume, 0.f) << clip.clip;
-    EXPECT_EQ(clips.size(), 2u);
+    std::vector<std::string> names;
+    for (const auto& clip : clips) {
+        EXPECT_EQ(clip.volume, 0.f) << clip.clip;
+        names.push_back(clip.clip);
+    }
+    for (const char* name : {"tap", "music_battle"}) EXPECT_TRUE(Has(names, name)) << name;
 }
 
-TEST_F(SettingsAppTest, TheMusicLoopsThroughTheBattleAndGivesWayToTheResult) {
+TEST_F(SettingsAppTest, TheMenuThemeGivesWayToTheBattleThemeAndBothToTheResult) {
     GameApp app(Options());
-    ASSERT_EQ(Play(app, {"wait 1"}), "");
-    EXPECT_EQ(Music(Clips(app)), nullptr);  // the base view is quiet
+    ASSERT_EQ(Play(app, {"wait 2"}), "");
+    auto base = Clips(app);
+    const Playing* menu = Music(base);
+    ASSERT_NE(menu, nullptr);  // the base view has its own theme
+    EXPECT_EQ(menu->clip, "music_menu");
+    EXPECT_GT(menu->volume, 0.f);
 
     ASSERT_EQ(Play(app, {"click startGameButton", "expect state Game", "wait 5"}), "");
     auto battle = Clips(app);
     const Playing* music = Music(battle);
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(music->clip, "music");
+    EXPECT_EQ(music->clip, "music_battle");
     EXPECT_GT(music->volume, 0.f);
+    EXPECT_EQ(
+        std::count_if(battle.begin(), battle.end(), [](const Playing& clip) { return clip.music; }),
+        1);  // the menu theme has faded out
 
     // The debug key ends the level as a defeat.
     ASSERT_EQ(Play(app, {"key C", "frames 1", "expect state Defeat"}), "");

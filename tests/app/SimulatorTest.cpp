@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -202,6 +204,90 @@ TEST_F(SimulatorTest, MergedShardsWriteWhatOneRunWrites) {
                  talgrove_app::SimulateError);
 }
 
+// A shard whose files were cut, emptied, doubled, replaced or claim another
+// place in the sweep is refused naming its folder: its figures would be wrong.
+TEST_F(SimulatorTest, MergeRefusesADamagedShardNamingItsFolder) {
+    fs::path content = WallFixture();
+    std::vector<fs::path> parts;
+    for (int shard : {1, 2}) {
+        auto options = Options(content, "part" + std::to_string(shard));
+        options.seeds = 3;
+        options.jobs = 2;
+        options.shard = shard;
+        options.shards = 2;
+        ASSERT_EQ(Run(options), 0) << summary;
+        parts.push_back(options.out);
+    }
+    auto battles = ReadText(parts[0] / "battles.jsonl");
+    auto lines = Lines(battles);
+    ASSERT_EQ(lines.size(), 6u);
+    auto run = nlohmann::json::parse(ReadText(parts[0] / "run.json"));
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const auto& line : list) text += line + "\n";
+        return text;
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+    };
+    const Damage cases[] = {
+        {"battles cut by a line",
+         [&](const fs::path& dir) {
+             WriteText(dir / "battles.jsonl",
+                       joined(std::vector<std::string>(lines.begin(), lines.end() - 1)));
+         }},
+        {"battles emptied", [&](const fs::path& dir) { WriteText(dir / "battles.jsonl", ""); }},
+        {"battles doubled",
+         [&](const fs::path& dir) { WriteText(dir / "battles.jsonl", battles + battles); }},
+        {"battles replaced by a folder",
+         [&](const fs::path& dir) {
+             fs::remove(dir / "battles.jsonl");
+             fs::create_directory(dir / "battles.jsonl");
+         }},
+        {"run.json replaced by a folder",
+         [&](const fs::path& dir) {
+             fs::remove(dir / "run.json");
+             fs::create_directory(dir / "run.json");
+         }},
+        {"a shard number past the shards",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["shard"] = 9;
+             changed["shards"] = 2;
+             WriteText(dir / "run.json", changed.dump());
+         }},
+        {"a seed of the other shard",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["seedsRun"] = {1, 2};
+             WriteText(dir / "run.json", changed.dump());
+         }},
+        {"a seed missing from run.json",
+         [&](const fs::path& dir) {
+             auto changed = run;
+             changed["seedsRun"] = {1};
+             WriteText(dir / "run.json", changed.dump());
+         }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        auto damaged = temp / ("damaged" + std::to_string(++number));
+        fs::copy(parts[0], damaged, fs::copy_options::recursive);
+        c.apply(damaged);
+        std::ostringstream log;
+        try {
+            talgrove_app::MergeSimulations({damaged, parts[1]}, temp / "merged", log);
+            ADD_FAILURE() << c.what << ": merged";
+        } catch (const talgrove_app::SimulateError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(damaged.string(), 0), 0u)
+                << c.what << ": " << error.what();
+        }
+    }
+    std::ostringstream log;
+    EXPECT_EQ(talgrove_app::MergeSimulations(parts, temp / "merged", log), 0) << log.str();
+}
+
 TEST_F(SimulatorTest, ABattleThatCannotEndIsAStalemateAtTheLimit) {
     // One enemy that hardly moves, against a player who buys nothing.
     fs::path content =
@@ -263,6 +349,108 @@ TEST_F(SimulatorTest, AGivenStoreIsPlayedFromItsLevelAndNeverWritten) {
     ASSERT_FALSE(battles.empty());
     EXPECT_EQ(battles.front().level, 3);
     EXPECT_EQ(Levels(options.out).begin()->first, 3);
+}
+
+}  // namespace
+
+namespace {
+
+struct BadNumber {
+    const char* flag;
+    std::function<void(SimulateOptions&)> set;
+};
+
+// The simulator's numbers follow the runner's rules: a NaN, an infinity or a
+// step so small a battle never ends is bad usage, not a run without a watchdog,
+// without stalemates or without end.
+TEST_F(SimulatorTest, NumberFlagsRefuseNaNInfinityAndUnendingSteps) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const BadNumber cases[] = {
+        {"--step", [&](auto& o) { o.step = static_cast<float>(nan); }},
+        {"--step", [&](auto& o) { o.step = static_cast<float>(inf); }},
+        {"--step", [](auto& o) { o.step = 1e-30f; }},
+        {"--step", [](auto& o) { o.step = 2; }},
+        {"--step", [](auto& o) { o.step = 0; }},
+        {"--hang-seconds", [&](auto& o) { o.hangSeconds = nan; }},
+        {"--hang-seconds", [&](auto& o) { o.hangSeconds = inf; }},
+        {"--hang-seconds", [](auto& o) { o.hangSeconds = 0; }},
+        {"--battle-limit", [&](auto& o) { o.battleLimit = nan; }},
+        {"--battle-limit", [&](auto& o) { o.battleLimit = inf; }},
+        {"--battle-limit", [](auto& o) { o.battleLimit = -1; }},
+        {"--battle-limit", [](auto& o) { o.battleLimit = 1e12; }},
+    };
+    fs::path content = WallFixture();
+    for (const auto& c : cases) {
+        auto options = Options(content, "bad");
+        c.set(options);
+        try {
+            Run(options);
+            ADD_FAILURE() << c.flag << ": ran";
+        } catch (const talgrove_app::SimulateError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.flag), std::string::npos) << error.what();
+        }
+    }
+}
+
+// gnuplot ends well after writes that failed (a full disk): a chart file that
+// is empty or cut is not left claiming to be the report, and the run says so.
+TEST_F(SimulatorTest, AChartGnuplotCouldNotWriteWholeIsRemovedAndTheRunFails) {
+    fs::path bin = temp / "bin";
+    fs::create_directories(bin);
+    WriteText(bin / "gnuplot",
+              "#!/bin/sh\n: > report.png\nprintf '<svg><g>' > report.svg\nexit 0\n");
+    fs::permissions(bin / "gnuplot", fs::perms::owner_all);
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    auto options = Options(WallFixture(), "full");
+    std::string message;
+    try {
+        Run(options);
+    } catch (const talgrove_app::SimulateError& error) {
+        message = error.what();
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(message.find((options.out / "report.png").string()), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(options.out / "report.png"));
+    EXPECT_FALSE(fs::exists(options.out / "report.svg"));
+    EXPECT_FALSE(fs::exists(options.out / ".work"));
+    EXPECT_TRUE(fs::exists(options.out / "levels.csv"));
+
+    // The real gnuplot writes both whole.
+    auto drawn = Options(WallFixture(), "drawn");
+    ASSERT_EQ(Run(drawn), 0) << summary;
+    EXPECT_GT(fs::file_size(drawn.out / "report.png"), 1000u);
+    EXPECT_NE(ReadText(drawn.out / "report.svg").find("</svg>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A stop asked by SIGINT, SIGTERM or SIGHUP ends the run: the workers are
+// stopped, the scratch folder goes, the finished campaigns are written as a
+// run of their seeds and the exit says which signal it was.
+TEST_F(SimulatorTest, AStopSignalEndsTheRunWithTheFinishedCampaignsWritten) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        auto options = Options(WallFixture(), "stopped" + std::to_string(signal));
+        options.seeds = 3;
+        options.jobs = 1;
+        options.beforeBattle = [signal](std::uint32_t seed, int, int) {
+            if (seed != 2) return;
+            ::kill(::getppid(), signal);
+            ::sleep(60);
+        };
+        EXPECT_EQ(Run(options), 128 + signal) << summary;
+        auto battles = Battles(options.out);
+        ASSERT_EQ(battles.size(), 3u) << "seed 1's whole campaign";
+        for (const auto& battle : battles) EXPECT_EQ(battle.seed, 1u);
+        auto run = nlohmann::json::parse(ReadText(options.out / "run.json"));
+        EXPECT_EQ(run["seedsRun"], nlohmann::json::array({1}));
+        EXPECT_FALSE(fs::exists(options.out / ".work"));
+        EXPECT_NE(summary.find("stopped by signal " + std::to_string(signal)), std::string::npos)
+            << summary;
+    }
 }
 
 }  // namespace

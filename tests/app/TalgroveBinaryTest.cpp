@@ -97,6 +97,12 @@ TEST_F(TalgroveBinaryTest, BadUsageAndUnusableFilesExitTwo) {
         {"--headless" + data, "--headless"},
         {"--headless" + data + " --seconds 1 --frames 2", "--frames"},
         {"--headless" + data + " --step 0 --seconds 1", "--step"},
+        // A step far past any frame's would stall the game in its first frame.
+        {"--headless" + data + " --step 1e8 --frames 5", "--step"},
+        {"--headless" + data + " --step 1.5 --frames 5", "--step"},
+        // An empty path is bad usage, never "no file".
+        {"--headless" + data + " --frames 1 --record ''", "--record"},
+        {"--headless" + data + " --frames 1 --store-json ''", "--store-json"},
         {"--headless" + data + " --script " + Quoted(dir / "missing.txt"), "missing.txt"},
         {"--headless" + data + " --script " + Quoted(dir / "folder"), "folder"},
         {"--headless" + data + " --content " + Quoted(dir / "folder") + " --seconds 1",

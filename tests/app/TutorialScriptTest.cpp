@@ -30,6 +30,13 @@ using talgrove_app::ScriptRunner;
 
 constexpr float kStep = 1.f / 60.f;
 
+// Overlap of more than a pixel both ways; an arrow's tip on an edge does not count.
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    float x = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float y = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return x > 1 && y > 1;
+}
+
 // The whole game in-process on a fresh data folder, with the autoplay the
 // executable offers to scripts.
 class TutorialScriptTest : public ::testing::Test {
@@ -174,6 +181,19 @@ TEST_F(TutorialScriptTest, EveryStepShownCanBeDoneAndPressingEachInTurnPassesThe
             if (!tutorial.IsHighlightUsable())
                 unusable.push_back(std::string(Talgrove::ToString(tutorial.ActiveTutorialID())));
             pressed.push_back(tutorial.ActiveTutorialID());
+            // The arrow and the caption leave the button and its texts clear.
+            auto rectOf = [](const engine::Component& c) {
+                return static_cast<const engine::RectTransform&>(c.transform()).WorldRect();
+            };
+            for (const char* part : {"arrow", "captionPanel"}) {
+                engine::Transform* hint = tutorial.tutorialArrow->transform().parent();
+                engine::Transform* found = nullptr;
+                for (int i = 0; i < hint->childCount(); ++i)
+                    if (hint->GetChild(i)->gameObject().name() == part) found = hint->GetChild(i);
+                ASSERT_NE(found, nullptr) << part;
+                EXPECT_FALSE(Overlap(rectOf(*found), rectOf(*button)))
+                    << part << " covers " << button->gameObject().name();
+            }
             ASSERT_EQ(RunLines(runner, {"click " + button->gameObject().name()}), "")
                 << Talgrove::ToString(pressed.back());
         } else if (clickable("claimButton")) {

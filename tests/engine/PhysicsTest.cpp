@@ -742,6 +742,20 @@ TEST_F(PhysicsTest, OverlapCircleMatchesABruteForceCheckOverAMixedField) {
     }
     t.Step();
     check();
+    // A few walk a little each frame, as a battle's units do: most stay in
+    // their cell's bucket and their items follow in place, a few leave it;
+    // now and then one grows or turns to another layer.
+    std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+    for (int frame = 0; frame < 12; ++frame) {
+        for (std::size_t i = frame % 5; i < field.size(); i += 5) {
+            field[i].at += glm::vec2(step(rng), step(rng));
+            if (i % 50 == 7) field[i].scale *= 1.3f;
+            if (i % 60 == 11) field[i].layer = (field[i].layer + 1) % 4;
+            apply(*colliders[i], field[i]);
+        }
+        t.Step();
+        check();
+    }
     EXPECT_GT(hits, 20000u) << "the field is crowded enough to matter";
     EXPECT_LT(unsure, hits / 1000) << "the band decides almost nothing";
 }

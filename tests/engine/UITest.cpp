@@ -219,6 +219,59 @@ TEST_F(UITest, KeptDrawListFollowsEveryChangeOfTheTrees) {
     EXPECT_EQ(names(), (Names{"nested", "underNested"}));
 }
 
+// Kept lists of several canvases, one under a plain object: a change under
+// one canvas is seen by it and leaves the others' answers right.
+TEST_F(UITest, KeptDrawListsOfSeveralCanvasesFollowChangesUnderEach) {
+    auto& left = MakeCanvas("left", 0);
+    auto& right = MakeCanvas("right", 1);
+    auto& holder = world.CreateObject("holder");  // a plain object above a canvas
+    auto& low = world.CreateUIObject("low", &holder.transform());
+    low.AddComponent<engine::Canvas>();
+    auto add = [&](const std::string& name, engine::GameObject& parent) -> engine::GameObject& {
+        auto& object = world.CreateUIObject(name, &parent.transform());
+        object.AddComponent<Image>();
+        world.Release(object);
+        return object;
+    };
+    auto& a = add("a", left);
+    add("b", right);
+    add("c", low);
+    world.Release(left);
+    world.Release(right);
+    world.Release(holder);
+    auto names = [&](engine::GameObject& canvas) {
+        std::string seen;
+        for (const auto& item :
+             engine::ui::DrawListOf(*canvas.GetComponent<engine::Canvas>()).items)
+            seen += item.graphic->gameObject().name();
+        return seen;
+    };
+    auto all = [&] { return names(left) + "|" + names(right) + "|" + names(low); };
+    EXPECT_EQ(all(), "a|b|c");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* lists;
+    };
+    const Case cases[] = {
+        {"added on the right", [&] { add("d", right); }, "a|bd|c"},
+        {"moved from the left to the right",
+         [&] { a.transform().SetParent(&right.transform(), false); }, "|bda|c"},
+        {"moved back under an image", [&] { a.transform().SetParent(&left.transform(), false); },
+         "a|bd|c"},
+        {"the holder hidden", [&] { holder.SetActive(false); }, "a|bd|"},
+        {"added while hidden", [&] { add("e", low); }, "a|bd|"},
+        {"the holder shown", [&] { holder.SetActive(true); }, "a|bd|ce"},
+        {"an image removed on the left", [&] { world.Destroy(*a.GetComponent<Image>()); },
+         "|bd|ce"},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        t.Step();
+        EXPECT_EQ(all(), c.lists) << c.what;
+    }
+}
+
 // Canvas groups on plain objects above a canvas leave the hierarchy version
 // alone; the kept draw list still answers with them as they stand now, and
 // keeps none that may die under it.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "TempDir.h"
+#include "platform/LocalAds.h"
+#include "platform/LocalStore.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
@@ -120,6 +122,72 @@ TEST(Paths, XdgFoldersOrHomeFallbacks) {
         auto env = FakeEnv(c.env);
         EXPECT_EQ(platform::DefaultDataDir(env), fs::path(c.dataDir));
         EXPECT_EQ(Settings::DefaultFile(env), fs::path(c.settingsFile));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct SourceCase {
+    const char* what;
+    std::map<std::string, std::string> env;
+    const char* file;
+    const char* message;  // where the bad value came from ("FILE": the settings file), the rule
+};
+
+// A bad value is named with where it came from: the variable that set it, not
+// a settings file that may not even hold the key; the rule is the same.
+TEST(Settings, ABadValueIsNamedWithItsSourceAndJudgedByOneRule) {
+    TempDir dir;
+    fs::path file = dir.Path() / "settings.json";
+    const SourceCase cases[] = {
+        {"a fill from the environment",
+         {{"TALGROVE_ADS_FILL", "5"}},
+         "{}",
+         "environment variable TALGROVE_ADS_FILL: \"ads.fill\" must be a number from 0 to 1"},
+        {"the environment over a good file",
+         {{"TALGROVE_STORE_FAILURE_RATE", "2"}},
+         R"({"store": {"failure_rate": 0.5}})",
+         "environment variable TALGROVE_STORE_FAILURE_RATE: \"store.failure_rate\" must be a "
+         "number from 0 to 1"},
+        {"a decimal comma",
+         {{"TALGROVE_ADS_LOAD_SECONDS", "1,5"}},
+         "{}",
+         "environment variable TALGROVE_ADS_LOAD_SECONDS: \"ads.load_seconds\" must be a number "
+         "of seconds from 0 to 3600"},
+        {"a flag from the environment",
+         {{"TALGROVE_STORE_UNAVAILABLE", "yes"}},
+         "{}",
+         "environment variable TALGROVE_STORE_UNAVAILABLE: \"store.unavailable\" must be true or "
+         "false"},
+        {"a products list from the environment",
+         {{"TALGROVE_STORE_PRODUCTS", "{}"}},
+         "{}",
+         "environment variable TALGROVE_STORE_PRODUCTS: \"store.products\" must be a JSON list"},
+        {"a fill from the file",
+         {},
+         R"({"ads": {"fill": 5}})",
+         "FILE: \"ads.fill\" must be a number from 0 to 1"},
+        {"a fractional store seed from the file",
+         {},
+         R"({"store": {"seed": 1.5}})",
+         "FILE: \"store.seed\" must be a whole number from 0 to 4294967295"},
+    };
+    for (const auto& c : cases) {
+        WriteText(file, c.file);
+        Settings settings(file, FakeEnv(c.env));
+        std::string expected = c.message;
+        if (expected.rfind("FILE", 0) == 0)
+            expected.replace(0, 4, "settings file " + file.string());
+        try {
+            platform::ReadAdSettings(settings);
+            platform::LocalStoreOptionsFrom(settings, dir.Path());
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const SettingsError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected)
+                << c.what << ": " << error.what();
+        }
     }
 }
 

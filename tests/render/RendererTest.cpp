@@ -181,6 +181,21 @@ TEST_F(RendererTest, DisabledButtonsAreTintedByTheirDisabledTint) {
     }
 }
 
+// A tap shows on the button at once and goes with its moment.
+TEST_F(RendererTest, ATappedButtonIsDrawnWithItsPressedTintForAMoment) {
+    BuildScene();
+    render::OffscreenFrame frame(540, 960, options);
+    Color tint = button->pressedTint;
+    Color pressed{kButton.r * tint.r, kButton.g * tint.g, kButton.b * tint.b, kButton.a};
+    double now = world.time().unscaledTime;
+    button->Press(now);
+    frame.Draw(world);
+    EXPECT_TRUE(Near(frame.AtLogical({540, 280}), Over(pressed, kPanel))) << "just tapped";
+    world.time().unscaledTime = now + button->pressedSeconds + 0.01;
+    frame.Draw(world);
+    EXPECT_TRUE(Near(frame.AtLogical({540, 280}), Over(kButton, kPanel))) << "a moment later";
+}
+
 TEST_F(RendererTest, GroupAlphaFadesAPanelAndItsChildren) {
     BuildScene();
     auto& group = panel->AddComponent<engine::CanvasGroup>();

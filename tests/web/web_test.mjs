@@ -116,6 +116,54 @@ test('a tap on BATTLE starts the battle, and the sound and a vibration with it',
   assert.equal(audio, 'running');
 });
 
+// What the game plays now ("music NAME VOLUME" / "effect NAME VOLUME" lines)
+// and the loudest sample of SDL's audio output over the last moment.
+const sounds = () =>
+  page.evaluate(() => Module.UTF8ToString(Module._talgrove_web_sounds()).split('\n').filter(Boolean)
+    .map((line) => { const [kind, name, volume] = line.split(' '); return { kind, name, volume: +volume }; }));
+const outputLevel = () =>
+  page.evaluate(() => {
+    const probe = window.talgroveProbe;
+    if (!probe) return 0;
+    const samples = new Float32Array(probe.fftSize);
+    probe.getFloatTimeDomainData(samples);
+    return samples.reduce((top, s) => Math.max(top, Math.abs(s)), 0);
+  });
+
+test('after the first touch the music plays and a tap sounds its effect, heard at the output', async () => {
+  // A probe on the node SDL feeds the speakers through.
+  const probed = await page.evaluate(() => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    const node = Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+    if (!context || !node) return false;
+    window.talgroveProbe = context.createAnalyser();
+    window.talgroveProbe.fftSize = 2048;
+    node.connect(window.talgroveProbe);
+    // Pulled by the speakers through a silent gain, so the probe runs.
+    const silent = context.createGain();
+    silent.gain.value = 0;
+    window.talgroveProbe.connect(silent);
+    silent.connect(context.destination);
+    return true;
+  });
+  assert.ok(probed, "SDL's audio output is not there to listen to");
+  await tap('unit1Button');  // bought or refused: either has its sound
+  const end = Date.now() + 3000;
+  let music, effect, level = 0, now = [];
+  while (Date.now() < end && !(music && effect && level > 0.01)) {
+    now = await sounds();
+    music ||= now.find((s) => s.kind === 'music' && s.volume > 0);
+    effect ||= now.find((s) => s.kind === 'effect' && s.volume > 0);
+    level = Math.max(level, await outputLevel());
+    await page.waitForTimeout(50);
+  }
+  assert.ok(music, `no music sounds: ${JSON.stringify(now)}`);
+  assert.equal(music.name, 'music_battle');
+  assert.ok(effect, `no effect sounded after the tap: ${JSON.stringify(now)}`);
+  assert.ok(level > 0.01, `the audio output stays silent (loudest sample ${level})`);
+  console.log(`  heard: ${music.name} and ${effect.name}, loudest output sample ${level.toFixed(3)}`);
+});
+
 test("the browser's back gesture opens the pause panel, Escape closes it", async () => {
   await page.evaluate(() => history.back());
   await waitForState('Game paused', 10);

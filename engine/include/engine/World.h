@@ -19,6 +19,8 @@ namespace engine {
 class PreferenceStore;
 class Canvas;
 class AnimatedComponent;
+class Camera;
+class SpriteRenderer;
 class PhysicsWorld;
 
 // What the layer above keeps for one world (the game's managers, events and
@@ -125,6 +127,11 @@ public:
     // from a half-built or half-saved state. Empty while writes succeed;
     // else the store's message, naming its file.
     const std::string& storeFailure() const { return storeFailure_; }
+    // Another file the run must keep could not be written (a replay being
+    // recorded): the world stops as for a failed store write, with this message.
+    void StopForWriteFailure(const std::string& message) {
+        if (storeFailure_.empty()) storeFailure_ = message;
+    }
 
     // Moves on with every change of what a UI tree holds or shows (a tree
     // with a rect transform or a canvas on the way to its root): a parent or
@@ -167,6 +174,12 @@ public:
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
     const std::vector<Canvas*>& canvases() const { return canvases_; }
+    // Enabled cameras and sprite renderers, in the order their components
+    // keep them (see Camera::Listed, SpriteRenderer::Listed).
+    std::vector<Camera*>& cameras() { return cameras_; }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    std::vector<SpriteRenderer*>& spriteRenderers() { return spriteRenderers_; }
+    const std::vector<SpriteRenderer*>& spriteRenderers() const { return spriteRenderers_; }
     void RegisterAnimated(AnimatedComponent* animated);
     void UnregisterAnimated(AnimatedComponent* animated);
     // The contact system of this world, made when first asked for (the first
@@ -252,6 +265,8 @@ private:
     std::vector<std::shared_ptr<CoroutineState>> routines_;
     std::vector<AnimatedComponent*> animated_;
     std::vector<Canvas*> canvases_;
+    std::vector<Camera*> cameras_;
+    std::vector<SpriteRenderer*> spriteRenderers_;
     std::unique_ptr<PhysicsWorld> physics_;
     bool sweepNeeded_ = false;
     std::vector<std::size_t> deadSlots_;  // in objects_, of objects destroyed this frame

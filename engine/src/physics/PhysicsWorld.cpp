@@ -251,7 +251,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // walk up its path: a standing battle measures none.
     void PushChanged() {
         constexpr std::size_t kAhead = 8;
-        bool changed = false;
         for (std::size_t i = 0, n = queued.size(); i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(queued[i + kAhead]->colliders_);
             if (i + kAhead / 2 < n)
@@ -264,7 +263,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 CheckEveryPushIfChild(*collider, entry);
                 // A child measured here is not measured again by the check below.
                 if (collider->everyPush_) entry.measuredAt = detail::placementVersion;
-                changed |= Push(entry);
+                if (Push(entry)) grid.Changed(entries, collider->entry_);
                 if (left > 1) collider = collider->nextOnObject_;
             }
         }
@@ -274,7 +273,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             Entry& entry = entries[collider.entry_];
             if (MayHaveMoved(entry)) {
                 entry.measuredAt = detail::placementVersion;
-                changed |= Push(entry);
+                if (Push(entry)) grid.Changed(entries, collider.entry_);
             }
             if (entry.transform->parent()) {
                 ++i;
@@ -285,7 +284,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 everyPush.pop_back();
             }
         }
-        if (changed) grid.stale = true;
     }
 
     // A child collider moves only with a change of a transform on its way to

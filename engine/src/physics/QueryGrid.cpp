@@ -119,6 +119,27 @@ void QueryGrid::Moved(const std::vector<Entry>& entries, std::size_t index) {
     const Entry& entry = entries[index];
     (entry.inGrid ? items[entry.slot].entry : loose[entry.slot]) = std::uint32_t(index);
 }
+void QueryGrid::Changed(std::vector<Entry>& entries, std::size_t index) {
+    Entry& entry = entries[index];
+    // A loose entry is tested from the entry itself; a stale grid is rebuilt.
+    if (stale || !entry.inGrid) return;
+    GridItem& item = items[entry.slot];
+    Cell cell = CellOf(entry.placed.centre);
+    std::size_t bucket = Bucket(cell);
+    bool inBucket = entry.slot >= bucketStart[bucket] && entry.slot < bucketStart[bucket + 1];
+    // Queries widen their cell range by maxSmallReach: a larger one would be missed.
+    if (!inBucket || !(BoundingRadius(entry.placed) <= maxSmallReach)) {
+        item.entry = kNone;
+        Added(entries, index);
+        return;
+    }
+    bool circle = entry.placed.shape == Collider2D::Shape::Circle;
+    item.cell = cell;
+    item.centre = entry.placed.centre;
+    item.radius = circle ? entry.placed.radius : -1.f;
+    item.layerBit = entry.layerBit;
+    bucketLayers[bucket] |= entry.layerBit;
+}
 void QueryGrid::Query(std::vector<Entry>& entries, glm::vec2 centre, float radius,
                       std::uint32_t mask, Found& found) {
     if (stale) Rebuild(entries);

@@ -32,11 +32,13 @@ struct GridItem {
 // bucket, not a huge or coarse grid. Each item keeps its cell, so cells that
 // share a bucket never report each other's colliders. Colliders reaching
 // more than half a cell from their centre stay out of the cells and every
-// query tests them, so they do not widen every search. The first query after
-// a push that changed anything rebuilds the grid; colliders added since are
-// tested by every query (until there are too many, then the next query
-// rebuilds), and a removed one leaves a blank item, so adds and removals
-// between queries cost no rebuild.
+// query tests them, so they do not widen every search. A collider that moved
+// keeps its item, updated in place, while its cell stays in the item's
+// bucket; one that left its bucket (or grew past the cells' reach) leaves a
+// blank item and is tested by every query, as colliders added since the
+// rebuild are, until there are too many: then the next query rebuilds. A
+// removed one leaves a blank item. So a battle whose units walk rebuilds
+// every few frames, not after every push.
 struct QueryGrid {
     std::vector<GridItem> items;             // grouped by bucket
     std::vector<std::uint32_t> bucketStart;  // items of bucket b: [start[b], start[b + 1])
@@ -62,6 +64,8 @@ struct QueryGrid {
     void Leaving(std::vector<Entry>& entries, std::size_t index);
     // After the last entry moved into entries[index].
     void Moved(const std::vector<Entry>& entries, std::size_t index);
+    // After entries[index] took a new placement or layer.
+    void Changed(std::vector<Entry>& entries, std::size_t index);
     void Query(std::vector<Entry>& entries, glm::vec2 centre, float radius, std::uint32_t mask,
                Found& found);
 };

@@ -123,7 +123,8 @@ struct AnalyticsServices {
     std::unique_ptr<SocialService> social;
 };
 
-// JSON-lines files under <dataDir>/analytics/ (see LocalAnalytics.h).
+// JSON-lines files under <dataDir>/analytics/ (see LocalAnalytics.h); an
+// empty dataDir: the same services, writing nothing anywhere.
 // Throws std::runtime_error naming the file when one cannot be opened.
 AnalyticsServices MakeLocalAnalytics(const std::filesystem::path& dataDir);
 

@@ -1,11 +1,13 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-// Sound output, shaped after what the game calls: clips loaded from WAV
-// files, played on sources with loop, priority and volume. Sources are made
+// Sound output, shaped after what the game calls: clips loaded from WAV or
+// Ogg Vorbis files, played on sources with loop, priority and volume. Sources are made
 // and driven on the game-loop thread.
 namespace platform {
 
@@ -63,8 +65,8 @@ public:
 class AudioService {
 public:
     virtual ~AudioService() = default;
-    // Throws AudioError naming the file when it cannot be read as WAV.
-    virtual AudioClipPtr LoadClip(const std::filesystem::path& wavFile, std::string name) = 0;
+    // Throws AudioError naming the file when it cannot be read as WAV or Ogg Vorbis.
+    virtual AudioClipPtr LoadClip(const std::filesystem::path& soundFile, std::string name) = 0;
     virtual std::unique_ptr<AudioSource> CreateSource() = 0;
 };
 
@@ -80,6 +82,20 @@ struct WavInfo {
 // Reads the format and data size of an uncompressed PCM WAV file; throws
 // AudioError naming the file otherwise.
 WavInfo ReadWavInfo(const std::filesystem::path& wavFile);
+
+// A whole Ogg Vorbis file decoded: interleaved 16-bit samples.
+struct DecodedSound {
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// Throws AudioError naming the file when it is not Ogg Vorbis.
+DecodedSound DecodeOggVorbis(const std::filesystem::path& oggFile);
+
+// The length of a WAV (".wav") or Ogg Vorbis (".ogg") file, read from its
+// headers without decoding; throws AudioError naming the file.
+double SoundFileSeconds(const std::filesystem::path& soundFile);
 
 // The state every source keeps, shared by the implementations here.
 class BasicAudioSource : public AudioSource {

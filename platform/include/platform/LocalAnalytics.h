@@ -15,7 +15,8 @@ namespace platform {
 class JsonLinesFile {
 public:
     // Creates the folders and opens for appending; throws std::runtime_error
-    // naming the file when it cannot be opened.
+    // naming the file when it cannot be opened. An empty path: no file, and
+    // every line is dropped.
     explicit JsonLinesFile(std::filesystem::path file);
 
     // Writes one compact line and flushes. A failed write logs one warning
@@ -23,7 +24,7 @@ public:
     void Append(const nlohmann::ordered_json& line);
     const std::filesystem::path& Path() const { return _path; }
     // False once a write has failed.
-    bool Good() const { return static_cast<bool>(_out); }
+    bool Good() const { return _path.empty() || static_cast<bool>(_out); }
 
 private:
     std::filesystem::path _path;
@@ -31,7 +32,7 @@ private:
     bool _warned = false;
 };
 
-// <dataDir>/analytics/<fileName>
+// <dataDir>/analytics/<fileName>; empty for an empty dataDir.
 std::filesystem::path AnalyticsFile(const std::filesystem::path& dataDir,
                                     std::string_view fileName);
 

@@ -26,7 +26,8 @@ public:
     static constexpr const char* kFileName = "notifications.json";
     using Clock = std::function<std::time_t()>;
 
-    // A damaged file is reported with one warning and started afresh.
+    // A damaged file is reported with one warning and started afresh. An
+    // empty path: the schedule is kept in memory only.
     explicit FileNotificationService(std::filesystem::path file, Clock now = {});
 
     void Initialize() override;

@@ -42,10 +42,12 @@ std::vector<SandboxProduct> DefaultSandboxCatalogue();
 
 // Reads a catalogue: a JSON array of objects with "id", "price_text",
 // "currency" and "price", and optional "title" and "description". Throws
-// SettingsError naming `file`, then `where` and the entry at fault.
+// SettingsError naming `source` (empty: the settings file `file`), then
+// `where` and the entry at fault.
 std::vector<SandboxProduct> ParseSandboxCatalogue(const std::string& jsonText,
                                                   const std::filesystem::path& file,
-                                                  const std::string& where);
+                                                  const std::string& where,
+                                                  const std::string& source = "");
 
 // The options from settings: "store.products" (a catalogue as JSON text) or
 // "store.catalog_file" (a catalogue file, relative to the settings file's

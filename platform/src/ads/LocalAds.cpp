@@ -12,42 +12,24 @@ namespace {
 // Floats summed frame by frame fall short of a whole second by a hair.
 constexpr double kTimeSlack = 1e-4;
 
-double ReadNumber(const Settings& settings, std::string_view key, double fallback, double low,
-                  double high, const char* range) {
-    auto text = settings.Get(key);
-    if (!text) return fallback;
-    double value = 0;
-    std::size_t used = 0;
-    try {
-        value = std::stod(*text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text->size() || !std::isfinite(value) || value < low || value > high)
-        throw SettingsError(settings.File(), "\"" + std::string(key) + "\" must be " + range);
-    return value;
-}
-
 }  // namespace
 
 AdSettings ReadAdSettings(const Settings& settings) {
     AdSettings ads;
     constexpr double kLong = 3600;
-    ads.fill = ReadNumber(settings, "ads.fill", ads.fill, 0, 1, "a number from 0 to 1");
-    ads.loadSeconds = ReadNumber(settings, "ads.load_seconds", ads.loadSeconds, 0, kLong,
-                                 "a number of seconds from 0 to 3600");
-    ads.displayFailureRate = ReadNumber(settings, "ads.display_failure_rate",
-                                        ads.displayFailureRate, 0, 1, "a number from 0 to 1");
-    ads.rewardedSeconds = ReadNumber(settings, "ads.rewarded_seconds", ads.rewardedSeconds, 0,
-                                     kLong, "a number of seconds from 0 to 3600");
-    ads.interstitialSeconds =
-        ReadNumber(settings, "ads.interstitial_seconds", ads.interstitialSeconds, 0, kLong,
-                   "a number of seconds from 0 to 3600");
-    double seed = ReadNumber(settings, "ads.seed", ads.seed, 0, 4294967295.0,
-                             "a whole number from 0 to 4294967295");
+    ads.fill = settings.Number("ads.fill", ads.fill, 0, 1, "a number from 0 to 1");
+    ads.loadSeconds = settings.Number("ads.load_seconds", ads.loadSeconds, 0, kLong,
+                                      "a number of seconds from 0 to 3600");
+    ads.displayFailureRate = settings.Number("ads.display_failure_rate", ads.displayFailureRate, 0,
+                                             1, "a number from 0 to 1");
+    ads.rewardedSeconds = settings.Number("ads.rewarded_seconds", ads.rewardedSeconds, 0, kLong,
+                                          "a number of seconds from 0 to 3600");
+    ads.interstitialSeconds = settings.Number("ads.interstitial_seconds", ads.interstitialSeconds,
+                                              0, kLong, "a number of seconds from 0 to 3600");
+    double seed = settings.Number("ads.seed", ads.seed, 0, 4294967295.0,
+                                  "a whole number from 0 to 4294967295");
     if (seed != std::floor(seed))
-        throw SettingsError(settings.File(),
-                            "\"ads.seed\" must be a whole number from 0 to 4294967295");
+        settings.Fail("ads.seed", "\"ads.seed\" must be a whole number from 0 to 4294967295");
     ads.seed = static_cast<std::uint32_t>(seed);
     return ads;
 }

@@ -38,6 +38,7 @@ Json NamedLine(std::string_view op, std::string_view name) {
 }  // namespace
 
 JsonLinesFile::JsonLinesFile(std::filesystem::path file) : _path(std::move(file)) {
+    if (_path.empty()) return;
     std::error_code ec;
     if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
     if (ec)
@@ -50,6 +51,7 @@ JsonLinesFile::JsonLinesFile(std::filesystem::path file) : _path(std::move(file)
 }
 
 void JsonLinesFile::Append(const Json& line) {
+    if (_path.empty()) return;
     // Replace bad UTF-8 rather than throw: analytics never stops the game.
     _out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     _out.flush();
@@ -61,6 +63,7 @@ void JsonLinesFile::Append(const Json& line) {
 
 std::filesystem::path AnalyticsFile(const std::filesystem::path& dataDir,
                                     std::string_view fileName) {
+    if (dataDir.empty()) return {};
     return dataDir / "analytics" / fileName;
 }
 

@@ -2,8 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 
 #include "platform/Audio.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace platform {
 
@@ -68,6 +72,54 @@ WavInfo ReadWavInfo(const std::filesystem::path& wavFile) {
             in.seekg(size + (size & 1), std::ios::cur);
         }
     }
+}
+
+namespace {
+
+struct VorbisCloser {
+    void operator()(stb_vorbis* vorbis) const { stb_vorbis_close(vorbis); }
+};
+
+std::unique_ptr<stb_vorbis, VorbisCloser> OpenVorbis(const std::filesystem::path& oggFile) {
+    if (!std::filesystem::is_regular_file(oggFile)) throw AudioError(oggFile, "cannot be read");
+    int error = 0;
+    std::unique_ptr<stb_vorbis, VorbisCloser> vorbis(
+        stb_vorbis_open_filename(oggFile.string().c_str(), &error, nullptr));
+    if (!vorbis) throw AudioError(oggFile, "is not an Ogg Vorbis file");
+    return vorbis;
+}
+
+}  // namespace
+
+DecodedSound DecodeOggVorbis(const std::filesystem::path& oggFile) {
+    auto vorbis = OpenVorbis(oggFile);
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+    if (info.channels < 1 || info.sample_rate < 1)
+        throw AudioError(oggFile, "has an unusable format");
+    DecodedSound sound;
+    sound.channels = info.channels;
+    sound.sampleRate = static_cast<int>(info.sample_rate);
+    sound.samples.resize(std::size_t(stb_vorbis_stream_length_in_samples(vorbis.get())) *
+                         std::size_t(info.channels));
+    std::size_t done = 0;
+    while (done < sound.samples.size()) {
+        int frames = stb_vorbis_get_samples_short_interleaved(
+            vorbis.get(), info.channels, sound.samples.data() + done,
+            static_cast<int>(std::min<std::size_t>(sound.samples.size() - done, 1 << 16)));
+        if (frames <= 0) break;
+        done += std::size_t(frames) * std::size_t(info.channels);
+    }
+    sound.samples.resize(done);
+    if (done == 0) throw AudioError(oggFile, "holds no sound");
+    return sound;
+}
+
+double SoundFileSeconds(const std::filesystem::path& soundFile) {
+    if (soundFile.extension() != ".ogg") return ReadWavInfo(soundFile).Seconds();
+    auto vorbis = OpenVorbis(soundFile);
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+    if (info.sample_rate < 1) throw AudioError(soundFile, "has an unusable format");
+    return double(stb_vorbis_stream_length_in_samples(vorbis.get())) / info.sample_rate;
 }
 
 }  // namespace platform

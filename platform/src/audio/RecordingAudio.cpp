@@ -71,7 +71,7 @@ AudioClipPtr RecordingAudio::MakeClip(std::string name, double lengthSeconds) {
 }
 
 AudioClipPtr RecordingAudio::LoadClip(const std::filesystem::path& wavFile, std::string name) {
-    return MakeClip(std::move(name), ReadWavInfo(wavFile).Seconds());
+    return MakeClip(std::move(name), SoundFileSeconds(wavFile));
 }
 
 std::unique_ptr<AudioSource> RecordingAudio::CreateSource() {

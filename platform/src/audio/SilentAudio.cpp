@@ -47,7 +47,7 @@ private:
 SilentAudio::SilentAudio(Clock now) : _now(std::move(now)) {}
 
 AudioClipPtr SilentAudio::LoadClip(const std::filesystem::path& wavFile, std::string name) {
-    return std::make_shared<AudioClip>(std::move(name), ReadWavInfo(wavFile).Seconds());
+    return std::make_shared<AudioClip>(std::move(name), SoundFileSeconds(wavFile));
 }
 
 std::unique_ptr<AudioSource> SilentAudio::CreateSource() {

@@ -52,6 +52,7 @@ FileNotificationService::FileNotificationService(std::filesystem::path file, Clo
 }
 
 void FileNotificationService::Load() {
+    if (_file.empty()) return;
     std::error_code error;
     if (!std::filesystem::exists(_file, error)) return;
     std::ifstream in(_file, std::ios::binary);
@@ -93,6 +94,7 @@ void FileNotificationService::Load() {
 }
 
 void FileNotificationService::Save() const {
+    if (_file.empty()) return;
     ordered_json root;
     root["channels"] = ordered_json::array();
     for (const auto& c : _channels)

@@ -31,27 +31,30 @@ std::vector<SandboxProduct> DefaultSandboxCatalogue() {
 
 std::vector<SandboxProduct> ParseSandboxCatalogue(const std::string& jsonText,
                                                   const std::filesystem::path& file,
-                                                  const std::string& where) {
+                                                  const std::string& where,
+                                                  const std::string& source) {
+    const std::string origin = source.empty() ? "settings file " + file.string() : source;
     json root;
     try {
         root = ParseJsonText(jsonText);
     } catch (const JsonTextError& error) {
-        throw SettingsError(file, where + " is " + error.what());
+        throw SettingsError(origin, file, where + " is " + error.what());
     }
-    if (!root.is_array()) throw SettingsError(file, where + " must be a JSON list of products");
+    if (!root.is_array())
+        throw SettingsError(origin, file, where + " must be a JSON list of products");
     std::vector<SandboxProduct> catalogue;
     for (std::size_t i = 0; i < root.size(); ++i) {
         const json& entry = root[i];
         std::string at = where + "[" + std::to_string(i) + "]";
-        if (!entry.is_object()) throw SettingsError(file, at + " must be an object");
+        if (!entry.is_object()) throw SettingsError(origin, file, at + " must be an object");
         auto text = [&](const char* key, bool required) -> std::string {
             auto it = entry.find(key);
             if (it == entry.end()) {
-                if (required) throw SettingsError(file, at + "." + key + " is missing");
+                if (required) throw SettingsError(origin, file, at + "." + key + " is missing");
                 return {};
             }
             if (!it->is_string() || (required && it->get<std::string>().empty()))
-                throw SettingsError(file, at + "." + key + " must be a text");
+                throw SettingsError(origin, file, at + "." + key + " must be a text");
             return it->get<std::string>();
         };
         SandboxProduct product;
@@ -60,41 +63,19 @@ std::vector<SandboxProduct> ParseSandboxCatalogue(const std::string& jsonText,
         product.currencyCode = text("currency", true);
         auto price = entry.find("price");
         if (price == entry.end() || !price->is_number())
-            throw SettingsError(file, at + ".price must be a number");
+            throw SettingsError(origin, file, at + ".price must be a number");
         product.price = price->get<double>();
         product.title = text("title", false);
         product.description = text("description", false);
         for (const auto& known : catalogue)
             if (known.id == product.id)
-                throw SettingsError(file, at + ".id \"" + product.id + "\" is given twice");
+                throw SettingsError(origin, file, at + ".id \"" + product.id + "\" is given twice");
         catalogue.push_back(std::move(product));
     }
     return catalogue;
 }
 
 namespace {
-
-double ReadNumber(const Settings& settings, const std::string& key, double fallback, double min,
-                  double max) {
-    auto text = settings.Get(key);
-    if (!text) return fallback;
-    double value = 0;
-    auto [end, error] = engine::ReadNumber(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() ||
-        !(value >= min && value <= max))
-        throw SettingsError(settings.File(), "\"" + key + "\" must be a number from " +
-                                                 std::to_string(min) + " to " +
-                                                 std::to_string(max));
-    return value;
-}
-
-bool ReadFlag(const Settings& settings, const std::string& key, bool fallback) {
-    auto text = settings.Get(key);
-    if (!text) return fallback;
-    if (*text == "true") return true;
-    if (*text == "false") return false;
-    throw SettingsError(settings.File(), "\"" + key + "\" must be true or false");
-}
 
 std::string ReadFile(const std::filesystem::path& file) {
     try {
@@ -112,10 +93,11 @@ LocalStoreOptions LocalStoreOptionsFrom(const Settings& settings,
     auto products = settings.Get("store.products");
     auto catalogFile = settings.Get("store.catalog_file");
     if (products && catalogFile)
-        throw SettingsError(settings.File(),
-                            "\"store.products\" and \"store.catalog_file\" are both given");
+        settings.Fail("store.products",
+                      "\"store.products\" and \"store.catalog_file\" are both given");
     if (products) {
-        options.catalogue = ParseSandboxCatalogue(*products, settings.File(), "\"store.products\"");
+        options.catalogue = ParseSandboxCatalogue(*products, settings.File(), "\"store.products\"",
+                                                  settings.Source("store.products"));
     } else if (catalogFile) {
         std::filesystem::path file = *catalogFile;
         if (file.is_relative()) file = settings.File().parent_path() / file;
@@ -123,11 +105,15 @@ LocalStoreOptions LocalStoreOptionsFrom(const Settings& settings,
     } else {
         options.catalogue = DefaultSandboxCatalogue();
     }
-    options.confirmSeconds = ReadNumber(settings, "store.confirm_seconds", 1.5, 0, 3600);
-    options.failureRate = ReadNumber(settings, "store.failure_rate", 0, 0, 1);
-    options.unavailable = ReadFlag(settings, "store.unavailable", false);
-    options.seed =
-        static_cast<std::uint32_t>(ReadNumber(settings, "store.seed", 1, 0, 4294967295.0));
+    options.confirmSeconds = settings.Number("store.confirm_seconds", 1.5, 0, 3600,
+                                             "a number of seconds from 0 to 3600");
+    options.failureRate = settings.Number("store.failure_rate", 0, 0, 1, "a number from 0 to 1");
+    options.unavailable = settings.Flag("store.unavailable", false);
+    double seed =
+        settings.Number("store.seed", 1, 0, 4294967295.0, "a whole number from 0 to 4294967295");
+    if (seed != std::floor(seed))
+        settings.Fail("store.seed", "\"store.seed\" must be a whole number from 0 to 4294967295");
+    options.seed = static_cast<std::uint32_t>(seed);
     options.pendingFile = dataDir / "store_pending.json";
     return options;
 }

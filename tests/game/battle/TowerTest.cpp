@@ -180,6 +180,28 @@ TEST_F(FenceTest, TakingExactlyItsHitPointsEmptiesTheBarAndRemovesItThatFrame) {
     Upgrade(w.world, 1, StructureUpgrade::Fence);
 }
 
+// A fallen fence leaves its broken look where it stood, once, and only when it falls.
+TEST_F(FenceTest, AFallingFenceLeavesItsBrokenLookWhereItStood) {
+    MakeFence();
+    fence->transform().setLocalPosition({3, -1, 0});
+    int made = 0;
+    fence->brokenTemplate = engine::Template<engine::Transform>(
+        "broken", [&made](engine::World& world) -> engine::Transform& {
+            ++made;
+            return world.CreateObject("brokenFence").transform();
+        });
+    Upgrade(w.world, 0, StructureUpgrade::Fence);
+    w.Step();
+    fence->TakeDamage(99);
+    EXPECT_EQ(made, 0);
+    fence->TakeDamage(1);
+    EXPECT_EQ(made, 1);
+    w.Step();
+    auto* broken = w.world.FindObject("brokenFence");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->transform().position(), glm::vec3(3, -1, 0));
+}
+
 // As in the battle, where the fence stands switched off until unlocked.
 TEST_F(FenceTest, AFenceSwitchedOnLaterShowsItsHits) {
     MakeFence(false);

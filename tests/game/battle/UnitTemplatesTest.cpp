@@ -112,6 +112,44 @@ TEST(UnitTemplates, EveryEpochTypeAndSideCarriesWhatAUnitNeeds) {
     bw.Step();
 }
 
+TEST(UnitTemplates, TheDrawScaleEnlargesThePictureAndLeavesTheRulesAlone) {
+    BattleWorld bw;
+    auto content = Talgrove::LoadUnits(kContent);
+    EXPECT_GE(content.drawScale, 1.5f);  // the shipped battle draws its units larger
+    struct Drawn {
+        float bodyScale, bodyY, barY, iceScale, hitRadius, hitOffsetY;
+        glm::vec3 muzzle;
+    };
+    auto draw = [&](float scale) {
+        content.drawScale = scale;
+        auto collection = Talgrove::Units::BuildUnitsCollection(content);
+        Unit& unit = bw.world.Instantiate(collection->GetUnit(Epoch::Cave, UnitType::Unit1, false),
+                                          {1, 2, 0});
+        auto* collider = unit.GetComponent<engine::Collider2D>();
+        Drawn drawn{unit.character->Find("body")->localScale().y,
+                    unit.character->Find("body")->localPosition().y,
+                    unit.GetComponentInChildren<Talgrove::Units::HPBar>(true)
+                        ->hpBar->transform()
+                        .localPosition()
+                        .y,
+                    unit.iceAnimator->transform().Find("iceFront")->localScale().y,
+                    collider->radius(),
+                    collider->offset().y,
+                    unit.weapon ? unit.weapon->position() : glm::vec3(0)};
+        bw.world.Destroy(unit.gameObject());
+        bw.Step();
+        return drawn;
+    };
+    Drawn plain = draw(1), large = draw(2);
+    EXPECT_FLOAT_EQ(large.bodyScale, 2 * plain.bodyScale);
+    EXPECT_FLOAT_EQ(large.bodyY, 2 * plain.bodyY);  // feet where they were
+    EXPECT_FLOAT_EQ(large.barY, 2 * plain.barY);
+    EXPECT_FLOAT_EQ(large.iceScale, 2 * plain.iceScale);
+    EXPECT_FLOAT_EQ(large.hitRadius, plain.hitRadius);
+    EXPECT_FLOAT_EQ(large.hitOffsetY, plain.hitOffsetY);
+    EXPECT_EQ(large.muzzle, plain.muzzle);  // shots leave from where they did
+}
+
 TEST(UnitTemplates, APlayerArcherAndAnEnemyBrawlerFightUntilOneFalls) {
     BattleWorld bw;
     auto content = Talgrove::LoadUnits(kContent);

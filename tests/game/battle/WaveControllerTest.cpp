@@ -17,9 +17,10 @@ using namespace driver_testing;
 // panel. Enemies stand still, so only the test kills them.
 class WaveControllerTest : public ::testing::Test {
 protected:
-    void Build(std::shared_ptr<const Talgrove::WavesSO> levels, float firstWaveDelay = 5) {
+    void Build(std::shared_ptr<const Talgrove::WavesSO> levels, float firstWaveDelay = 5,
+               UnitStats enemy = DriverWorld::Still()) {
         w.AddManagers(std::move(levels));
-        auto units = w.Collection(DriverWorld::Still(), DriverWorld::Still());
+        auto units = w.Collection(DriverWorld::Still(), enemy);
         auto& base = w.AddBase({-20, 0, 0}, {-18, 0, 0}, {{-18, 1, 0}}, {-19, 0, 0}, units);
         playerBase = &base;
         auto& panelObject = w.world.CreateObject("levelPanel");
@@ -97,6 +98,33 @@ TEST_F(WaveControllerTest,
     EXPECT_EQ(FramesUntilEnemies(2, 0.1f), 6);
     EXPECT_EQ(w.game->State(), GameState::Game);
 }
+
+struct ScaleCase {
+    float health, coins;
+    float hpSeen;
+    std::uint32_t coinsSeen;
+};
+std::ostream& operator<<(std::ostream& out, const ScaleCase& c) {
+    return out << "scales " << c.health << " and " << c.coins;
+}
+class WaveScaleTest : public WaveControllerTest, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WaveScaleTest, ALevelsScalesMultiplyItsEnemiesHealthAndKillCoins) {
+    const ScaleCase& c = GetParam();
+    Talgrove::Level level = Level({1})->levels()[0];
+    level.enemyHealthScale = c.health;
+    level.killCoinsScale = c.coins;
+    Build(std::make_shared<const Talgrove::WavesSO>(std::vector<Talgrove::Level>{level}), 0.5f,
+          DriverWorld::Still(100, 7));
+    w.game->ChangeState(GameState::Game);
+    w.Step(2, 0.25f);
+    ASSERT_EQ(Enemies().size(), 1u);
+    EXPECT_FLOAT_EQ(Enemies()[0]->healthPoints, c.hpSeen);
+    EXPECT_EQ(Enemies()[0]->GetCoins(), c.coinsSeen);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, WaveScaleTest,
+                         testing::Values(ScaleCase{1, 1, 100, 7}, ScaleCase{2, 1.5f, 200, 11},
+                                         ScaleCase{0.5f, 0.1f, 50, 1}));
 
 TEST_F(WaveControllerTest, VictoryComesInTheFrameOfTheLastDeathAfterTheLevelCountersAdvance) {
     Build(Level({1, 2}), 0.5f);

@@ -56,6 +56,17 @@ TEST_F(LevelsContentTest, ReadsLevelsWavesGroupsBoostersAndSettings) {
     EXPECT_EQ(content.waves->GetUnits(0, 0)[0].type, UnitType::Boss);
     EXPECT_EQ(content.levelLoopStart, 1);
     EXPECT_FLOAT_EQ(content.timeToSpawnNextWave, 2.5f);
+    // Without the designer's scales a level's enemies keep their epoch's figures.
+    EXPECT_FLOAT_EQ(content.waves->GetLevel(0).enemyHealthScale, 1);
+    EXPECT_FLOAT_EQ(content.waves->GetLevel(0).killCoinsScale, 1);
+}
+
+TEST_F(LevelsContentTest, ReadsALevelsEnemyScales) {
+    Write(Levels(R"({"enemyHealthScale":1.75,"killCoinsScale":0.5,"waves":[)" + std::string(kWave) +
+                 "]}"));
+    LevelsContent content = LoadLevels(dir);
+    EXPECT_FLOAT_EQ(content.waves->GetLevel(0).enemyHealthScale, 1.75f);
+    EXPECT_FLOAT_EQ(content.waves->GetLevel(0).killCoinsScale, 0.5f);
 }
 
 TEST_F(LevelsContentTest, TheShippedLevelsLoad) {
@@ -95,6 +106,12 @@ TEST_F(LevelsContentTest, FaultsAreReportedByFileAndEntry) {
         {Levels(R"({"waves":[{"units":[{"epoch":"Cave","type":"Unit1","count":4294967297}]}]})"),
          "levels[0].waves[0].units[0].count"},
         {"{\"levels\": [", "not valid JSON"},
+        {Levels(R"({"enemyHealthScale":0,"waves":[)" + std::string(kWave) + "]}"),
+         "levels[0].enemyHealthScale"},
+        {Levels(one + R"(,{"killCoinsScale":-1,"waves":[)" + kWave + "]}"),
+         "levels[1].killCoinsScale"},
+        {Levels(R"({"killCoinsScale":"2","waves":[)" + std::string(kWave) + "]}"),
+         "levels[0].killCoinsScale"},
     };
     for (const auto& c : cases) {
         std::string message = Failure(c.text);

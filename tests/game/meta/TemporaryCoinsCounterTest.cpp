@@ -178,4 +178,24 @@ TEST_F(TemporaryCoinsCounterTest, RemovingCoinsHidesBothAmountsOnlyWhenTheLastGo
     EXPECT_FALSE(counter->loseScreenCoinsTextMesh->gameObject().activeSelf());
 }
 
+// The dark box behind an amount goes with the amount; a box stays while
+// its amount is still flying.
+TEST_F(TemporaryCoinsCounterTest, TheAmountsBoxesGoWithTheLastCoin) {
+    Build();
+    auto box = [&](const char* name) {
+        auto& object = w.world.CreateObject(name);
+        w.world.Release(object);
+        return &object;
+    };
+    counter->winScreenCoinsBox = box("winBox");
+    counter->loseScreenCoinsBox = box("loseBox");
+    Kill(6);
+    counter->RemoveCurrency(5);
+    EXPECT_TRUE(counter->winScreenCoinsBox->activeSelf());
+    EXPECT_TRUE(counter->loseScreenCoinsBox->activeSelf());
+    counter->RemoveCurrency(1);
+    EXPECT_FALSE(counter->winScreenCoinsBox->activeSelf());
+    EXPECT_FALSE(counter->loseScreenCoinsBox->activeSelf());
+}
+
 }  // namespace

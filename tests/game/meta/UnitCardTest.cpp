@@ -318,3 +318,30 @@ TEST(UnitCostsTest, EachEpochHasItsRowAndTheFirstMatchWins) {
 }
 
 }  // namespace
+
+// A card warns before the press that fills the bar: the health press adds
+// its own point and, while attack can still rise, attack's.
+TEST_F(UnitCardTest, ACardWarnsBeforeTheHealthPressThatStartsTheNextAge) {
+    mw.prefs.SetString("evolutionPoints", "6");
+    Scene("1000");
+    Card warrior = MakeCard(UnitType::Unit1, true);
+    Card archer = MakeCard(UnitType::Unit2, false);
+    for (Card* card : {&warrior, &archer}) {
+        auto& ribbon = mw.Ui(std::string(ToString(card->menu->type)) + "_ribbon");
+        ribbon.SetActive(false);
+        card->menu->evolutionWarning = &ribbon;
+        card->menu->evolutionWarningLabel = &ribbon.AddComponent<engine::Text>();
+    }
+    mw.Begin();
+    // 6 of 10: a health press brings 8.
+    EXPECT_FALSE(warrior.menu->evolutionWarning->activeSelf());
+    mw.Tap(*warrior.menu->healthIncrease);
+    // 8 of 10: the next health press fills it; the locked card offers none.
+    EXPECT_TRUE(warrior.menu->evolutionWarning->activeSelf());
+    EXPECT_EQ(warrior.menu->evolutionWarningLabel->text, "This upgrade starts the Greek age");
+    EXPECT_FALSE(archer.menu->evolutionWarning->activeSelf());
+    mw.Tap(*warrior.menu->healthIncrease);
+    mw.Run(1.5);
+    EXPECT_EQ(EpochController::Instance(mw.world)->GetCurrentEpoch(), Epoch::Greek);
+    EXPECT_FALSE(warrior.menu->evolutionWarning->activeSelf());
+}

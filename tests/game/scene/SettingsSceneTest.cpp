@@ -13,8 +13,8 @@
 #include "game/data/Content.h"
 #include "game/flow/UIController.h"
 #include "game/foundation/UIHider.h"
+#include "game/scene/GameSounds.h"
 #include "game/scene/SettingsScene.h"
-#include "game/services/GameSounds.h"
 #include "game/services/SoundClips.h"
 #include "game/services/SoundManager.h"
 #include "platform/RecordingAudio.h"
@@ -136,12 +136,18 @@ TEST_F(SettingsSceneTest, TheSceneCarriesTheClipsOfTheSoundList) {
     std::set<std::string> listed;
     for (const auto& entry : Talgrove::SoundClips::ReadList(testing_support::ShippedContent()))
         listed.insert(entry.name);
-    for (const auto& clip : {sounds->tapClip, sounds->hitClip, sounds->victoryClip,
-                             sounds->defeatClip, sounds->musicClip}) {
+    for (const auto& clip : {sounds->tapClip,         sounds->refusedClip,   sounds->spawnClips[0],
+                             sounds->spawnClips[1],   sounds->spawnClips[2], sounds->hitClip,
+                             sounds->shotClip,        sounds->coinClip,      sounds->upgradeClip,
+                             sounds->unlockClip,      sounds->boosterClip,   sounds->meteorClip,
+                             sounds->freezeClip,      sounds->bossClip,      sounds->evolutionClip,
+                             sounds->chestClip,       sounds->victoryClip,   sounds->defeatClip,
+                             sounds->battleMusicClip, sounds->menuMusicClip}) {
         ASSERT_NE(clip, nullptr);
         EXPECT_TRUE(listed.contains(clip->name())) << clip->name();
         EXPECT_GT(clip->length(), 0);
     }
+    EXPECT_FALSE(sounds->loudClips.empty());
 }
 
 TEST_F(SettingsSceneTest, EveryStartSchedulesSixRemindersOnTheContentChannel) {

@@ -320,7 +320,7 @@ TEST(UiBuilder, AShippedScreenMissingAWiredWidgetStopsTheContentLoad) {
          ": parts.chestShop: has no button \"buyButton\", which the game wires"},
         // The pause panel's switches are wired from its own build.
         {"the switches left out of the pause panel", "settings.json",
-         "{ \"include\": \"switches\", \"position\": [0, 130] },", "",
+         "{ \"include\": \"switches\", \"position\": [0, 220] },", "",
          ": parts.pausePanel: has no button \"soundButton\", which the game wires"},
     };
     for (const Edit& edit : edits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,24 +196,54 @@ TEST_F(SoundTest, WithoutAnAudioServiceCodesAreStillHandedOut) {
     EXPECT_EQ(sound.PlaySound(tap, 1), 2);
 }
 
-TEST(SoundContent, TheClipListLoadsWithShortClipsAndOneMusicLoop) {
+TEST(SoundContent, TheShippedSoundsAreShortHeardEffectsAndTwoLongThemes) {
     std::filesystem::path content = testing_support::ShippedContent();
     platform::SilentAudio audio([] { return 0.0; });
     auto clips = Talgrove::SoundClips::Load(content, audio);
-    std::vector<std::string> names;
+    std::vector<std::string> themes;
+    std::size_t effects = 0;
     for (const auto& entry : clips.Entries()) {
-        names.push_back(entry.name);
+        SCOPED_TRACE(entry.name);
         auto clip = clips.Get(entry.name);
-        ASSERT_NE(clip, nullptr) << entry.name;
+        ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), entry.name);
-        EXPECT_GT(clip->length(), 0.02) << entry.name;
-        EXPECT_LE(clip->length(), 5.0) << entry.name;
-        auto info = platform::ReadWavInfo(entry.file);
-        EXPECT_EQ(info.bitsPerSample, 16) << entry.name;
-        EXPECT_EQ(entry.music, entry.name == "music") << entry.name;
+        EXPECT_EQ(entry.file.extension(), ".ogg");
+        // Decoded in full: as long as the headers say, and not silence.
+        auto sound = platform::DecodeOggVorbis(entry.file);
+        double seconds = double(sound.samples.size()) / sound.channels / sound.sampleRate;
+        EXPECT_NEAR(seconds, clip->length(), 0.001);
+        int loudest = 0;
+        for (auto sample : sound.samples) loudest = std::max(loudest, std::abs(int(sample)));
+        EXPECT_GT(loudest, 32767 / 4);
+        if (entry.music) {
+            themes.push_back(entry.name);
+            EXPECT_GE(clip->length(), 60.0);  // a minute at least before it repeats
+        } else {
+            ++effects;
+            EXPECT_GT(clip->length(), 0.1);
+            EXPECT_LE(clip->length(), 5.0);
+        }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"tap", "hit", "victory", "defeat", "music"}));
+    EXPECT_EQ(themes, (std::vector<std::string>{"music_battle", "music_menu"}));
+    EXPECT_GE(effects, 12u);
     EXPECT_EQ(clips.Get("nothing"), nullptr);
+}
+
+TEST(SoundContent, TheMixIsReadAndAShareOutOfRangeIsAContentError) {
+    auto mix = Talgrove::SoundClips::ReadMix(testing_support::ShippedContent());
+    EXPECT_GT(mix.musicVolume, 0);
+    EXPECT_LT(mix.duckVolume, 1);
+    EXPECT_GT(mix.musicFadeSeconds, 0);
+    testing_support::TempDir dir;
+    testing_support::WriteText(dir / "audio/sounds.json", R"({"clips": [],
+        "music": {"volume": 0.6, "fadeSeconds": 1},
+        "duck": {"volume": 1.5, "seconds": 1, "fadeSeconds": 0.2}, "minGapSeconds": 0.05})");
+    try {
+        Talgrove::SoundClips::ReadMix(dir.Path());
+        ADD_FAILURE() << "read a duck above 1";
+    } catch (const Talgrove::ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("duck.volume"), std::string::npos) << error.what();
+    }
 }
 
 TEST(SoundContent, AListNamingAMissingFileIsAContentError) {

@@ -66,8 +66,7 @@ struct UnitRecipe {
     float attackLength = 0.2f;
 };
 
-// A world with the battle's static events emptied around each test and
-// units built by the game's own templates from small stats.
+// A world with units built by the game's own templates from small stats.
 class BattleWorld : public testing_support::GameTestWorld {
 public:
     BattleWorld() {

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/low/Low.h"
+struct High : Low {};
