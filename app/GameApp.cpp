@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DataExport.h"
 #include "SdlAudio.h"
 #include "engine/Debug.h"
 #include "engine/SpriteRegistry.h"
@@ -177,7 +178,7 @@ GameApp::GameApp(const AppOptions& options) {
         throw StartupError(failure.what());
     }
 
-    haptics_ = std::make_unique<platform::LogHaptics>();
+    haptics_ = options.haptics ? options.haptics : std::make_shared<platform::LogHaptics>();
     try {
         analytics_ =
             std::make_unique<platform::AnalyticsServices>(platform::MakeLocalAnalytics(serviceDir));
@@ -216,6 +217,15 @@ GameApp::GameApp(const AppOptions& options) {
         ads_ = std::make_unique<platform::HeadlessAdMediation>(adSettings_);
     services.ads = ads_.get();
     services.developerMode = developerMode_;
+    // The desktop's export is a file in the data folder, named in the log.
+    services.exportData = options.exportData ? options.exportData : [this] {
+        const fs::path file = dataDir_ / kExportFileName;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << ExportData(*prefs_, dataDir_);
+        out.close();
+        engine::Debug::Log(out ? "Exported to " + file.string()
+                               : "Export failed: " + file.string() + " could not be written");
+    };
 
     world_ = std::make_unique<engine::World>();
     Talgrove::GameServices::Set(*world_, services);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ struct AppOptions {
     // Ads wait for the player's close control (the window's way); empty:
     // they do unless headless.
     std::optional<bool> adsWaitForClose;
+    // The front end's way to hand the player a file of what the game keeps
+    // (the web page's download); none: the settings panel offers no export.
+    std::function<void()> exportData;
+    // The front end's haptics (the web page's vibration); none: the log's.
+    std::shared_ptr<platform::Haptics> haptics;
     // --dev / --no-dev; unset: the setting "dev.panel", else on only headless.
     std::optional<bool> developerMode;
     // False: the services keep what they would write (analytics, the
@@ -109,7 +115,7 @@ private:
     platform::LocalStoreOptions storeOptions_;
     bool adsWaitForClose_ = false;
     std::unique_ptr<engine::PreferenceStore> prefs_;
-    std::unique_ptr<platform::Haptics> haptics_;
+    std::shared_ptr<platform::Haptics> haptics_;
     std::unique_ptr<platform::AnalyticsServices> analytics_;
     std::unique_ptr<platform::StoreService> store_;
     std::unique_ptr<platform::NotificationService> notifications_;

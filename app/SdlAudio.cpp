@@ -162,7 +162,13 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
+#ifdef __EMSCRIPTEN__
+    // A browser mixes on the page's main thread: larger blocks wake it less
+    // often (93 ms of sound each).
+    want.samples = 4096;
+#else
     want.samples = 1024;
+#endif
     want.callback = [](void* user, Uint8* stream, int bytes) {
         auto& mixer = *static_cast<std::shared_ptr<SoundMixer>*>(user);
         if (mixer)

@@ -29,14 +29,19 @@ if ! command -v npm >/dev/null; then
 fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 
-# A free port on the loopback address; the server goes with this script.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site >"$reference/server.log" 2>&1 &
+# The site's server (as scripts/web.sh serves it) on a free port of the
+# loopback address; it goes with this script.
+rm -f "$reference/port"
+python3 scripts/web-serve.py build-web/site --port 0 --bind 127.0.0.1 --port-file "$reference/port" \
+  >"$reference/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 up=0
 for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && up=1 && break
+  if [ -f "$reference/port" ]; then
+    port=$(cat "$reference/port")
+    python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && up=1 && break
+  fi
   sleep 0.1
 done
 if [ "$up" = 0 ]; then
@@ -46,5 +51,5 @@ if [ "$up" = 0 ]; then
 fi
 
 TALGROVE_WEB_URL="http://127.0.0.1:$port/" TALGROVE_WEB_REFERENCE="$(pwd)/$reference" \
-  node --test --test-reporter=spec tests/web/web_test.mjs
+  node --test --test-concurrency=1 --test-reporter=spec tests/web/web_test.mjs tests/web/site_test.mjs
 echo "web-test: done in $(($(date +%s) - start)) s"

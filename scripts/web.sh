@@ -21,9 +21,10 @@ export DEBIAN_FRONTEND=noninteractive
 # Debian's Emscripten and its JavaScript optimiser's parser; the build tools
 # and pkg-config; the header-only libraries and the font, taken from their
 # Debian packages; tclsh for SQLite's single-file source; rsvg-convert for
-# the icons; Chromium and Node for the page's test.
+# the icons; brotli for the compressed files; fonttools to cut the fonts
+# down to the letters the game shows; Chromium and Node for the page's test.
 packages=(emscripten node-acorn nodejs cmake ninja-build g++ make dpkg-dev python3 tcl
-  pkg-config libglm-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core librsvg2-bin chromium)
+  pkg-config libglm-dev nlohmann-json3-dev libcli11-dev fonts-dejavu-core librsvg2-bin brotli fonttools chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -57,7 +58,7 @@ prefix=$web_root/deps/prefix
 export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALGROVE_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DTALGROVE_WEB_SITE="$web_root/site" >/dev/null
-cmake --build build-web/game -j "$jobs" --target talgrove_web
+cmake --build build-web/game -j "$jobs" --target talgrove_web_site
 echo "web: built build-web/site in $(($(date +%s) - start)) s"
 
 [ "$serve" = 1 ] || exit 0
@@ -69,5 +70,4 @@ if [ "$host" = 0.0.0.0 ]; then
     case "$address" in *:*) ;; *) echo "web: on a phone on the same network: http://$address:$port/" ;; esac
   done
 fi
-cd build-web/site
-exec python3 -m http.server "$port" --bind "$host"
+exec python3 scripts/web-serve.py build-web/site --port "$port" --bind "$host"

@@ -4,6 +4,12 @@
 // The data folder (/data) lives in the browser's IndexedDB: it is read in
 // before the game starts, and written back after each committed store write,
 // every few seconds (the services' JSON lines) and when the page is hidden.
+// Its file "generation" counts the write-backs: a tab never writes over a
+// newer save than the one it read or last wrote (another tab's).
+//
+// A screen that stays the same is not drawn again; after half a second of
+// those the loop runs twice a second only, until something is drawn
+// or the page wakes it (a touch, a key, a resize).
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -16,9 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DataExport.h"
 #include "GameApp.h"
 #include "Window.h"
 #include "engine/Debug.h"
+#include "engine/MemoryPreferenceStore.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PauseMenu.h"
 #include "game/services/SoundManager.h"
@@ -30,6 +38,9 @@ constexpr const char* kDataDir = "/data";
 constexpr const char* kContentDir = "/content";
 constexpr float kMaxFrameTime = 0.1f;  // a stall is not simulated as one huge step
 constexpr double kFlushSeconds = 5;    // the services' files reach IndexedDB this often
+constexpr int kStillFrames = 30;       // unchanged frames before the loop slows down
+constexpr int kStillIntervalMs = 500;  // the slowed loop's interval
+constexpr float kStillCatchUp = 0.5f;  // at most this much game time per slowed frame
 
 // The data folder from IndexedDB; starts the game once it is read (or could
 // not be: then the game starts on what the folder holds, an empty store).
@@ -40,6 +51,13 @@ EM_JS(void, MountSaves, (const char* dir), {
     FS.syncfs(
         true, function(err) {
             if (err) console.error('talgrove: saved data could not be read: ' + err);
+            var generation = 0;
+            try {
+                generation =
+                    parseInt(FS.readFile(path + '/generation', {encoding : 'utf8'}), 10) || 0;
+            } catch (e) {
+            }
+            Module.talgroveGeneration = generation;
             Module._talgrove_web_start();
         });
 });
@@ -47,24 +65,62 @@ EM_JS(void, MountSaves, (const char* dir), {
 // Writes the data folder back to IndexedDB. One write at a time; changes made
 // while one runs go with the next. Module.talgroveSaves counts the finished
 // ones and Module.talgroveSaving tells whether one is under way (the page's
-// test waits on them before it reloads).
+// test waits on them before it reloads). Before each write the stored
+// generation is read: a newer one than ours is another tab's save, which
+// this tab leaves alone; it stops instead.
 EM_JS(void, FlushSaves, (), {
+    if (Module.talgroveLeft) return;
     if (Module.talgroveSaving) {
         Module.talgroveSaveAgain = true;
         return;
     }
     Module.talgroveSaving = true;
+    var key = '/data/generation';
+    var write;
     var done = function(err) {
         if (err) console.error('talgrove: saved data could not be written: ' + err);
-        if (Module.talgroveSaveAgain) {
+        if (Module.talgroveSaveAgain && !Module.talgroveLeft) {
             Module.talgroveSaveAgain = false;
-            FS.syncfs(false, done);
+            write();
             return;
         }
         Module.talgroveSaving = false;
         Module.talgroveSaves = (Module.talgroveSaves || 0) + 1;
     };
-    FS.syncfs(false, done);
+    write = function() {
+        IDBFS.getDB(
+            '/data', function(err, db) {
+                if (err) return done(err);
+                var request;
+                try {
+                    request =
+                        db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(key);
+                } catch (e) {
+                    return done(e);
+                }
+                request.onerror = function() {
+                    done(request.error);
+                };
+                request.onsuccess = function() {
+                    var entry = request.result;
+                    var stored =
+                        entry ? parseInt(new TextDecoder().decode(entry.contents), 10) || 0 : 0;
+                    if (stored > Module.talgroveGeneration) {
+                        Module.talgroveSaving = false;
+                        Module.talgroveSaveAgain = false;
+                        Module._talgrove_web_leave();
+                        if (Module.talgroveStopped)
+                            Module.talgroveStopped(
+                                'a newer save was written in another tab. Reload the page to play on with it.');
+                        return;
+                    }
+                    Module.talgroveGeneration = stored + 1;
+                    FS.writeFile(key, String(Module.talgroveGeneration));
+                    FS.syncfs(false, done);
+                };
+            });
+    };
+    write();
 });
 
 // The game stopped (its store could not be written): the player is told why.
@@ -76,6 +132,22 @@ EM_JS(void, ShowStopped, (const char* message), {
         alert('Talgrove stopped: ' + text);
 });
 
+EM_JS(void, Vibrate, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
+});
+
+// A phone's vibration motor, where the browser has one (navigator.vibrate);
+// the game asks only while the player's vibration switch is on.
+class WebHaptics final : public platform::Haptics {
+public:
+    void PlayImpact(platform::HapticKind kind) override {
+        int ms = kind == platform::HapticKind::LightImpact    ? 15
+                 : kind == platform::HapticKind::MediumImpact ? 30
+                                                              : 50;
+        Vibrate(ms);
+    }
+};
+
 struct WebGame {
     std::unique_ptr<talgrove_app::GameApp> app;
     SDL_Window* window = nullptr;
@@ -84,11 +156,18 @@ struct WebGame {
     double last = 0;       // ms, of the previous frame
     double lastFlush = 0;  // ms
     bool focused = true;
+    bool left = false;     // another tab plays: nothing more is run or written
+    bool stopped = false;  // the loop is gone (a store failure, a quit)
+    bool slowed = false;
+    int stillFrames = 0;
+    long frames = 0, drawn = 0;
+    double frameMs = 0;  // the time spent in frames, for the page's test
 };
 
 WebGame* game = nullptr;
 
 void Stop(const std::string& why) {
+    game->stopped = true;
     emscripten_cancel_main_loop();
     FlushSaves();
     ShowStopped(why.c_str());
@@ -140,23 +219,69 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// Back to every animation frame; from outside a frame the waiting slow
+// frame is dropped and the next animation frame runs at once.
+void Unslow(bool inFrame) {
+    game->stillFrames = 0;
+    if (!game->slowed) return;
+    game->slowed = false;
+    if (inFrame) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        return;
+    }
+    emscripten_pause_main_loop();
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_resume_main_loop();
+}
+
 void Frame() {
     const double now = emscripten_get_now();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    bool input = false;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+        input = true;
+    }
 
     engine::World& world = game->app->world();
     float dt = static_cast<float>((now - game->last) / 1000.0);
     game->last = now;
-    world.Tick(std::clamp(dt, 0.f, kMaxFrameTime));
+    if (game->slowed) {
+        // The slowed loop keeps game time: timers still run out when due.
+        float left = std::clamp(dt, 0.f, kStillCatchUp);
+        do {
+            const float step = std::min(left, kMaxFrameTime);
+            world.Tick(step);
+            left -= step;
+        } while (left > 0 && world.storeFailure().empty());
+    } else {
+        world.Tick(std::clamp(dt, 0.f, kMaxFrameTime));
+    }
     if (!world.storeFailure().empty()) return Stop(world.storeFailure());
-    if (game->renderer->DrawIfChanged(world)) SDL_RenderPresent(game->target);
+    ++game->frames;
+    if (game->renderer->DrawIfChanged(world)) {
+        SDL_RenderPresent(game->target);
+        if (game->drawn++ == 0)
+            EM_ASM({
+                if (Module.talgroveFirstFrame) Module.talgroveFirstFrame();
+            });
+        Unslow(true);
+    } else if (input) {
+        Unslow(true);
+    } else if (!game->slowed && ++game->stillFrames >= kStillFrames) {
+        game->slowed = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kStillIntervalMs);
+    }
+    game->frameMs += emscripten_get_now() - now;
     if (now - game->lastFlush > kFlushSeconds * 1000) {
         game->lastFlush = now;
         FlushSaves();
     }
     // A page has nowhere to quit to: the game stays on its last frame.
-    if (world.application().quitRequested) emscripten_cancel_main_loop();
+    if (world.application().quitRequested) {
+        game->stopped = true;
+        emscripten_cancel_main_loop();
+    }
 }
 
 bool OpenWindow(WebGame& web) {
@@ -184,6 +309,12 @@ EMSCRIPTEN_KEEPALIVE void talgrove_web_start() {
     options.executableDir = "/";
     options.prefsStore.journalMode = "DELETE";
     options.prefsStore.afterCommit = [] { FlushSaves(); };
+    options.haptics = std::make_shared<WebHaptics>();
+    options.exportData = [] {
+        EM_ASM({
+            if (Module.talgroveExport) Module.talgroveExport();
+        });
+    };
     try {
         web->app = std::make_unique<GameApp>(options);
     } catch (const StartupError& error) {
@@ -219,32 +350,41 @@ EMSCRIPTEN_KEEPALIVE const char* talgrove_web_state() {
     return name.c_str();
 }
 
-// What the game keeps, as one JSON object for the page's export link: every
-// store entry ("prefs") and the services' text files under the data folder
-// ("files", by path: analytics JSON lines, notifications, pending purchases).
+// What the game keeps, as one JSON object (ExportData), for the page's
+// export link and the settings panel's export button.
 EMSCRIPTEN_KEEPALIVE const char* talgrove_web_export() {
     static std::string text;
-    nlohmann::ordered_json out = {{"prefs", nlohmann::ordered_json::object()},
-                                  {"files", nlohmann::ordered_json::object()}};
-    if (game) {
-        auto& prefs = game->app->prefs();
-        for (const std::string& key : prefs.Keys())
-            if (auto entry = prefs.Get(key))
-                out["prefs"][key] = entry->kind == engine::PrefKind::Int
-                                        ? nlohmann::ordered_json(entry->value)
-                                        : nlohmann::ordered_json(entry->text);
-    }
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(kDataDir, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        const auto& path = it->path();
-        if (!it->is_regular_file(error) || path.filename().string().rfind("prefs.sqlite", 0) == 0)
-            continue;
-        std::ifstream in(path, std::ios::binary);
-        out["files"][path.string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    text = out.dump(1);
+    static engine::MemoryPreferenceStore none;
+    text = talgrove_app::ExportData(game ? game->app->prefs() : none, kDataDir);
     return text.c_str();
+}
+
+// Another tab took over: this one runs and writes nothing more.
+EMSCRIPTEN_KEEPALIVE void talgrove_web_leave() {
+    EM_ASM({ Module.talgroveLeft = true; });
+    if (!game || game->left) return;
+    game->left = true;
+    emscripten_cancel_main_loop();
+}
+
+// The page saw the player (a touch, a key) or the screen change (a resize):
+// the loop runs at every animation frame again.
+EMSCRIPTEN_KEEPALIVE void talgrove_web_wake() {
+    if (game && !game->left && !game->stopped) Unslow(false);
+}
+
+// For the page's test: 0, the frames run so far; 1, those drawn; 2, the
+// milliseconds they took to tick and draw (not the browser's own work).
+EMSCRIPTEN_KEEPALIVE double talgrove_web_frames(int what) {
+    if (!game) return 0;
+    return what == 0   ? static_cast<double>(game->frames)
+           : what == 1 ? static_cast<double>(game->drawn)
+                       : game->frameMs;
+}
+
+// Developer mode (?dev=1 is the page's own): the export link shows.
+EMSCRIPTEN_KEEPALIVE int talgrove_web_developer() {
+    return game && game->app->developerMode() ? 1 : 0;
 }
 
 // The clips sounding now, one a line: "music NAME VOLUME" or "effect NAME

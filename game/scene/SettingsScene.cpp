@@ -10,6 +10,7 @@
 #include "game/foundation/UIHider.h"
 #include "game/scene/GameSounds.h"
 #include "game/scene/UiBuilder.h"
+#include "game/services/ExportDataButton.h"
 #include "game/services/GameServices.h"
 #include "game/services/ScreenShakeButton.h"
 #include "game/services/SoundClips.h"
@@ -32,6 +33,7 @@ constexpr SceneKit::WidgetNeed kNeeds[] = {
     {"openButton", "settingsButton", WidgetKind::Button},
     {"settingsPanel", "settingsPanel", WidgetKind::Node},
     {"settingsPanel", "settingsCloseButton", WidgetKind::Button},
+    {"settingsPanel", "exportButton", WidgetKind::Button},
     {"battleButtons", "pauseButton", WidgetKind::Button},
     {"battleButtons", "speedButton", WidgetKind::Button},
     {"battleButtons", "speedText", WidgetKind::Label},
@@ -182,6 +184,7 @@ void BuildSettings(World& world, const std::filesystem::path& contentDir,
     hider.showDelay = 0;
     hider.showTime = 0.2f;
     WireSwitches(built);
+    built.Object("exportButton").AddComponent<ExportDataButton>();
 
     auto& panel = root.AddComponent<UI::SettingsPanel>();
     panel.panel = &hider;

@@ -26,6 +26,9 @@ struct GameServices {
     // The designer tools: the development panel and the debug keys. Off in
     // a player's game.
     bool developerMode = false;
+    // Hands the player a file of what the game keeps (the web page's
+    // download); none: the front end has no way to, and no button offers it.
+    std::function<void()> exportData;
     // Local wall clock for event times; tests pin it.
     std::function<std::time_t()> clock;
 

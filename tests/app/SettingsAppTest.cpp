@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "AppTesting.h"
 #include "GameApp.h"
 #include "ScriptRunner.h"
+#include "engine/Debug.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -146,6 +150,47 @@ TEST_F(SettingsAppTest, TheMenuThemeGivesWayToTheBattleThemeAndBothToTheResult) 
     EXPECT_EQ(Music(result), nullptr);
     EXPECT_TRUE(std::any_of(result.begin(), result.end(),
                             [](const Playing& clip) { return clip.clip == "defeat"; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The settings panel's export: the desktop writes the file into the data
+// folder, with every stored key and the services' files, and names it in
+// the log; a front end of its own (the web page's download) replaces that.
+TEST_F(SettingsAppTest, TheExportButtonWritesWhatTheGameKeepsIntoTheDataFolder) {
+    GameApp app(Options());
+    EXPECT_EQ(Play(app, {"wait 1", "click settingsButton", "wait 0.5", "click exportButton"}), "");
+    const auto file = dir / "data" / "talgrove-data.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    const auto exported = nlohmann::json::parse(in);
+    EXPECT_EQ(exported["prefs"]["vibration"], 1);
+    EXPECT_EQ(exported["prefs"].size(), app.prefs().Keys().size());
+    bool analytics = false;
+    for (const auto& [path, text] : exported["files"].items()) {
+        EXPECT_EQ(path.find("prefs.sqlite"), std::string::npos) << path;
+        analytics = analytics || path.ends_with(".jsonl");
+    }
+    EXPECT_TRUE(analytics);
+    const auto& lines = engine::Debug::Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Exported to " + file.string()), lines.end());
+
+    // A second export replaces the first and does not list it.
+    EXPECT_EQ(Play(app, {"click exportButton"}), "");
+    std::ifstream again(file);
+    EXPECT_FALSE(nlohmann::json::parse(again)["files"].contains(file.string()));
+}
+
+TEST_F(SettingsAppTest, AFrontEndsOwnExportReplacesTheFile) {
+    AppOptions options = Options();
+    int exports = 0;
+    options.exportData = [&exports] { ++exports; };
+    GameApp app(options);
+    EXPECT_EQ(Play(app, {"wait 1", "click settingsButton", "wait 0.5", "click exportButton"}), "");
+    EXPECT_EQ(exports, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "talgrove-data.json"));
 }
 
 }  // namespace

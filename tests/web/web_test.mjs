@@ -8,22 +8,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { crop, decodePng, differingShare } from './png.mjs';
+import * as game from './game.mjs';
+import { url, referenceDir, nativePrefs } from './game.mjs';
 
-const url = process.env.TALGROVE_WEB_URL;
-const referenceDir = process.env.TALGROVE_WEB_REFERENCE;
-assert.ok(url && referenceDir, 'TALGROVE_WEB_URL and TALGROVE_WEB_REFERENCE are needed');
-
-// "where NAME X Y screen W H" and "pref KEY VALUE" lines of the native run.
-const where = {};
-const nativePrefs = {};
-for (const line of readFileSync(join(referenceDir, 'reference.out'), 'utf8').split('\n')) {
-  const w = line.match(/^where (\S+) (\S+) (\S+) screen (\d+) (\d+)$/);
-  if (w) where[w[1]] = { x: +w[2], y: +w[3], width: +w[4], height: +w[5] };
-  const p = line.match(/^pref (\S+) (.*)$/);
-  if (p) nativePrefs[p[1]] = p[2];
-}
 const references = Object.fromEntries(
   ['base', 'battle', 'pause'].map((name) => [name, decodePng(readFileSync(join(referenceDir, `${name}.png`)))]));
 
@@ -32,15 +20,15 @@ const log = [];
 const pageErrors = [];
 
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    // Software WebGL: without it the canvas stays black on a machine without a GPU.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
-  // A phone's screen, longer than the game's frame: it is letterboxed, and
-  // drawn at the phone's pixel density.
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  browser = await game.launch();
+  const context = await browser.newContext(game.phone);
+  // The phone's vibration motor, as the page asks for it.
+  await context.addInitScript(() => {
+    window.talgroveVibrations = [];
+    navigator.vibrate = (pattern) => {
+      window.talgroveVibrations.push(pattern);
+      return true;
+    };
   });
   page = await context.newPage();
   page.on('console', (message) => log.push(`${message.type()}: ${message.text()}`));
@@ -55,46 +43,24 @@ after(async () => {
   await browser?.close();
 });
 
-const state = () =>
-  page.evaluate(() =>
-    typeof Module !== 'undefined' && Module.calledRun ? Module.UTF8ToString(Module._talgrove_web_state()) : '');
+const state = () => game.state(page);
+const waitForState = (wanted, seconds) => game.waitForState(page, wanted, seconds);
+const frameBox = () => game.frameBox(page);
+const tap = (name) => game.tap(page, name);
+const exported = () => game.exported(page);
+const savesWritten = () => game.savesWritten(page);
+const vibrations = () => page.evaluate(() => window.talgroveVibrations.length);
 
-async function waitForState(wanted, seconds) {
-  const end = Date.now() + seconds * 1000;
-  let now = '';
-  while (Date.now() < end) {
-    now = await state();
-    if (now === wanted) return;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`state ${wanted} not reached in ${seconds} s; it is "${now}"`);
-}
-
-// Where the game's frame sits in the page: the canvas fills the screen and
-// the frame is fitted into it, centred (CSS pixels).
-async function frameBox() {
-  const screen = Object.values(where)[0];
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  const scale = Math.min(box.width / screen.width, box.height / screen.height);
-  return {
-    scale,
-    left: box.left + (box.width - screen.width * scale) / 2,
-    top: box.top + (box.height - screen.height * scale) / 2,
-    width: screen.width * scale,
-    height: screen.height * scale,
-  };
-}
-
-// A touch where the native runner says the button is: its screen point
-// (origin bottom left) through the letterbox into the canvas.
-async function tap(name) {
-  const target = where[name];
-  assert.ok(target, `reference.out has no place for ${name}`);
-  const frame = await frameBox();
-  await page.touchscreen.tap(frame.left + target.x * frame.scale, frame.top + (target.height - target.y) * frame.scale);
+// A screen that does not change is not drawn, and the game's loop slows
+// down: well under one per cent of a core for the page.
+async function expectStill(name) {
+  // The loop slows after half a second of unchanged frames.
+  await page.waitForTimeout(1500);
+  const load = await game.pageLoad(page, 5000);
+  console.log(`  ${name}: ${(100 * load.cpu).toFixed(2)}% of a core, ${load.frames} frames run, ${load.drawn} drawn in 5 s`);
+  assert.equal(load.drawn, 0, `${name}: frames drawn on a still screen`);
+  assert.ok(load.frames <= 30, `${name}: ${load.frames} frames run in 5 s on a still screen`);
+  assert.ok(load.cpu < 0.01, `${name}: the page took ${(100 * load.cpu).toFixed(2)}% of a core`);
 }
 
 // The page's screen is the reference screen `name` by regions, and nearer to
@@ -116,21 +82,6 @@ async function expectLooksLike(name) {
     if (other !== name) assert.ok(shares[name] < share, `the page looks more like ${other}.png: ${report}`);
 }
 
-async function exported() {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._talgrove_web_export())));
-}
-
-async function savesWritten() {
-  // The last committed write reached IndexedDB: nothing under way, nothing waiting.
-  await page.evaluate(() => new Promise((resolve) => {
-    const started = Module.talgroveSaves || 0;
-    const check = () => (!Module.talgroveSaving && (Module.talgroveSaves || 0) > started ? resolve() : setTimeout(check, 50));
-    // One more flush after everything so far, then wait for it.
-    Module._talgrove_web_flush();
-    check();
-  }));
-}
-
 test('the page starts on the base screen, the portrait frame filling the screen', async () => {
   await page.goto(url);
   await waitForState('GameField', 90);
@@ -149,11 +100,15 @@ test('the page starts on the base screen, the portrait frame filling the screen'
   const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
   assert.equal(manifest.orientation, 'portrait');
   assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'));
+  // The game covers the loading screen, and the export link is for developers only.
+  assert.equal(await page.evaluate(() => document.elementFromPoint(195, 422).id), 'canvas');
+  assert.equal(await page.isVisible('#export'), false);
 });
 
-test('a tap on BATTLE starts the battle, and the sound with it', async () => {
+test('a tap on BATTLE starts the battle, and the sound and a vibration with it', async () => {
   await tap('startGameButton');
   await waitForState('Game', 10);
+  assert.deepEqual(await page.evaluate(() => window.talgroveVibrations), [15], 'the battle button\'s light impact');
   await page.waitForTimeout(1000);
   await expectLooksLike('battle');
   // The sound runs once touched (browsers hold it until then), and the game feeds it.
@@ -218,6 +173,17 @@ test("the browser's back gesture opens the pause panel, Escape closes it", async
   await waitForState('Game', 10);
 });
 
+test('a paused battle draws nothing and costs under 1% of a core', async () => {
+  await page.evaluate(() => history.back());
+  await waitForState('Game paused', 10);
+  try {
+    await expectStill('paused battle');
+  } finally {
+    await page.keyboard.press('Escape');
+    await waitForState('Game', 10);
+  }
+});
+
 test('the page going to the background pauses the battle', async () => {
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   await waitForState('Game paused', 10);
@@ -226,7 +192,9 @@ test('the page going to the background pauses the battle', async () => {
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
 });
 
-test('the first level is won by taps alone, and its reward claimed', async () => {
+test('the first level is won by taps alone, each buy and the victory vibrating', async () => {
+  const work = () => page.evaluate(() => [Module._talgrove_web_frames(0), Module._talgrove_web_frames(2)]);
+  const [frames, ms] = await work();
   const end = Date.now() + 300 * 1000;
   let now = await state();
   while (now !== 'Victory' && Date.now() < end) {
@@ -235,6 +203,16 @@ test('the first level is won by taps alone, and its reward claimed', async () =>
     now = await state();
   }
   assert.equal(now, 'Victory');
+  const [framesAfter, msAfter] = await work();
+  console.log(`  the battle: ${framesAfter - frames} frames, ${((msAfter - ms) / (framesAfter - frames)).toFixed(2)} ms each to tick and draw`);
+  // A light impact for the battle button and each unit bought, a medium one for the victory screen.
+  const played = await page.evaluate(() => window.talgroveVibrations);
+  assert.ok(played.filter((ms) => ms === 15).length >= 2, JSON.stringify(played));
+  assert.equal(played.at(-1), 30, JSON.stringify(played));
+});
+
+test('the reward is claimed', async () => {
+  // The claim button shows once the result screen has come in.
   await page.waitForTimeout(1500);
   await tap('claimButton');
   await waitForState('GameField', 30);
@@ -254,6 +232,40 @@ test('a reload keeps the level and the wallets', async () => {
   assert.deepEqual(after.prefs, before.prefs);
   // The services' files are kept with the store.
   assert.ok(Object.keys(after.files).some((file) => file.endsWith('.jsonl')), Object.keys(after.files).join(' '));
+});
+
+test('vibration switched off in the pause panel stays off', async () => {
+  // A fresh phone: the switch starts on.
+  const context = await browser.newContext(game.phone);
+  await context.addInitScript(() => {
+    window.talgroveVibrations = [];
+    navigator.vibrate = (pattern) => window.talgroveVibrations.push(pattern) > 0;
+  });
+  const other = await context.newPage();
+  try {
+    await other.goto(url);
+    await game.waitForState(other, 'GameField', 90);
+    await game.tap(other, 'startGameButton');
+    await game.waitForState(other, 'Game', 10);
+    await other.keyboard.press('Escape');
+    await game.waitForState(other, 'Game paused', 10);
+    await game.tap(other, 'vibrationButton');
+    await other.waitForTimeout(300);
+    assert.equal((await game.exported(other)).prefs.vibration, 0);
+    await other.keyboard.press('Escape');
+    await game.waitForState(other, 'Game', 10);
+    const before = await other.evaluate(() => window.talgroveVibrations.length);
+    assert.equal(before, 1, 'the battle button, with the switch still on');
+    // As long as the first buys take in the other test, with the switch on.
+    for (let i = 0; i < 15; ++i) {
+      await game.tap(other, 'unit1Button');
+      await other.waitForTimeout(400);
+    }
+    assert.equal(await game.state(other), 'Game');
+    assert.equal(await other.evaluate(() => window.talgroveVibrations.length), before, 'a vibration with the switch off');
+  } finally {
+    await context.close();
+  }
 });
 
 test('the page ran without a script error', () => {
