@@ -13,7 +13,7 @@ source scripts/web-env.sh
 deps=$web_root/deps
 prefix=$deps/prefix
 stamp=$prefix/.complete
-recipe="$(sha256sum scripts/web-deps.sh | cut -d' ' -f1) $(emcc --version | head -n 1)"
+recipe="$(sha256sum scripts/web-deps.sh | cut -d' ' -f1) $(emcc --version | sed -n 1p)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
   exit 0
 fi
