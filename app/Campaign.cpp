@@ -199,6 +199,12 @@ private:
 
     // What the player does on this screen when no tutorial step leads.
     void Act(GameState state) {
+        // The evolution's reveal holds the screen, whatever lies under it,
+        // until dismissed: a player does that before anything else.
+        if (state != GameState::Game)
+            if (engine::Button* reveal = view_.Button("evolutionContinueButton");
+                view_.Reachable(reveal) && view_.Tap(reveal))
+                return;
         switch (state) {
             case GameState::Game:
                 battle_->Act(view_);

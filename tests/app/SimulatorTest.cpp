@@ -351,6 +351,26 @@ TEST_F(SimulatorTest, AGivenStoreIsPlayedFromItsLevelAndNeverWritten) {
     EXPECT_EQ(Levels(options.out).begin()->first, 3);
 }
 
+// The shipped campaign through the first evolution and the next epoch's first
+// levels: the screens the evolution brings (its reveal, over the base view or
+// a result) are left as a player leaves them, so no campaign stands stuck.
+TEST_F(SimulatorTest, TheShippedCampaignPlaysOnThroughAnEvolution) {
+    SimulateOptions options;
+    options.out = temp / "evolution";
+    options.progress = SimulateOptions::Progress::None;
+    options.battle = "mixed";
+    options.seeds = 2;
+    options.jobs = 2;
+    options.until = 9;
+    ASSERT_EQ(Run(options), 0) << summary;
+    auto battles = Battles(options.out);
+    ASSERT_FALSE(battles.empty());
+    for (const BattleRecord& battle : battles)
+        EXPECT_TRUE(battle.result == "victory" || battle.result == "defeat") << battle.ToJson();
+    EXPECT_EQ(battles.back().level, 9) << summary;
+    EXPECT_EQ(battles.back().result, "victory") << summary;
+}
+
 }  // namespace
 
 namespace {
