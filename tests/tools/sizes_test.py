@@ -4,9 +4,9 @@ import os
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-spec = importlib.util.spec_from_file_location("sizes", os.path.join(ROOT, "scripts", "sizes.py"))
-sizes = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(sizes)
+loader_info = importlib.util.spec_from_file_location("sizes", os.path.join(ROOT, "scripts", "sizes.py"))
+sizes = importlib.util.module_from_spec(loader_info)
+loader_info.loader.exec_module(sizes)
 
 # One source with the shapes that fool a plain brace count.
 FIXTURE = r'''#include <string>
