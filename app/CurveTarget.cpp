@@ -8,22 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimulationReport.h"
+
 namespace talgrove_app {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using simulation::Fixed;
 
 const std::set<std::string> kKnobs = {"enemyHealth", "enemyCount", "killCoins"};
-
-std::string Fixed(double value, int decimals) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << value;
-    return out.str();
-}
 
 class Reader {
 public:

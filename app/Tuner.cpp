@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimulationReport.h"
+
 #include "Simulator.h"
 #include "game/data/Content.h"
 
@@ -22,20 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using simulation::Fixed;
 
 // Knob values are kept to three decimals: the files a candidate writes and
 // the cache of tried points then agree exactly.
 double Rounded(double value) {
     return std::round(value * 1000) / 1000;
-}
-
-std::string Fixed(double value, int decimals) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << value;
-    return out.str();
 }
 
 ordered_json ReadJson(const fs::path& file) {
